@@ -1,0 +1,48 @@
+// The two passes of a frame over the same chaos-game points: the bounds of
+// the points, then the points plotted into the picture with lighting and
+// colour signs.
+#pragma once
+#include <cstdint>
+
+#include "engine/figure.h"
+#include "engine/frame_image.h"
+
+struct Bounds {
+    float minX = 0.0f;
+    float minY = 0.0f;
+    float spanX = 0.0f;
+    float spanY = 0.0f;
+};
+
+struct ColourSigns {
+    int16_t blueSign = 1;
+    int16_t greenSign = 1;
+    int16_t redSign = 1;
+};
+
+extern Bounds bounds;
+extern ColourSigns colourSigns;
+
+// Quality x 200 points from seedPoint, after seed(0); replaces bounds.
+void measureBounds(const Figure& figure);
+// The same points written into a 32-bit or a 16-bit image (chosen by the
+// image's bitsPerPixel); needs measureBounds on the same figure just before
+// and a cleared image. Writes only pixels inside the image.
+void plotFigure(const Figure& figure, FrameImage& image);
+// When onColor is on, three nextSign draws for blue, green and red, never
+// all equal; otherwise nothing, and no draw.
+void chooseColourSigns();
+
+// Truncation toward zero to 64 bits, keeping the low 32 as signed; NaN,
+// infinities and magnitudes of 2^63 or more give 0.
+int32_t truncateToInt(double value);
+
+// Column and row of a point under bounds, for a w x h picture.
+int32_t pointColumn(float x, int32_t w);
+int32_t pointRow(float y, int32_t h);
+// The intensity of a point from base intensity k (0-255), lit or flat.
+uint8_t pointIntensity(int32_t k, bool lit, int32_t column, int32_t row, int32_t w, int32_t h);
+// The base intensity of the settings for a picture of bitsPerPixel bits.
+int32_t baseIntensity(int32_t bitsPerPixel);
+uint32_t pixel32(uint8_t intensity, const ColourSigns& signs);
+uint16_t pixel16(uint8_t intensity);

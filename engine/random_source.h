@@ -1,0 +1,20 @@
+// The one pseudo-random generator of the program: a linear congruential
+// generator with a 15-bit output, reseeded at fixed points by its users.
+#pragma once
+#include <cstdint>
+
+struct RandomSource {
+    uint32_t state = 1;
+};
+
+extern RandomSource randomSource;
+
+void seed(uint32_t value);
+// Seeds with the clock's whole seconds since 1970 (see clock.h).
+void seedFromClock();
+// Advances the state and returns 0 to 32767.
+int32_t next();
+// One draw: true when it is odd.
+bool nextOdd();
+// One draw: -1 when it is odd, +1 when it is even.
+int16_t nextSign();

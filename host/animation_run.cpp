@@ -1,0 +1,109 @@
+#include "host/animation_run.h"
+
+#include "display/display.h"
+#include "engine/frame_image.h"
+#include "engine/morph.h"
+#include "engine/plot.h"
+#include "engine/random_source.h"
+#include "host/host_window.h"
+#include "host/platform.h"
+
+DisplayMode displayMode;
+int16_t pictureWidth = 0;
+int16_t pictureHeight = 0;
+HostMessage lastMessage;
+
+namespace {
+
+int32_t pictureX = 0;
+int32_t pictureY = 0;
+
+void placePicture()
+{
+    displayMode = displayModeFor(settings.Res);
+    pictureWidth = static_cast<int16_t>(settings.Zoom * displayMode.width / 100);
+    pictureHeight = static_cast<int16_t>(settings.Zoom * displayMode.height / 100);
+    pictureX = (displayMode.width - pictureWidth) / 2;
+    pictureY = (displayMode.height - pictureHeight) / 2;
+}
+
+void drawFrame(MorphState& state, FrameImage& image, PictureBitmap bitmap)
+{
+    if (retrieveMessage(lastMessage))
+        dispatchMessage(lastMessage);
+    blendFigures(state.current, state.previous, state.target, state.t);
+    measureBounds(state.current);
+    plotFigure(state.current, image);
+    presentPicture(image, bitmap, pictureX, pictureY);
+    clearFrameImage(image);
+    advanceMorph(state);
+    state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
+}
+
+} // namespace
+
+void startMorph(MorphState& state)
+{
+    state.blendStep = 1.0f;
+    seedFromClock();
+    state.previous = state.target = FigurePresets[next() % presetCount];
+    chooseColourSigns();
+    state.frameCounter = 0;
+    state.t = 0.0f;
+    deformFigure(state.target, state.previous);
+}
+
+void chooseNextFigure(MorphState& state)
+{
+    seedFromClock();
+    int index;
+    if (nextOdd()) {
+        index = next() % presetCount;
+    } else {
+        index = next() % 10;
+        index += next() % 8;
+    }
+    state.previous = state.target;
+    state.target = FigurePresets[index];
+    chooseColourSigns();
+}
+
+void advanceMorph(MorphState& state)
+{
+    const double sum = static_cast<double>(state.t) + state.blendStep;
+    state.t = static_cast<float>(sum);
+    if (sum <= 1.0)
+        return;
+    state.blendStep = 1.0f;
+    state.t = 0.0f;
+    if (state.frameCounter > settings.LifeTimeOneFig) {
+        chooseNextFigure(state);
+        state.blendStep = morphBlendStep;
+        state.frameCounter = 0;
+    } else {
+        state.previous = state.target;
+        deformFigure(state.target, state.previous);
+    }
+}
+
+bool runAnimation()
+{
+    placePicture();
+    hideCursor();
+    if (!openDisplay(hostWindow))
+        return false;
+
+    MorphState state;
+    startMorph(state);
+    clearScreen();
+    FrameImage image = allocateFrameImage(pictureWidth, pictureHeight, displayMode.bitsPerPixel);
+    PictureBitmap bitmap = createPictureBitmap(image);
+
+    while (running)
+        drawFrame(state, image, bitmap);
+
+    freeFrameImage(image);
+    deletePictureBitmap(bitmap);
+    closeDisplay();
+    return true;
+}

@@ -1,0 +1,38 @@
+// Turning presented pictures into files: 8-bit RGB rows, PNG and YUV4MPEG2.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/frame_image.h"
+
+// An 8-bit RGB picture, rows top first.
+struct RgbImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The image's colours as RGB: 0x00RRGGBB at 32 bits, RGB565 at 16 bits.
+// With a screen size, the picture is placed at (x, y) of a black screen.
+void toRgb(const FrameImage& image, int32_t x, int32_t y, int32_t screenWidth, int32_t screenHeight, RgbImage& out);
+
+// Writes a PNG to path through a temporary file in the same directory, so a
+// failure leaves no partial file. False with a message on failure.
+bool writePng(const std::string& path, const RgbImage& image, std::string& error);
+
+// A YUV4MPEG2 stream of 4:4:4 frames (BT.601, studio range).
+struct Y4mWriter {
+    std::FILE* file = nullptr;
+    std::string path;      // final path; empty for standard output
+    std::string temporary; // what is written until finish
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t framesPerSecond = 60;
+    std::vector<uint8_t> planes;
+};
+bool openY4m(Y4mWriter& writer, const std::string& path, uint32_t framesPerSecond, std::string& error);
+bool writeY4mFrame(Y4mWriter& writer, const RgbImage& image, std::string& error);
+// Completes the stream (renames it into place); with keep false removes it.
+bool finishY4m(Y4mWriter& writer, bool keep, std::string& error);
