@@ -8,11 +8,31 @@ add_library(quillane_core STATIC
   engine/plot.cpp
   engine/morph.cpp
   settings/settings.cpp
+  settings/settings_store.cpp
+  settings/dialog_template.cpp
+  settings/settings_dialog.cpp
   host/host_window.cpp
   host/animation_run.cpp
+  host/startup.cpp
   display/display_failure.cpp
 )
 target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
+
+# The texts of the settings dialog that belong to the build, not the logic.
+set(QUILLANE_CONTACT_MAIL_LINK "mailto:quillane@example.org" CACHE STRING "mailto link of the dialog's mail button")
+set(QUILLANE_CONTACT_WEB_LINK "https://example.org/quillane/" CACHE STRING "web address of the dialog's web button")
+set(QUILLANE_ABOUT_TEXT "Quillane v.1.0\\nфрактальная заставка" CACHE STRING "the dialog's about text (up to two lines)")
+string(REGEX REPLACE "^mailto:" "" QUILLANE_CONTACT_MAIL_ADDRESS "${QUILLANE_CONTACT_MAIL_LINK}")
+set_source_files_properties(settings/dialog_template.cpp PROPERTIES COMPILE_DEFINITIONS
+  "QUILLANE_CONTACT_MAIL_LINK=\"${QUILLANE_CONTACT_MAIL_LINK}\";QUILLANE_CONTACT_MAIL_ADDRESS=\"${QUILLANE_CONTACT_MAIL_ADDRESS}\";QUILLANE_CONTACT_WEB_LINK=\"${QUILLANE_CONTACT_WEB_LINK}\";QUILLANE_ABOUT_TEXT=\"${QUILLANE_ABOUT_TEXT}\"")
+
+# The per-user store: the registry on Windows, a directory of files elsewhere.
+if(WIN32)
+  add_library(quillane_store OBJECT settings/store_registry.cpp)
+else()
+  add_library(quillane_store OBJECT settings/store_files.cpp)
+endif()
+target_link_libraries(quillane_store PUBLIC quillane_core)
 
 # The headless platform: display into memory, no input, simulated clock.
 add_library(quillane_headless OBJECT

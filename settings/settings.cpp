@@ -75,18 +75,46 @@ DisplayMode displayModeFor(int16_t res)
     return ResolutionTable[res].mode;
 }
 
+namespace {
+
+int16_t* wideField(Settings& record, const char* name)
+{
+    if (const NumericSetting* setting = findNumericSetting(name))
+        return &(record.*(setting->field));
+    return std::strcmp(name, "Res") == 0 ? &record.Res : nullptr;
+}
+
+uint8_t* flagField(Settings& record, const char* name)
+{
+    if (std::strcmp(name, "on3D") == 0)
+        return &record.on3D;
+    return std::strcmp(name, "onColor") == 0 ? &record.onColor : nullptr;
+}
+
+} // namespace
+
 bool applySettingValue(Settings& record, const char* name, int32_t n)
 {
-    if (const NumericSetting* setting = findNumericSetting(name)) {
-        record.*(setting->field) = static_cast<int16_t>(n);
+    if (int16_t* field = wideField(record, name)) {
+        *field = static_cast<int16_t>(n);
         return true;
     }
-    if (std::strcmp(name, "Res") == 0) {
-        record.Res = static_cast<int16_t>(n);
+    if (uint8_t* flag = flagField(record, name)) {
+        *flag = n != 0 ? 1 : 0;
         return true;
     }
-    if (std::strcmp(name, "on3D") == 0 || std::strcmp(name, "onColor") == 0) {
-        (std::strcmp(name, "on3D") == 0 ? record.on3D : record.onColor) = n != 0 ? 1 : 0;
+    return false;
+}
+
+bool settingValue(const Settings& record, const char* name, int32_t& n)
+{
+    auto& writable = const_cast<Settings&>(record);
+    if (const int16_t* field = wideField(writable, name)) {
+        n = *field;
+        return true;
+    }
+    if (const uint8_t* flag = flagField(writable, name)) {
+        n = *flag;
         return true;
     }
     return false;

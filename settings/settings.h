@@ -63,5 +63,7 @@ DisplayMode displayModeFor(int16_t res);
 // signed, for the numeric settings and Res; 1 when non-zero, else 0, for the
 // flags. False for a name that is not one of the eight.
 bool applySettingValue(Settings& record, const char* name, int32_t n);
+// The number a field holds, by stored-value name; false for an unknown name.
+bool settingValue(const Settings& record, const char* name, int32_t& n);
 // A numeric value moved into its range; values inside are unchanged.
 int16_t clampIntoRange(int16_t value, const SettingRange& range);

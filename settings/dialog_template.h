@@ -1,0 +1,82 @@
+// The settings dialog's template: title, font, size and the 27 controls in
+// template (and tab) order, with the Win32 style values. Both platforms
+// build the dialog from this one table.
+#pragma once
+#include <cstdint>
+
+namespace style {
+constexpr uint32_t popup = 0x80000000u;       // WS_POPUP
+constexpr uint32_t child = 0x40000000u;       // WS_CHILD
+constexpr uint32_t visible = 0x10000000u;     // WS_VISIBLE
+constexpr uint32_t caption = 0x00C00000u;     // WS_CAPTION
+constexpr uint32_t verticalScroll = 0x00200000u; // WS_VSCROLL
+constexpr uint32_t systemMenu = 0x00080000u;  // WS_SYSMENU
+constexpr uint32_t group = 0x00020000u;       // WS_GROUP
+constexpr uint32_t tabStop = 0x00010000u;     // WS_TABSTOP
+constexpr uint32_t modalFrame = 0x0080u;      // DS_MODALFRAME
+constexpr uint32_t setFont = 0x0040u;         // DS_SETFONT
+constexpr uint32_t center = 0x0800u;          // DS_CENTER
+constexpr uint32_t horizontalBar = 0x0000u;   // SBS_HORZ
+constexpr uint32_t dropDownList = 0x0003u;    // CBS_DROPDOWNLIST
+constexpr uint32_t pushButton = 0x0000u;      // BS_PUSHBUTTON
+constexpr uint32_t defaultPushButton = 0x0001u; // BS_DEFPUSHBUTTON
+constexpr uint32_t autoCheckBox = 0x0003u;    // BS_AUTOCHECKBOX
+constexpr uint32_t groupBox = 0x0007u;        // BS_GROUPBOX
+constexpr uint32_t flat = 0x8000u;            // BS_FLAT
+constexpr uint32_t leftText = 0x0000u;        // SS_LEFT
+constexpr uint32_t centerText = 0x0001u;      // SS_CENTER
+constexpr uint32_t leftNoWordWrap = 0x000Cu;  // SS_LEFTNOWORDWRAP
+constexpr uint32_t centerImage = 0x0200u;     // SS_CENTERIMAGE
+} // namespace style
+
+enum class ControlKind { scrollBar, comboBox, button, staticText };
+
+struct DialogControl {
+    int32_t id;
+    ControlKind kind;
+    const char* text; // UTF-8; empty for none
+    uint32_t style;   // without WS_CHILD and WS_VISIBLE, which every control has
+    int16_t x, y, width, height; // dialog units
+};
+
+struct DialogTemplate {
+    int32_t resourceId;
+    uint16_t language;
+    uint32_t style;
+    int16_t x, y, width, height;
+    const char* title;
+    const char* font;
+    int16_t pointSize;
+    int32_t controlCount;
+    const DialogControl* controls;
+};
+
+namespace control {
+constexpr int32_t ok = 1;       // IDOK
+constexpr int32_t cancel = 2;   // IDCANCEL
+constexpr int32_t unused = 65535;
+constexpr int32_t qualityBar = 1008;
+constexpr int32_t zoomBar = 1021;
+constexpr int32_t lifeTimeBar = 1024;
+constexpr int32_t deformationBar = 1027;
+constexpr int32_t brightnessBar = 1028;
+constexpr int32_t qualityLabel = 1018;
+constexpr int32_t zoomLabel = 1022;
+constexpr int32_t lifeTimeLabel = 1023;
+constexpr int32_t deformationLabel = 1032;
+constexpr int32_t brightnessLabel = 1035;
+constexpr int32_t resolutionCombo = 1031;
+constexpr int32_t lightingCheck = 1033;
+constexpr int32_t colourCheck = 1034;
+constexpr int32_t mailLink = 1026;
+constexpr int32_t webLink = 1029;
+} // namespace control
+
+// The build's texts: a mailto link (the mail button shows its bare address),
+// a web address, and up to two lines naming the product and its version.
+extern const char* const contactMailLink;
+extern const char* const contactWebLink;
+extern const char* const aboutText;
+
+constexpr int32_t settingsDialogControlCount = 27;
+extern const DialogTemplate settingsDialogTemplate;
