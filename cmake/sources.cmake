@@ -15,6 +15,7 @@ add_library(quillane_core STATIC
   host/animation_run.cpp
   host/startup.cpp
   display/display_failure.cpp
+  resources/icon_pixels.cpp
 )
 target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
 
