@@ -92,8 +92,12 @@ int main(int argc, char** argv)
 {
     RenderOptions options;
     std::string error;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s\n", renderUsage);
+        return 0;
+    }
     if (!parseRenderOptions(argc, argv, options, error))
-        return fail(error + "\n" + renderUsage);
+        return fail(error + " (see --help)");
     if (!options.pngDirectory.empty() && !preparePngDirectory(options.pngDirectory, error))
         return fail(error);
 
@@ -121,8 +125,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!opened) {
         finishY4m(out.y4m, false, error);
-        std::fprintf(stderr, "%s", headlessRun.failure);
-        return fail("the display mode of Res " + std::to_string(settings.Res) + " cannot be opened; nothing drawn");
+        std::string failure = headlessRun.failure;
+        if (!failure.empty() && failure.back() == '\n')
+            failure.pop_back();
+        return fail(failure + ": Res " + std::to_string(settings.Res) + " is not a display mode (0 to 3); nothing drawn");
     }
     if (out.failed) {
         finishY4m(out.y4m, false, error);
