@@ -109,15 +109,21 @@ int32_t storeQueryValue(StoreKey key, const char* name, unsigned char* buffer, u
         unsigned char data[64];
         const uint32_t want = size < sizeof data - 1 ? size + 1 : static_cast<uint32_t>(sizeof data);
         uint32_t got = 0;
+        bool readFailed = false;
         while (got < want) {
             const ssize_t n = read(fd, data + got, want - got);
             if (n < 0 && errno == EINTR)
                 continue;
+            // A file whose reads fail holds no value; taking what came
+            // before the error would load a text the store never held.
+            readFailed = n < 0;
             if (n <= 0)
                 break;
             got += static_cast<uint32_t>(n);
         }
-        if (got <= size) {
+        if (readFailed) {
+            result = storeFailure;
+        } else if (got <= size) {
             std::memcpy(buffer, data, got);
             size = got;
             result = 0;

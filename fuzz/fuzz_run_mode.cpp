@@ -1,0 +1,138 @@
+// Fuzz target: start-up's choice of mode from an argument text of any bytes
+// and length, and the whole of startQuillane over a fake windowing platform,
+// the headless display and a store in memory.
+//
+// Input: byte 0 holds the platform's answers (another instance, no host
+// window, taskbar in the foreground, a store that holds Res, frames to run),
+// byte 1 the stored Res; the rest is the argument text, which ends at its
+// first NUL as a command line does.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/animation_run.h"
+#include "host/host_window.h"
+#include "host/startup.h"
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+#include "settings/store.h"
+#include "tests/hardening/fake_startup.h"
+#include "tools/headless/headless.h"
+
+namespace {
+
+// The store: only Res, as the input gives it, and a Quality that keeps runs short.
+bool storeHoldsRes = false;
+char storedRes[8] = "";
+int keysOpen = 0;
+int keyToken;
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_run_mode: %s\n", what);
+    std::abort();
+}
+
+// The mode as start-up's table gives it, from the first two characters.
+RunMode expectedMode(const char* text)
+{
+    if (text[0] == '\0')
+        return RunMode::settingsDialog;
+    if (text[1] == 'c' || text[1] == 'C')
+        return RunMode::settingsDialog;
+    if (text[1] == 's' || text[1] == 'S')
+        return RunMode::animation;
+    return RunMode::none;
+}
+
+} // namespace
+
+int32_t storeOpenKey(StoreKey& key)
+{
+    key = &keyToken;
+    ++keysOpen;
+    return 0;
+}
+
+int32_t storeCreateKey(StoreKey& key) { return storeOpenKey(key); }
+
+int32_t storeQueryValue(StoreKey, const char* name, unsigned char* buffer, uint32_t& size)
+{
+    const char* text = nullptr;
+    if (std::strcmp(name, "Quality") == 0)
+        text = "10";
+    else if (std::strcmp(name, "Res") == 0 && storeHoldsRes)
+        text = storedRes;
+    if (!text)
+        return 2;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
+    if (length > size)
+        return 234;
+    std::memcpy(buffer, text, length);
+    size = length;
+    return 0;
+}
+
+int32_t storeSetValue(StoreKey, const char*, const unsigned char*, uint32_t) { return 0; }
+
+void storeCloseKey(StoreKey) { --keysOpen; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const uint8_t answers = size > 0 ? data[0] : 0;
+    const uint8_t res = size > 1 ? data[1] : 0;
+    // The argument text in a buffer of exactly its length and its NUL.
+    const size_t textStart = size > 2 ? 2 : size;
+    std::vector<char> text(data + textStart, data + size);
+    text.push_back('\0');
+    const char* argumentText = text.data();
+
+    const RunMode mode = chooseRunMode(argumentText);
+    if (mode != expectedMode(argumentText))
+        fail("chooseRunMode disagrees with the mode table");
+
+    fakeStartup.otherInstance = (answers & 1) != 0;
+    fakeStartup.windowFails = (answers & 2) != 0;
+    fakeStartup.taskbarHasForeground = (answers & 4) != 0;
+    storeHoldsRes = (answers & 8) != 0;
+    std::snprintf(storedRes, sizeof storedRes, "%d", static_cast<int>(res % 6) - 1); // -1 to 4
+    resetFakeStartup();
+    settings = Settings{};
+    headlessRun.frameLimit = (answers >> 4) % 4; // 0 to 3 frames
+    resetHeadlessRun();
+
+    const int32_t exitCode = startQuillane(nullptr, argumentText, 1);
+
+    if (exitCode != 0)
+        fail("start-up returned a non-zero exit code");
+    if (keysOpen != 0)
+        fail("a store key was left open");
+    const FakeStartup& did = fakeStartup;
+    if (fakeStartup.otherInstance) {
+        if (did.windowsCreated || did.quitsPosted || did.foregroundsSet || did.dialogsShown || headlessRun.framesPresented)
+            fail("start-up went on beside another instance");
+        return 0;
+    }
+    if (did.windowsCreated != 1 || did.classesRegistered != 1)
+        fail("start-up did not make exactly one host window");
+    if (fakeStartup.windowFails) {
+        if (did.quitsPosted || did.dialogsShown || headlessRun.framesPresented)
+            fail("start-up went on without a host window");
+        return 0;
+    }
+    if (did.dialogsShown != (mode == RunMode::settingsDialog ? 1 : 0) || (did.dialogsShown && did.dialogOwner != hostWindow))
+        fail("the settings dialog was not shown exactly when asked, owned by the host window");
+    const bool displayFails = mode == RunMode::animation && displayModeFor(settings.Res).width == 0;
+    if (mode != RunMode::animation && headlessRun.framesPresented != 0)
+        fail("frames were drawn outside the animation mode");
+    if (mode == RunMode::animation && !displayFails && headlessRun.framesPresented != headlessRun.frameLimit)
+        fail("the run drew another number of frames than it was given");
+    const int ends = displayFails ? 0 : 1;
+    if (did.quitsPosted != ends || did.foregroundsSet != ends)
+        fail("the common end did not run exactly when it should");
+    if (ends && did.foregroundGiven != (fakeStartup.taskbarHasForeground ? nullptr : fakeForegroundWindow()))
+        fail("the foreground went back to the wrong window");
+    return 0;
+}
