@@ -1,6 +1,8 @@
 #include "tools/image_output.h"
 
+#ifndef QUILLANE_NO_PNG
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -30,6 +32,7 @@ void pixelRgb(const FrameImage& image, int32_t index, uint8_t* out)
 
 std::string temporaryPath(const std::string& path) { return path + ".part" + std::to_string(getpid()); }
 
+#ifndef QUILLANE_NO_PNG
 bool savePng(std::FILE* file, const RgbImage& image)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -50,6 +53,7 @@ bool savePng(std::FILE* file, const RgbImage& image)
     png_destroy_write_struct(&png, &info);
     return true;
 }
+#endif
 
 uint8_t studio(double value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value + 0.5); }
 
@@ -80,6 +84,11 @@ void toRgb(const FrameImage& image, int32_t x, int32_t y, int32_t screenWidth, i
 
 bool writePng(const std::string& path, const RgbImage& image, std::string& error)
 {
+#ifdef QUILLANE_NO_PNG
+    (void)image;
+    error = "cannot write " + path + ": this build has no PNG output (use --hash or --y4m)";
+    return false;
+#else
     const std::string temporary = temporaryPath(path);
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
@@ -94,6 +103,7 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
         return false;
     }
     return true;
+#endif
 }
 
 bool openY4m(Y4mWriter& writer, const std::string& path, uint32_t framesPerSecond, std::string& error)

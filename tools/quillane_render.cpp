@@ -68,7 +68,11 @@ void present(const FrameImage& image, int32_t x, int32_t y, void* context)
 // The PNG directory exists (made if missing) and takes files.
 bool preparePngDirectory(const std::string& directory, std::string& error)
 {
+#ifdef _WIN32
+    mkdir(directory.c_str());
+#else
     mkdir(directory.c_str(), 0777);
+#endif
     const std::string probe = directory + "/.quillane-write-test";
     std::FILE* file = std::fopen(probe.c_str(), "wb");
     if (!file) {

@@ -1,0 +1,77 @@
+#include "tests/windows/registry_fixture.h"
+
+#include <cstring>
+
+std::vector<RegistryValue> readSettingsKey(bool* keyExists)
+{
+    std::vector<RegistryValue> values;
+    HKEY key = nullptr;
+    const bool opened = RegOpenKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, KEY_READ, &key) == ERROR_SUCCESS;
+    if (keyExists)
+        *keyExists = opened;
+    if (!opened)
+        return values;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD nameLength = sizeof name;
+        RegistryValue value;
+        value.data.resize(4096);
+        DWORD dataLength = static_cast<DWORD>(value.data.size());
+        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &value.type, value.data.data(), &dataLength) !=
+            ERROR_SUCCESS)
+            break;
+        value.name.assign(name, nameLength);
+        value.data.resize(dataLength);
+        values.push_back(value);
+    }
+    RegCloseKey(key);
+    return values;
+}
+
+void writeSettingsKey(const std::vector<RegistryValue>& values, bool keyExists)
+{
+    const LONG deleted = RegDeleteKeyA(HKEY_CURRENT_USER, settingsKeyPath);
+    ASSERT_TRUE(deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND) << "cannot remove the settings key";
+    if (!keyExists)
+        return;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, settingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    for (const RegistryValue& value : values) {
+        // Texts go in as UTF-16 through the "W" call. Like Windows, it counts
+        // a NUL that the caller left out when one follows the data in
+        // memory; a guard character after the data keeps a value without
+        // its NUL exactly as given.
+        std::vector<unsigned char> data = value.data;
+        DWORD size = static_cast<DWORD>(data.size());
+        if (value.type == REG_SZ) {
+            data.clear();
+            for (unsigned char byte : value.data) {
+                data.push_back(byte);
+                data.push_back(0);
+            }
+            size = static_cast<DWORD>(data.size());
+            data.push_back('#');
+            data.push_back(0);
+        }
+        const std::wstring name(value.name.begin(), value.name.end());
+        EXPECT_EQ(RegSetValueExW(key, name.c_str(), 0, value.type, data.data(), size), ERROR_SUCCESS) << value.name;
+    }
+    RegCloseKey(key);
+}
+
+RegistryValue textValue(const char* name, const char* text, bool withNul)
+{
+    RegistryValue value{name, REG_SZ, {}};
+    value.data.assign(text, text + std::strlen(text) + (withNul ? 1 : 0));
+    return value;
+}
+
+void SettingsKeyTest::SetUp()
+{
+    saved = readSettingsKey(&savedKeyExists);
+    writeSettingsKey({}, false);
+}
+
+void SettingsKeyTest::TearDown() { writeSettingsKey(saved, savedKeyExists); }

@@ -1,0 +1,37 @@
+// The key "Software\Quillane" of the current user for tests that use the
+// real registry: whatever the key holds is put aside before each test and
+// put back after it, so a test starts from a missing key.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+struct RegistryValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::vector<unsigned char> data;
+};
+
+constexpr char settingsKeyPath[] = "Software\\Quillane";
+
+// Every value of the settings key; empty when there is no key.
+std::vector<RegistryValue> readSettingsKey(bool* keyExists = nullptr);
+// Replaces the settings key by one that holds exactly values (no key when
+// keyExists is false).
+void writeSettingsKey(const std::vector<RegistryValue>& values, bool keyExists = true);
+// A REG_SZ value whose data are the bytes of text (ASCII), with or without
+// its NUL, as the "A" calls see it.
+RegistryValue textValue(const char* name, const char* text, bool withNul = true);
+
+class SettingsKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::vector<RegistryValue> saved;
+    bool savedKeyExists = false;
+};

@@ -1,0 +1,132 @@
+// loadSettings and saveSettings against the real registry of the current user.
+#include "tests/windows/registry_fixture.h"
+
+#include <cstring>
+
+#include "settings/settings.h"
+#include "settings/settings_store.h"
+
+namespace {
+
+struct LoadCase {
+    const char* what;
+    std::vector<RegistryValue> stored;
+    Settings expected;
+};
+
+Settings with(void (*change)(Settings&))
+{
+    Settings record;
+    change(record);
+    return record;
+}
+
+RegistryValue dwordValue(const char* name, DWORD number)
+{
+    RegistryValue value{name, REG_DWORD, {}};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&number);
+    value.data.assign(bytes, bytes + sizeof number);
+    return value;
+}
+
+void expectSettings(const Settings& actual, const Settings& expected)
+{
+    EXPECT_EQ(actual.Quality, expected.Quality);
+    EXPECT_EQ(actual.Zoom, expected.Zoom);
+    EXPECT_EQ(actual.LifeTimeOneFig, expected.LifeTimeOneFig);
+    EXPECT_EQ(actual.Brightness, expected.Brightness);
+    EXPECT_EQ(actual.IntensityDeformation, expected.IntensityDeformation);
+    EXPECT_EQ(actual.Res, expected.Res);
+    EXPECT_EQ(actual.on3D, expected.on3D);
+    EXPECT_EQ(actual.onColor, expected.onColor);
+}
+
+class RegistryLoad : public SettingsKeyTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(RegistryLoad, TakesWhatTheKeyHolds)
+{
+    writeSettingsKey(GetParam().stored);
+    settings = Settings{};
+    loadSettings();
+    expectSettings(settings, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryLoad,
+    ::testing::Values(
+        LoadCase{"empty key keeps the defaults", {}, Settings{}},
+        LoadCase{"some values replace exactly those",
+                 {textValue("Zoom", "50"), textValue("Res", "3"), textValue("onColor", "1")},
+                 with([](Settings& s) { s.Zoom = 50, s.Res = 3, s.onColor = 1; })},
+        LoadCase{"six bytes are skipped and the next value is still read",
+                 {textValue("Quality", "12345"), textValue("Brightness", "100")},
+                 with([](Settings& s) { s.Brightness = 100; })},
+        LoadCase{"five digits without a NUL are read",
+                 {textValue("LifeTimeOneFig", "00500", false), textValue("Res", "99999", false)},
+                 with([](Settings& s) { s.LifeTimeOneFig = 500, s.Res = -31073; })},
+        LoadCase{"a number stored as REG_DWORD reads as text: 0, then clamped",
+                 {dwordValue("Zoom", 300)},
+                 with([](Settings& s) { s.Zoom = 10; })},
+        LoadCase{"a short value does not shorten the next read",
+                 {textValue("IntensityDeformation", "7"), textValue("Res", "-1")},
+                 with([](Settings& s) { s.IntensityDeformation = 7, s.Res = -1; })},
+        LoadCase{"numeric values outside their ranges are clamped, Res is not",
+                 {textValue("Quality", "5"), textValue("Zoom", "150"), textValue("Res", "4"),
+                  textValue("on3D", "0"), textValue("onColor", "2")},
+                 with([](Settings& s) { s.Quality = 10, s.Zoom = 100, s.Res = 4, s.on3D = 0, s.onColor = 1; })}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return "case" + std::to_string(info.index); });
+
+using RegistryStore = SettingsKeyTest;
+
+TEST_F(RegistryStore, MissingKeyKeepsTheDefaultsAndIsNotCreated)
+{
+    settings = Settings{};
+    loadSettings();
+    expectSettings(settings, Settings{});
+    bool exists = true;
+    readSettingsKey(&exists);
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(RegistryStore, SavingTheDefaultsWritesEightTextsWithTheirNul)
+{
+    saveSettings(Settings{});
+    const struct {
+        const char* name;
+        const char* text;
+    } expected[] = {{"Zoom", "80"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                    {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}};
+    const std::vector<RegistryValue> values = readSettingsKey();
+    ASSERT_EQ(values.size(), 8u);
+    for (const auto& want : expected) {
+        SCOPED_TRACE(want.name);
+        const RegistryValue* found = nullptr;
+        for (const RegistryValue& value : values)
+            if (value.name == want.name)
+                found = &value;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->type, static_cast<DWORD>(REG_SZ));
+        const RegistryValue text = textValue(want.name, want.text);
+        EXPECT_EQ(found->data, text.data); // the NUL is part of the data: 3, 3, 4, 4, 2, 2, 2, 2 bytes
+    }
+}
+
+TEST_F(RegistryStore, SavingOverAnExistingKeyReplacesTheValuesAndLoadsBack)
+{
+    writeSettingsKey({textValue("Zoom", "10"), textValue("Quality", "12345")});
+    Settings record;
+    record.Quality = 95;
+    record.Zoom = 30;
+    record.LifeTimeOneFig = 780;
+    record.Brightness = 10;
+    record.IntensityDeformation = 10;
+    record.Res = -1;
+    record.on3D = 0;
+    record.onColor = 1;
+    saveSettings(record);
+    settings = Settings{};
+    loadSettings();
+    expectSettings(settings, record);
+}
+
+} // namespace
