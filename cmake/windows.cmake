@@ -73,5 +73,6 @@ target_link_libraries(quillane-scr PRIVATE quillane_win32 quillane_store)
 set_target_properties(quillane-scr PROPERTIES OUTPUT_NAME quillane SUFFIX .scr)
 
 if(QUILLANE_TESTS)
+  enable_testing()
   add_subdirectory(tests/windows)
 endif()
