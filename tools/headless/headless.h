@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/frame_image.h"
+#include "host/messages.h"
 
 struct HeadlessRun {
     // The clock reads clockBase + framesPresented / framesPerSecond.
@@ -18,6 +19,15 @@ struct HeadlessRun {
     void* context = nullptr;
     // The display failure text, when the display could not be opened.
     char failure[64] = "";
+    // When set, retrieve supplies each frame's message (and its result, false
+    // for the quit message) instead of the built-in paint-then-destroy
+    // sequence, and defaultProc answers the messages the host window
+    // procedure leaves to the platform.
+    bool (*retrieve)(HostMessage& message, void* context) = nullptr;
+    intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
+    // Display resources held at the moment: the open display and live bitmaps.
+    int32_t displaysOpen = 0;
+    int32_t bitmapsLive = 0;
 };
 
 extern HeadlessRun headlessRun;

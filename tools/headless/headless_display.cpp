@@ -9,8 +9,10 @@
 bool openDisplay(WindowHandle)
 {
     if (displayMode.width > 0 && displayMode.height > 0 &&
-        (displayMode.bitsPerPixel == 32 || displayMode.bitsPerPixel == 16))
+        (displayMode.bitsPerPixel == 32 || displayMode.bitsPerPixel == 16)) {
+        ++headlessRun.displaysOpen;
         return true;
+    }
     char text[displayFailureTextSize];
     displayFailureText(headlessInvalidModeCode, text);
     std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
@@ -19,7 +21,11 @@ bool openDisplay(WindowHandle)
 
 void clearScreen() {}
 
-PictureBitmap createPictureBitmap(const FrameImage& image) { return const_cast<FrameImage*>(&image); }
+PictureBitmap createPictureBitmap(const FrameImage& image)
+{
+    ++headlessRun.bitmapsLive;
+    return const_cast<FrameImage*>(&image);
+}
 
 void presentPicture(const FrameImage& image, PictureBitmap, int32_t x, int32_t y)
 {
@@ -28,6 +34,14 @@ void presentPicture(const FrameImage& image, PictureBitmap, int32_t x, int32_t y
     ++headlessRun.framesPresented;
 }
 
-void deletePictureBitmap(PictureBitmap) {}
+void deletePictureBitmap(PictureBitmap bitmap)
+{
+    if (bitmap)
+        --headlessRun.bitmapsLive;
+}
 
-void closeDisplay() {}
+void closeDisplay()
+{
+    if (headlessRun.displaysOpen > 0)
+        --headlessRun.displaysOpen;
+}

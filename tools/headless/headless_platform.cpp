@@ -12,6 +12,8 @@ void resetHeadlessRun()
 {
     headlessRun.framesPresented = 0;
     headlessRun.failure[0] = '\0';
+    headlessRun.displaysOpen = 0;
+    headlessRun.bitmapsLive = 0;
     running = headlessRun.frameLimit > 0 ? 1 : 0;
     lastMessage = HostMessage{};
 }
@@ -26,6 +28,8 @@ uint32_t clockSeconds()
 // message destroys the window, which ends the run after that frame.
 bool retrieveMessage(HostMessage& message)
 {
+    if (headlessRun.retrieve)
+        return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
     message = HostMessage{hostWindow, last ? messageDestroy : messagePaint, 0, 0};
     return true;
@@ -36,7 +40,12 @@ void dispatchMessage(const HostMessage& message)
     hostWindowProc(message.window, message.message, message.wParam, message.lParam);
 }
 
-intptr_t defaultWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (headlessRun.defaultProc)
+        return headlessRun.defaultProc(HostMessage{window, message, wParam, lParam}, headlessRun.context);
+    return 0;
+}
 
 void hideCursor() {}
 

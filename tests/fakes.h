@@ -1,0 +1,76 @@
+// Fakes of the platform seams that the headless platform does not cover:
+// the dialog's control calls and the start-up platform. Each records its
+// calls and holds the state a real control or platform would.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/messages.h"
+
+struct FakeControl {
+    int32_t id = 0;
+    std::vector<std::string> items; // combo box
+    int32_t selection = -1;
+    int32_t checked = 0;
+    bool rangeSet = false;
+    int32_t minimum = 0;
+    int32_t maximum = 0;
+};
+
+struct FakeLink {
+    std::string link;
+    int32_t showCommand;
+};
+
+// A dialog: pass its address as the dialog handle.
+struct FakeDialog {
+    std::map<int32_t, FakeControl> controls;
+    std::map<int32_t, std::string> texts;     // value labels by id
+    std::map<int32_t, int> textWrites;        // how often each label was written
+    std::vector<std::string> calls;           // every control call, in order
+    std::vector<FakeLink> links;
+    bool ended = false;
+    intptr_t result = 0;
+
+    void* handle() { return this; }
+    FakeControl& control(int32_t id);
+    // The handle a WM_HSCROLL from bar id carries in its lParam.
+    intptr_t barParam(int32_t id);
+};
+
+// The dialog that calls without a dialog handle (links) and control calls
+// are logged in; set it before sending messages to a dialog of your own.
+extern FakeDialog* fakeActiveDialog;
+
+// What the fake showSettingsDialog does: it opens a FakeDialog, sends
+// WM_INITDIALOG and then each scripted message until the dialog ends.
+struct FakeDialogMessage {
+    uint32_t message;
+    uintptr_t wParam;
+    intptr_t lParam;
+};
+struct FakeDialogSession {
+    std::vector<FakeDialogMessage> script;
+    int shown = 0;
+    WindowHandle parent = nullptr;
+    FakeDialog dialog;
+};
+extern FakeDialogSession fakeDialogSession;
+
+struct FakeStartup {
+    bool otherInstance = false;
+    WindowHandle foreground = nullptr;
+    WindowHandle taskbar = nullptr;
+    bool windowCreated = true;
+    std::vector<std::string> calls;
+    std::vector<WindowHandle> foregroundSets;
+    int quitPosts = 0;
+    void* registeredInstance = nullptr;
+    void* createdInstance = nullptr;
+    int32_t showCommand = -1;
+};
+extern FakeStartup fakeStartup;
+// The window the fake createHostWindow makes.
+extern int fakeHostWindowObject;

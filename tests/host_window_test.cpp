@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "host/host_window.h"
+#include "tests/test_support.h"
+#include "tools/headless/headless.h"
+
+namespace {
+
+struct DefaultCalls {
+    std::vector<HostMessage> messages;
+};
+
+intptr_t recordDefault(const HostMessage& message, void* context)
+{
+    static_cast<DefaultCalls*>(context)->messages.push_back(message);
+    return 0x5A5A;
+}
+
+class HostWindowProc : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProcessState();
+        headlessRun.defaultProc = recordDefault;
+        headlessRun.context = &calls;
+    }
+    void TearDown() override { resetProcessState(); }
+    intptr_t send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
+    {
+        return hostWindowProc(hostWindow, message, wParam, lParam);
+    }
+    DefaultCalls calls;
+};
+
+struct MoveCase {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    size_t endsAt; // the move (from 1) after which running is clear; 0: never
+};
+
+class MouseMoves : public HostWindowProc, public testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MouseMoves, MoreThanTwoPixelsFromThePreviousMoveEndTheRun)
+{
+    const MoveCase& c = GetParam();
+    for (size_t i = 0; i < c.moves.size(); ++i) {
+        EXPECT_EQ(send(messageMouseMove, 0, pointParam(c.moves[i].first, c.moves[i].second)), 0);
+        const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
+        ASSERT_EQ(running != 0, shouldRun) << "after move " << i + 1;
+    }
+    EXPECT_TRUE(calls.messages.empty()) << "mouse moves are handled, not passed on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MouseMoves,
+    testing::Values(MoveCase{"FirstMoveNeverEnds", {{1000, -1000}}, 0},
+                    MoveCase{"TwoPixelsKeepGoing", {{100, 100}, {102, 102}, {100, 100}, {98, 102}}, 0},
+                    MoveCase{"ThreePixelsRightEnd", {{100, 100}, {103, 100}}, 2},
+                    MoveCase{"ThreePixelsUpEnd", {{100, 100}, {100, 97}}, 2},
+                    MoveCase{"ThreePixelsLeftEnd", {{100, 100}, {99, 101}, {96, 101}}, 3},
+                    MoveCase{"SignedSixteenBitPositions", {{-1, -1}, {1, 1}, {-1, 1}}, 0},
+                    MoveCase{"SlowDriftNeverEnds", {{0, 0}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}}, 0},
+                    MoveCase{"ComparedWithThePreviousNotTheFirst", {{0, 0}, {2, 0}, {4, 0}, {7, 0}}, 4},
+                    MoveCase{"WrapAtTheSixteenBitEdge", {{32767, 0}, {-32768, 0}}, 2}),
+    [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindowProc, HighWordOfAllOnesIsMinusOne)
+{
+    send(messageMouseMove, 0, static_cast<intptr_t>(0xFFFFFFFFu)); // (-1, -1)
+    send(messageMouseMove, 0, pointParam(1, 1));
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(lastMouseX, 1);
+    EXPECT_EQ(lastMouseY, 1);
+}
+
+TEST_F(HostWindowProc, TheEndingMoveIsRemembered)
+{
+    send(messageMouseMove, 0, pointParam(5, 6));
+    send(messageMouseMove, 0, pointParam(50, 60));
+    EXPECT_EQ(running, 0);
+    EXPECT_EQ(lastMouseX, 50);
+    EXPECT_EQ(lastMouseY, 60);
+    EXPECT_TRUE(mouseMoveSeen);
+}
+
+struct MessageCase {
+    const char* name;
+    uint32_t message;
+    bool clearsRunning;
+    bool passedOn;
+};
+
+class Messages : public HostWindowProc, public testing::WithParamInterface<MessageCase> {};
+
+TEST_P(Messages, ActionAndResult)
+{
+    const MessageCase& c = GetParam();
+    const intptr_t result = send(c.message, 0x41, 0x00100020);
+    EXPECT_EQ(running == 0, c.clearsRunning);
+    if (c.passedOn) {
+        ASSERT_EQ(calls.messages.size(), 1u);
+        EXPECT_EQ(calls.messages[0].window, hostWindow);
+        EXPECT_EQ(calls.messages[0].message, c.message);
+        EXPECT_EQ(calls.messages[0].wParam, 0x41u);
+        EXPECT_EQ(calls.messages[0].lParam, 0x00100020);
+        EXPECT_EQ(result, 0x5A5A) << "the default procedure's result is returned";
+    } else {
+        EXPECT_TRUE(calls.messages.empty());
+        EXPECT_EQ(result, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Messages,
+                         testing::Values(MessageCase{"KeyDown", messageKeyDown, true, false},
+                                         MessageCase{"Destroy", messageDestroy, true, false},
+                                         MessageCase{"Paint", messagePaint, false, false},
+                                         MessageCase{"SysKeyDown", messageSysKeyDown, false, true},
+                                         MessageCase{"LeftButtonDown", messageLeftButtonDown, false, true},
+                                         MessageCase{"Create", 0x0001, false, true},
+                                         MessageCase{"Close", 0x0010, false, true},
+                                         MessageCase{"KeyUp", 0x0101, false, true}),
+                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindowProc, RepeatedKeysAndLaterMessagesNeverSetRunningAgain)
+{
+    send(messageKeyDown, 0x20, 0x40000001); // a repeat of a held key
+    EXPECT_EQ(running, 0);
+    send(messageMouseMove, 0, pointParam(1, 1));
+    send(messageMouseMove, 0, pointParam(1, 1));
+    send(messagePaint);
+    send(messageKeyDown, 0x20);
+    EXPECT_EQ(running, 0);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// quillane-render's command line: faults end with a non-zero exit, one
+// message line, and no output.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/test_support.h"
+
+#ifdef QUILLANE_RENDER_PATH
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome runRender(const std::vector<std::string>& arguments, const std::string& scratch)
+{
+    std::vector<char*> argv;
+    std::string program = QUILLANE_RENDER_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Outcome outcome;
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.out = readFileBytes(outPath);
+    outcome.err = readFileBytes(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    return outcome;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return result;
+}
+
+class RenderCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quillane-render-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        scratch = made;
+    }
+    void TearDown() override { removeTree(scratch); }
+    std::string scratch;
+};
+
+struct FaultCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the scratch directory
+    const char* message;                // part of the one diagnostic line
+};
+
+class RenderFault : public RenderCli, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RenderFault, ExitsNonZeroWithOneMessageAndNoOutput)
+{
+    const FaultCase& c = GetParam();
+    const auto expand = [this](std::string text) {
+        if (const size_t at = text.find('@'); at != std::string::npos)
+            text.replace(at, 1, scratch);
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments)
+        arguments.push_back(expand(a));
+    const std::string message = expand(c.message);
+    // A regular file where a directory would have to be.
+    {
+        std::FILE* file = std::fopen((scratch + "/file").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const Outcome outcome = runRender(arguments, scratch);
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_LT(outcome.exitCode, 128) << "ended by a signal";
+    EXPECT_EQ(outcome.out, "") << "nothing on standard output";
+
+    int messages = 0;
+    for (const std::string& line : lines(outcome.err)) {
+        if (line.rfind("quillane-render: ", 0) == 0) {
+            ++messages;
+            EXPECT_NE(line.find(message), std::string::npos) << line;
+        } else {
+            const bool usage = line.rfind("usage: quillane-render ", 0) == 0;
+            const bool displayFailure = line == "Direct Draw Init Failed (80070057)";
+            EXPECT_TRUE(usage || displayFailure) << "unexpected line: " << line;
+        }
+    }
+    EXPECT_EQ(messages, 1) << outcome.err;
+    // No frames, streams or temporaries are left; at most an empty frame directory.
+    for (const std::string& name : directoryEntries(scratch))
+        EXPECT_TRUE(name == "file" || name == "frames") << "left behind: " << name;
+    EXPECT_TRUE(directoryEntries(scratch + "/frames").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderFault,
+    testing::Values(
+        FaultCase{"UnknownOption", {"--bogus", "--frames", "2", "--png", "@/frames"}, "unknown option '--bogus'"},
+        FaultCase{"MalformedFrames", {"--frames", "2x", "--png", "@/frames"}, "--frames"},
+        FaultCase{"NegativeFrames", {"--frames", "-3"}, "--frames"},
+        FaultCase{"MalformedSetting", {"--set", "Zoom=8o", "--frames", "2"}, "Zoom"},
+        FaultCase{"UnknownSetting", {"--set", "Colour=1", "--frames", "2"}, "Colour"},
+        FaultCase{"MalformedClock", {"--clock", "-1", "--frames", "2"}, "--clock"},
+        FaultCase{"ZeroFps", {"--fps", "0", "--frames", "2"}, "--fps"},
+        FaultCase{"MissingValue", {"--frames"}, "--frames"},
+        FaultCase{"MissingFrames", {"--hash", "--png", "@/frames"}, "--frames"},
+        FaultCase{"UnwritablePngDirectory", {"--frames", "2", "--png", "@/file/frames"}, "@/file/frames"},
+        FaultCase{"UnknownResolution", {"--set", "Res=4", "--frames", "2", "--hash", "--png", "@/frames"}, "Res 4"},
+        FaultCase{"NegativeResolutionStream", {"--set", "Res=-1", "--frames", "2", "--y4m", "@/out.y4m"}, "Res -1"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RenderCli, AGoodRunWritesItsFramesAndHashes)
+{
+    const Outcome outcome =
+        runRender({"--set", "Res=0", "--set", "Quality=10", "--frames", "2", "--hash", "--png", scratch + "/frames"}, scratch);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(lines(outcome.out).size(), 2u);
+    EXPECT_EQ(directoryEntries(scratch + "/frames"), (std::vector<std::string>{"frame-000001.png", "frame-000002.png"}));
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,280 @@
+// The shared settings dialog procedure over fake controls, saving through
+// the real per-user store.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "settings/dialog_template.h"
+#include "settings/settings.h"
+#include "settings/settings_dialog.h"
+#include "tests/fakes.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr uint32_t thumbTrack = 5;
+
+class SettingsDialog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProcessState();
+        fakeActiveDialog = &dialog;
+    }
+    void TearDown() override { fakeActiveDialog = nullptr; }
+
+    intptr_t open() { return settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0); }
+    intptr_t scroll(int32_t bar, uint16_t code)
+    {
+        return settingsDialogProc(dialog.handle(), messageHScroll, code, dialog.barParam(bar));
+    }
+    intptr_t command(int32_t id, uint16_t notification = 0)
+    {
+        return settingsDialogProc(dialog.handle(), messageCommand, static_cast<uintptr_t>(notification) << 16 | id, 0);
+    }
+    std::vector<std::string> storedNames() const { return directoryEntries(home.keyDirectory()); }
+
+    ScopedConfigHome home;
+    FakeDialog dialog;
+};
+
+TEST_F(SettingsDialog, OpensWithTheSettingsShown)
+{
+    EXPECT_EQ(open(), 1) << "TRUE: the platform sets the focus";
+    EXPECT_EQ(dialog.texts[control::qualityLabel], "40");
+    EXPECT_EQ(dialog.texts[control::zoomLabel], "80");
+    EXPECT_EQ(dialog.texts[control::lifeTimeLabel], "300");
+    EXPECT_EQ(dialog.texts[control::deformationLabel], "5");
+    EXPECT_EQ(dialog.texts[control::brightnessLabel], "250");
+    const FakeControl& combo = dialog.control(control::resolutionCombo);
+    EXPECT_EQ(combo.items, (std::vector<std::string>{"320x240x32", "640x480x32", "800x600x32", "640x480x16"}));
+    EXPECT_EQ(combo.selection, 1);
+    EXPECT_EQ(dialog.control(control::lightingCheck).checked, 1);
+    EXPECT_EQ(dialog.control(control::colourCheck).checked, 0);
+    EXPECT_FALSE(dialog.ended);
+}
+
+TEST_F(SettingsDialog, EveryBarGetsItsRangeAfterItsLabel)
+{
+    open();
+    struct Range {
+        int32_t bar, minimum, maximum;
+    };
+    for (const Range& r : {Range{control::qualityBar, 10, 100}, Range{control::zoomBar, 10, 100},
+                           Range{control::lifeTimeBar, 100, 800}, Range{control::brightnessBar, 10, 250},
+                           Range{control::deformationBar, 1, 10}}) {
+        const FakeControl& bar = dialog.control(r.bar);
+        EXPECT_TRUE(bar.rangeSet) << r.bar;
+        EXPECT_EQ(bar.minimum, r.minimum) << r.bar;
+        EXPECT_EQ(bar.maximum, r.maximum) << r.bar;
+    }
+    const std::vector<std::string> expected = {
+        "add 1031 320x240x32", "add 1031 640x480x32", "add 1031 800x600x32", "add 1031 640x480x16",
+        "select 1031 1",       "check 1033 1",        "check 1034 0",        "text 1018 40",
+        "range 1008 10 100",   "text 1022 80",        "range 1021 10 100",   "text 1023 300",
+        "range 1024 100 800",  "text 1035 250",       "range 1028 10 250",   "text 1032 5",
+        "range 1027 1 10"};
+    EXPECT_EQ(dialog.calls, expected);
+}
+
+struct BarCase {
+    int32_t bar;
+    int32_t label;
+    int16_t Settings::*field;
+    int16_t afterRight;
+    int16_t afterLeft; // from the default again
+};
+
+class BarBinding : public SettingsDialog, public testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarBinding, ArrowsStepTheirOwnSetting)
+{
+    const BarCase& c = GetParam();
+    open();
+    const Settings before = settings;
+    EXPECT_EQ(scroll(c.bar, scrollLineRight), 0);
+    EXPECT_EQ(settings.*(c.field), c.afterRight);
+    EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterRight));
+    EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
+    EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
+    EXPECT_EQ(settings.*(c.field), c.afterLeft);
+    EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterLeft));
+    // No other setting moved.
+    Settings others = settings;
+    others.*(c.field) = before.*(c.field);
+    EXPECT_EQ(std::memcmp(&others, &before, sizeof others), 0);
+    EXPECT_TRUE(storedNames().empty()) << "the store changes only on OK";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, BarBinding,
+                         testing::Values(BarCase{control::qualityBar, control::qualityLabel, &Settings::Quality, 45, 35},
+                                         BarCase{control::zoomBar, control::zoomLabel, &Settings::Zoom, 90, 70},
+                                         BarCase{control::lifeTimeBar, control::lifeTimeLabel, &Settings::LifeTimeOneFig, 320, 280},
+                                         BarCase{control::brightnessBar, control::brightnessLabel, &Settings::Brightness, 250, 230},
+                                         BarCase{control::deformationBar, control::deformationLabel, &Settings::IntensityDeformation, 6, 4}));
+
+TEST_F(SettingsDialog, OnlyTheLineArrowsAct)
+{
+    open();
+    const int writes = dialog.textWrites[control::qualityLabel];
+    for (uint16_t code = 2; code <= 8; ++code) // pages, thumb, top, bottom, end of scroll
+        EXPECT_EQ(scroll(control::qualityBar, code), 0) << code;
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00230000u | thumbTrack, dialog.barParam(control::qualityBar)), 0);
+    EXPECT_EQ(settings.Quality, 40);
+    EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes);
+    // The code is the low word only: a thumb position in the high word does not matter.
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00630000u | scrollLineRight, dialog.barParam(control::qualityBar)), 0);
+    EXPECT_EQ(settings.Quality, 45);
+}
+
+TEST_F(SettingsDialog, AnUnknownBarChangesNothing)
+{
+    open();
+    const Settings before = settings;
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, scrollLineRight, 0), 0);
+    EXPECT_EQ(scroll(control::resolutionCombo, scrollLineRight), 0);
+    EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+}
+
+TEST_F(SettingsDialog, ArrowAtALimitRewritesTheSameText)
+{
+    settings.Quality = 100;
+    open();
+    const int writes = dialog.textWrites[control::qualityLabel];
+    scroll(control::qualityBar, scrollLineRight);
+    EXPECT_EQ(settings.Quality, 100);
+    EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
+    EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes + 1);
+}
+
+TEST_F(SettingsDialog, TwelveClicksReachTheTopAndSixTheBottom)
+{
+    open();
+    for (int i = 0; i < 12; ++i)
+        scroll(control::qualityBar, scrollLineRight);
+    EXPECT_EQ(settings.Quality, 100);
+    scroll(control::qualityBar, scrollLineRight);
+    EXPECT_EQ(settings.Quality, 100);
+    EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
+
+    settings.Quality = 40;
+    for (int i = 0; i < 6; ++i)
+        scroll(control::qualityBar, scrollLineLeft);
+    EXPECT_EQ(settings.Quality, 10);
+    scroll(control::qualityBar, scrollLineLeft);
+    EXPECT_EQ(settings.Quality, 10);
+}
+
+TEST_F(SettingsDialog, AValueOutsideItsRangeIsShownAndStepsBackIn)
+{
+    settings.Zoom = 150;
+    open();
+    EXPECT_EQ(dialog.texts[control::zoomLabel], "150");
+    scroll(control::zoomBar, scrollLineRight);
+    EXPECT_EQ(settings.Zoom, 150);
+    scroll(control::zoomBar, scrollLineLeft);
+    EXPECT_EQ(settings.Zoom, 140);
+    EXPECT_EQ(dialog.texts[control::zoomLabel], "140");
+}
+
+TEST_F(SettingsDialog, AResolutionOutsideTheTableSelectsNothingAndSavesMinusOne)
+{
+    for (int16_t res : {4, -1, 32767}) {
+        dialog = FakeDialog{};
+        settings.Res = res;
+        open();
+        EXPECT_EQ(dialog.control(control::resolutionCombo).selection, -1) << res;
+        EXPECT_EQ(command(control::ok), 1);
+        EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("-1", 3)) << res;
+        EXPECT_EQ(settings.Res, res) << "the process-wide Res is not updated";
+    }
+}
+
+TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
+{
+    open();
+    scroll(control::zoomBar, scrollLineLeft);           // Zoom 70
+    dialog.control(control::resolutionCombo).selection = 3;
+    dialog.control(control::lightingCheck).checked = 0;
+    dialog.control(control::colourCheck).checked = 1;
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(dialog.result, 1);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Brightness", std::string("250", 4)}, {"IntensityDeformation", std::string("5", 2)},
+        {"LifeTimeOneFig", std::string("300", 4)}, {"Quality", std::string("40", 3)},
+        {"Res", std::string("3", 2)},          {"Zoom", std::string("70", 3)},
+        {"on3D", std::string("0", 2)},         {"onColor", std::string("1", 2)}};
+    std::vector<std::string> names;
+    for (const auto& [name, data] : expected) {
+        names.push_back(name);
+        EXPECT_EQ(readFileBytes(home.valuePath(name)), data) << name;
+    }
+    EXPECT_EQ(storedNames(), names);
+    EXPECT_EQ(settings.Res, 1);
+    EXPECT_EQ(settings.on3D, 1);
+    EXPECT_EQ(settings.onColor, 0);
+}
+
+TEST_F(SettingsDialog, OkUntouchedWritesTheDefaults)
+{
+    open();
+    EXPECT_EQ(command(control::ok, 0 /* BN_CLICKED */), 1);
+    EXPECT_EQ(storedNames().size(), 8u);
+    EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("1", 2));
+    EXPECT_EQ(readFileBytes(home.valuePath("on3D")), std::string("1", 2));
+    EXPECT_EQ(readFileBytes(home.valuePath("onColor")), std::string("0", 2));
+}
+
+TEST_F(SettingsDialog, CancelWritesNothingAndRestoresNothing)
+{
+    home.writeValue("Zoom", std::string("50", 3));
+    settings.Zoom = 50;
+    open();
+    scroll(control::qualityBar, scrollLineRight);
+    scroll(control::zoomBar, scrollLineRight);
+    dialog.control(control::resolutionCombo).selection = 0;
+    dialog.control(control::colourCheck).checked = 1;
+    EXPECT_EQ(command(control::cancel), 1);
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(dialog.result, 2);
+    EXPECT_EQ(storedNames(), std::vector<std::string>{"Zoom"});
+    EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("50", 3));
+    EXPECT_EQ(settings.Quality, 45) << "stepped values stay stepped";
+    EXPECT_EQ(settings.Zoom, 60);
+}
+
+TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
+{
+    open();
+    const Settings before = settings;
+    EXPECT_EQ(command(control::mailLink), 0);
+    EXPECT_EQ(command(control::webLink), 0);
+    ASSERT_EQ(dialog.links.size(), 2u);
+    EXPECT_EQ(dialog.links[0].link, contactMailLink);
+    EXPECT_EQ(dialog.links[0].showCommand, showNormal);
+    EXPECT_EQ(dialog.links[1].link, contactWebLink);
+    EXPECT_EQ(dialog.links[1].showCommand, showHidden);
+    EXPECT_EQ(std::string(contactMailLink).rfind("mailto:", 0), 0u);
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+    EXPECT_TRUE(storedNames().empty());
+}
+
+TEST_F(SettingsDialog, OtherCommandsAndMessagesAreLeftAlone)
+{
+    open();
+    const size_t calls = dialog.calls.size();
+    EXPECT_EQ(command(control::resolutionCombo, 1 /* CBN_SELCHANGE */), 0);
+    EXPECT_EQ(command(control::lightingCheck), 0);
+    EXPECT_EQ(command(control::colourCheck), 0);
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), 0x0010 /* WM_CLOSE */, 0, 0), 0);
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), messagePaint, 0, 0), 0);
+    EXPECT_EQ(dialog.calls.size(), calls);
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_TRUE(storedNames().empty());
+}
+
+} // namespace

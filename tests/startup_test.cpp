@@ -1,0 +1,198 @@
+// Start-up over a fake windowing platform, the headless display and the real
+// settings store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/animation_run.h"
+#include "host/host_window.h"
+#include "host/startup.h"
+#include "settings/dialog_template.h"
+#include "settings/settings_dialog.h"
+#include "tests/fakes.h"
+#include "tests/test_support.h"
+#include "tools/headless/headless.h"
+
+namespace {
+
+struct ModeCase {
+    std::string text;
+    RunMode mode;
+};
+
+class ChooseRunMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ChooseRunMode, FromTheSecondCharacter)
+{
+    EXPECT_EQ(chooseRunMode(GetParam().text.c_str()), GetParam().mode) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ChooseRunMode,
+    testing::Values(ModeCase{"/s", RunMode::animation}, ModeCase{"/S", RunMode::animation},
+                    ModeCase{"-s", RunMode::animation}, ModeCase{"xs", RunMode::animation},
+                    ModeCase{"/sx", RunMode::animation}, ModeCase{"/s 1234", RunMode::animation},
+                    ModeCase{"/c", RunMode::settingsDialog}, ModeCase{"/C", RunMode::settingsDialog},
+                    ModeCase{"-c", RunMode::settingsDialog}, ModeCase{"/c:1234", RunMode::settingsDialog},
+                    ModeCase{"", RunMode::settingsDialog}, ModeCase{"s", RunMode::none}, ModeCase{"S", RunMode::none},
+                    ModeCase{"c", RunMode::none}, ModeCase{"/p 123", RunMode::none}, ModeCase{"/a", RunMode::none},
+                    ModeCase{" ", RunMode::none}, ModeCase{"s/", RunMode::none}));
+
+int taskbarObject, otherWindowObject;
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetProcessState();
+        fakeStartup = FakeStartup{};
+        fakeStartup.foreground = &otherWindowObject;
+        fakeStartup.taskbar = &taskbarObject;
+        fakeDialogSession = FakeDialogSession{};
+        headlessRun.frameLimit = 3;
+        resetHeadlessRun();
+        hostWindow = nullptr;
+        // A stored Zoom shows whether the settings were loaded.
+        home.writeValue("Zoom", std::string("50", 3));
+    }
+    void TearDown() override { resetProcessState(); }
+
+    int32_t start(const char* text) { return startQuillane(&moduleObject, text, 5); }
+
+    ScopedConfigHome home;
+    int moduleObject = 0;
+};
+
+TEST_F(Startup, AnotherInstanceEndsAtOnce)
+{
+    fakeStartup.otherInstance = true;
+    EXPECT_EQ(start("/s"), 0);
+    EXPECT_EQ(fakeStartup.calls, std::vector<std::string>{"otherInstanceRunning"});
+    EXPECT_EQ(settings.Zoom, 80) << "no settings loaded";
+    EXPECT_EQ(headlessRun.framesPresented, 0u);
+    EXPECT_EQ(fakeDialogSession.shown, 0);
+}
+
+TEST_F(Startup, NoHostWindowEndsWithoutTheCommonEnd)
+{
+    fakeStartup.windowCreated = false;
+    EXPECT_EQ(start("/c"), 0);
+    EXPECT_EQ(fakeStartup.calls, (std::vector<std::string>{"otherInstanceRunning", "foregroundWindow", "taskbarWindow",
+                                                           "registerHostClass", "createHostWindow"}));
+    EXPECT_EQ(settings.Zoom, 80);
+    EXPECT_EQ(fakeDialogSession.shown, 0);
+}
+
+TEST_F(Startup, NoModeGoesStraightToTheCommonEnd)
+{
+    for (const char* text : {"/p 123", "/a", "S"}) {
+        fakeStartup.calls.clear();
+        settings = Settings{};
+        EXPECT_EQ(start(text), 0) << text;
+        EXPECT_EQ(fakeStartup.calls,
+                  (std::vector<std::string>{"otherInstanceRunning", "foregroundWindow", "taskbarWindow", "registerHostClass",
+                                            "createHostWindow", "postQuitMessage", "setForegroundWindow"}))
+            << text;
+        EXPECT_EQ(settings.Zoom, 50) << "settings are loaded in every mode";
+    }
+    EXPECT_EQ(fakeStartup.registeredInstance, &moduleObject);
+    EXPECT_EQ(fakeStartup.createdInstance, &moduleObject);
+    EXPECT_EQ(fakeStartup.showCommand, 5);
+    EXPECT_EQ(fakeStartup.foregroundSets.back(), &otherWindowObject);
+    EXPECT_EQ(headlessRun.framesPresented, 0u);
+    EXPECT_EQ(fakeDialogSession.shown, 0);
+}
+
+TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
+{
+    fakeStartup.foreground = &taskbarObject;
+    EXPECT_EQ(start("/p 1"), 0);
+    ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
+    EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
+    EXPECT_EQ(savedForeground, nullptr);
+
+    fakeStartup = FakeStartup{};
+    fakeStartup.foreground = nullptr;
+    EXPECT_EQ(start("/p 1"), 0);
+    ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
+    EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
+}
+
+TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
+{
+    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    EXPECT_EQ(start(""), 0);
+    EXPECT_EQ(fakeDialogSession.shown, 1);
+    EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject);
+    EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "50");
+    EXPECT_EQ(fakeDialogSession.dialog.result, 2);
+    EXPECT_EQ(fakeStartup.quitPosts, 1);
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_EQ(headlessRun.framesPresented, 0u);
+}
+
+TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
+{
+    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::ok), 0});
+    EXPECT_EQ(start("/c"), 0);
+    EXPECT_EQ(fakeDialogSession.dialog.result, 1);
+    EXPECT_EQ(readFileBytes(home.valuePath("Quality")), std::string("40", 3));
+    EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("50", 3));
+}
+
+struct HeadlessScript {
+    std::vector<HostMessage> messages;
+    size_t next = 0;
+};
+
+bool playScript(HostMessage& message, void* context)
+{
+    auto& script = *static_cast<HeadlessScript*>(context);
+    message = script.next < script.messages.size() ? script.messages[script.next++]
+                                                   : HostMessage{hostWindow, messagePaint, 0, 0};
+    return true;
+}
+
+TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
+{
+    struct Case {
+        const char* name;
+        std::vector<HostMessage> messages;
+        uint64_t frames;
+        uintptr_t exitCode;
+    };
+    const Case cases[] = {
+        {"key", {{nullptr, messagePaint, 0, 0}, {nullptr, messageKeyDown, 0x41, 0x001E0001}}, 2, 0x41},
+        {"mouse", {{nullptr, messageMouseMove, 0, pointParam(5, 5)}, {nullptr, messageMouseMove, 0x0001, pointParam(9, 5)}}, 2, 1},
+        {"destroy", {{nullptr, messageDestroy, 0, 0}}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        resetProcessState();
+        fakeStartup = FakeStartup{};
+        HeadlessScript script{c.messages};
+        headlessRun.frameLimit = 1000;
+        headlessRun.retrieve = playScript;
+        headlessRun.context = &script;
+        resetHeadlessRun();
+        EXPECT_EQ(start("/s"), static_cast<int32_t>(c.exitCode)) << c.name;
+        EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
+        EXPECT_EQ(settings.Zoom, 50) << c.name;
+        EXPECT_EQ(pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
+        EXPECT_EQ(fakeStartup.quitPosts, 1) << c.name;
+        EXPECT_EQ(fakeStartup.calls.back(), "setForegroundWindow") << c.name;
+    }
+}
+
+TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
+{
+    home.writeValue("Res", std::string("4", 2));
+    EXPECT_EQ(start("/s"), 0);
+    EXPECT_EQ(settings.Res, 4);
+    EXPECT_STREQ(headlessRun.failure, "Direct Draw Init Failed (80070057)\n");
+    EXPECT_EQ(headlessRun.framesPresented, 0u);
+    EXPECT_EQ(fakeStartup.quitPosts, 0);
+    EXPECT_TRUE(fakeStartup.foregroundSets.empty());
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Helpers shared by the unit tests: a clean process state, a private
+// settings directory, and hashes of rendered figures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/figure.h"
+#include "engine/frame_image.h"
+
+// Settings at their defaults, colour signs +1, bounds zero, running set, the
+// mouse state as at program start, and the headless run as first built
+// (clock 1000000000 at 60 frames a second, no hooks).
+void resetProcessState();
+
+// Seeds the generator so that its next draw returns n (0 to 32767).
+void seedForDraw(int32_t n);
+
+// A temporary XDG_CONFIG_HOME for the settings store, removed afterwards.
+class ScopedConfigHome {
+public:
+    ScopedConfigHome();
+    ~ScopedConfigHome();
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+    const std::string& root() const { return root_; }
+    // The directory that stands for the settings key.
+    std::string keyDirectory() const { return root_ + "/Software/Quillane"; }
+    std::string valuePath(const std::string& name) const { return keyDirectory() + "/" + name; }
+    // Makes the key directory and writes one value's bytes.
+    void writeValue(const std::string& name, const std::string& bytes) const;
+    void makeKeyDirectory() const;
+
+private:
+    std::string root_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
+// The whole content of a file; empty when it cannot be read.
+std::string readFileBytes(const std::string& path);
+// The names in a directory, sorted, without . and ..
+std::vector<std::string> directoryEntries(const std::string& path);
+// Removes a directory tree.
+void removeTree(const std::string& path);
+
+// FNV-1a hash of the picture of one figure, drawn with the current settings
+// into a cleared width x height image of bitsPerPixel bits.
+uint64_t renderedFigureHash(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel);
+
+// A FrameImage whose pixels sit between two guard zones of a known pattern,
+// to show that drawing never touches memory outside the picture.
+struct GuardedImage {
+    GuardedImage(int32_t width, int32_t height, int32_t bitsPerPixel);
+    static constexpr size_t guardBytes = 4096;
+    static constexpr unsigned char guardByte = 0xA5;
+    std::vector<unsigned char> storage;
+    FrameImage image;
+    bool guardsIntact() const;
+    // Indices of the pixels that are not zero.
+    std::vector<int64_t> writtenPixels() const;
+    uint32_t pixel(int64_t index) const;
+};
