@@ -1,6 +1,8 @@
 # Runs quillane-render with the arguments of a reference file's first line
 # (after the word "run") plus --hash, and compares its output with the rest
-# of the file. Called as: cmake -DRENDER=... -DGOLDEN=... -DOUTPUT=... -P golden_check.cmake
+# of the file. Called as:
+#   cmake -DRENDER=... [-DEMULATOR=...] -DGOLDEN=... -DOUTPUT=... -P golden_check.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${GOLDEN}")
   message(FATAL_ERROR "reference file ${GOLDEN} is missing")
 endif()
@@ -18,10 +20,11 @@ endif()
 string(REGEX REPLACE "^run ?" "" arguments "${header}")
 separate_arguments(arguments UNIX_COMMAND "${arguments}")
 
-execute_process(COMMAND "${RENDER}" ${arguments} --hash
+execute_process(COMMAND ${EMULATOR} "${RENDER}" ${arguments} --hash
   OUTPUT_VARIABLE actual
   ERROR_VARIABLE errors
   RESULT_VARIABLE result)
+string(REPLACE "\r\n" "\n" actual "${actual}") # a Windows console's line ends
 file(WRITE "${OUTPUT}" "${actual}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "quillane-render ${arguments} --hash failed (${result}): ${errors}")

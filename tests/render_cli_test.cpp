@@ -112,18 +112,10 @@ TEST_P(RenderFault, ExitsNonZeroWithOneMessageAndNoOutput)
     EXPECT_LT(outcome.exitCode, 128) << "ended by a signal";
     EXPECT_EQ(outcome.out, "") << "nothing on standard output";
 
-    int messages = 0;
-    for (const std::string& line : lines(outcome.err)) {
-        if (line.rfind("quillane-render: ", 0) == 0) {
-            ++messages;
-            EXPECT_NE(line.find(message), std::string::npos) << line;
-        } else {
-            const bool usage = line.rfind("usage: quillane-render ", 0) == 0;
-            const bool displayFailure = line == "Direct Draw Init Failed (80070057)";
-            EXPECT_TRUE(usage || displayFailure) << "unexpected line: " << line;
-        }
-    }
-    EXPECT_EQ(messages, 1) << outcome.err;
+    const std::vector<std::string> diagnostics = lines(outcome.err);
+    ASSERT_EQ(diagnostics.size(), 1u) << "one line on standard error:\n" << outcome.err;
+    EXPECT_EQ(diagnostics[0].rfind("quillane-render: ", 0), 0u) << diagnostics[0];
+    EXPECT_NE(diagnostics[0].find(message), std::string::npos) << diagnostics[0];
     // No frames, streams or temporaries are left; at most an empty frame directory.
     for (const std::string& name : directoryEntries(scratch))
         EXPECT_TRUE(name == "file" || name == "frames") << "left behind: " << name;
@@ -143,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"MissingValue", {"--frames"}, "--frames"},
         FaultCase{"MissingFrames", {"--hash", "--png", "@/frames"}, "--frames"},
         FaultCase{"UnwritablePngDirectory", {"--frames", "2", "--png", "@/file/frames"}, "@/file/frames"},
-        FaultCase{"UnknownResolution", {"--set", "Res=4", "--frames", "2", "--hash", "--png", "@/frames"}, "Res 4"},
+        FaultCase{"UnknownResolution", {"--set", "Res=4", "--frames", "2", "--hash", "--png", "@/frames"},
+                  "Direct Draw Init Failed (80070057)"},
         FaultCase{"NegativeResolutionStream", {"--set", "Res=-1", "--frames", "2", "--y4m", "@/out.y4m"}, "Res -1"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

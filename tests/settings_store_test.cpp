@@ -156,6 +156,7 @@ TEST_F(SettingsStore, SpecialFilesWhereValuesShouldBeAreSkipped)
     ASSERT_EQ(mkdir(home.valuePath("LifeTimeOneFig").c_str(), 0700), 0);
     ASSERT_EQ(symlink("/nonexistent/quillane", home.valuePath("Zoom").c_str()), 0);
     ASSERT_EQ(mkfifo(home.valuePath("Quality").c_str(), 0600), 0); // must not block the load
+    ASSERT_EQ(symlink("/dev/zero", home.valuePath("Res").c_str()), 0); // endless NULs
     home.writeValue("Brightness", bytes("90", 3));
     loadSettings();
     expectSettings(settings, with([](Settings& s) { s.Brightness = 90; }));
