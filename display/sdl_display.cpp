@@ -1,0 +1,203 @@
+// The full-screen display on Linux, through SDL2: the host window covers
+// the whole desktop and shows the display mode as a logical screen, scaled
+// by whole or fractional steps with nearest-neighbour sampling and
+// letterboxed in black, so that a 320x240 mode looks as it would on a
+// monitor switched to it. Pictures reach the screen unchanged through a
+// streaming texture (XRGB8888 at 32 bits, RGB565 at 16 bits).
+//
+// Pacing: the renderer waits for the vertical blank where it can, and a
+// deadline of 60 frames per second, kept by sleeping, holds the animation
+// at the same speed on faster monitors and where there is no vertical blank.
+//
+// Failure codes of "Direct Draw Init Failed (%08lx)":
+//   80070057  the display mode is not one of the four (a Res outside 0-3)
+//   00000001  the window could not be made full-screen
+//   00000002  no renderer could be made for the window
+//   00000003  the renderer refused the logical screen of the mode
+#include "display/display.h"
+#include "display/sdl_display.h"
+
+#include <SDL2/SDL.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "host/animation_run.h"
+#include "host/sdl_host_window.h"
+
+namespace {
+
+constexpr uint32_t invalidModeCode = 0x80070057u; // E_INVALIDARG, as the Windows display gives
+constexpr uint32_t fullScreenCode = 1;
+constexpr uint32_t rendererCode = 2;
+constexpr uint32_t logicalSizeCode = 3;
+constexpr int64_t framePeriodNs = 1000000000 / 60;
+
+struct SdlDisplay {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int64_t deadline = 0; // monotonic nanoseconds of the next allowed present
+};
+
+SdlDisplay sdlDisplay;
+
+int64_t monotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Sleeps until the frame's deadline; a display that has fallen more than a
+// frame behind starts a new schedule instead of hurrying to catch up.
+void waitForDeadline()
+{
+    const int64_t now = monotonicNs();
+    if (now < sdlDisplay.deadline) {
+        timespec until{static_cast<time_t>(sdlDisplay.deadline / 1000000000),
+                       static_cast<long>(sdlDisplay.deadline % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+        sdlDisplay.deadline += framePeriodNs;
+    } else if (now - sdlDisplay.deadline > framePeriodNs) {
+        sdlDisplay.deadline = now + framePeriodNs;
+    } else {
+        sdlDisplay.deadline += framePeriodNs;
+    }
+}
+
+// A logical coordinate as a whole pixel, within what a 16-bit position holds.
+int32_t toModePixel(float logical)
+{
+    const double v = std::floor(static_cast<double>(logical));
+    if (!(v > -32768.0))
+        return -32768;
+    if (!(v < 32767.0))
+        return 32767;
+    return static_cast<int32_t>(v);
+}
+
+bool failDisplay(uint32_t code, const char* what)
+{
+    const char* detail = SDL_GetError();
+    closeDisplay();
+    char text[displayFailureTextSize];
+    displayFailureText(code, text);
+    std::fputs(text, stderr);
+    std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
+    return false;
+}
+
+} // namespace
+
+bool openDisplay(WindowHandle hostWindow)
+{
+    const DisplayMode mode = displayMode;
+    SDL_ClearError();
+    if (mode.width <= 0 || mode.height <= 0 || (mode.bitsPerPixel != 32 && mode.bitsPerPixel != 16))
+        return failDisplay(invalidModeCode, "the display mode is not one of the four");
+    SDL_Window* window = static_cast<SDL_Window*>(hostWindow);
+    sdlDisplay.window = window;
+    if (!hostWindowIsForeign()) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return failDisplay(fullScreenCode, "cannot make the window full-screen");
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+    }
+    sdlDisplay.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdlDisplay.renderer)
+        sdlDisplay.renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!sdlDisplay.renderer)
+        return failDisplay(rendererCode, "cannot make a renderer");
+    if (SDL_RenderSetLogicalSize(sdlDisplay.renderer, mode.width, mode.height) != 0)
+        return failDisplay(logicalSizeCode, "cannot set the logical screen size");
+    sdlDisplay.deadline = monotonicNs();
+    return true;
+}
+
+void clearScreen()
+{
+    if (!sdlDisplay.renderer)
+        return;
+    SDL_SetRenderDrawColor(sdlDisplay.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlDisplay.renderer);
+    waitForDeadline();
+    SDL_RenderPresent(sdlDisplay.renderer);
+}
+
+PictureBitmap createPictureBitmap(const FrameImage& image)
+{
+    if (!sdlDisplay.renderer || image.width <= 0 || image.height <= 0 || !image.pixels)
+        return nullptr;
+    const uint32_t format = image.bitsPerPixel == 32 ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGB565;
+    sdlDisplay.texture =
+        SDL_CreateTexture(sdlDisplay.renderer, format, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+    if (!sdlDisplay.texture) {
+        std::fprintf(stderr, "quillane: cannot make the picture's texture (%dx%d): %s\n", image.width, image.height,
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(sdlDisplay.texture, nullptr, image.pixels, image.width * bytesPerPixel(image.bitsPerPixel));
+    return sdlDisplay.texture;
+}
+
+void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, int32_t y)
+{
+    SDL_Renderer* renderer = sdlDisplay.renderer;
+    if (!renderer)
+        return;
+    auto* texture = static_cast<SDL_Texture*>(bitmap);
+    if (texture && image.pixels)
+        SDL_UpdateTexture(texture, nullptr, image.pixels, image.width * bytesPerPixel(image.bitsPerPixel));
+    // The page presented last is not kept: black around the picture is drawn anew.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture) {
+        const SDL_Rect place{x, y, image.width, image.height};
+        SDL_RenderCopy(renderer, texture, nullptr, &place);
+    }
+    waitForDeadline();
+    SDL_RenderPresent(renderer);
+}
+
+void deletePictureBitmap(PictureBitmap bitmap)
+{
+    if (!bitmap)
+        return;
+    SDL_DestroyTexture(static_cast<SDL_Texture*>(bitmap));
+    if (bitmap == sdlDisplay.texture)
+        sdlDisplay.texture = nullptr;
+}
+
+void closeDisplay()
+{
+    if (sdlDisplay.texture) {
+        SDL_DestroyTexture(sdlDisplay.texture);
+        sdlDisplay.texture = nullptr;
+    }
+    if (sdlDisplay.renderer) {
+        SDL_DestroyRenderer(sdlDisplay.renderer);
+        sdlDisplay.renderer = nullptr;
+    }
+    if (sdlDisplay.window && !hostWindowIsForeign()) {
+        SDL_HideWindow(sdlDisplay.window);
+        SDL_SetWindowFullscreen(sdlDisplay.window, 0);
+    }
+    sdlDisplay.window = nullptr;
+}
+
+void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y)
+{
+    if (!sdlDisplay.renderer) {
+        x = windowX;
+        y = windowY;
+        return;
+    }
+    float logicalX, logicalY;
+    SDL_RenderWindowToLogical(sdlDisplay.renderer, windowX, windowY, &logicalX, &logicalY);
+    x = toModePixel(logicalX);
+    y = toModePixel(logicalY);
+}

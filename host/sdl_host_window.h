@@ -1,0 +1,11 @@
+// The Linux host window: an SDL window on the X11 driver, hidden until the
+// display takes it full-screen, or the window that xscreensaver hands over
+// in XSCREENSAVER_WINDOW.
+#pragma once
+
+struct SDL_Window;
+
+SDL_Window* sdlHostWindow();
+// True when the window belongs to another program (xscreensaver's): the
+// display draws into it as it is and never shows, hides or resizes it.
+bool hostWindowIsForeign();
