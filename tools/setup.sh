@@ -8,6 +8,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
   cmake g++ make pkg-config
   libpng-dev libgtest-dev libbenchmark-dev
+  libsdl2-dev libfltk1.3-dev libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do
