@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# Renders a short Quillane animation (default settings, ten seconds at
-# 60 frames per second) to PNG frames and says where they are.
+# Starts the Quillane saver on the current X display (a key press or a mouse
+# move ends it). Arguments go to the saver: /c opens the settings dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-out/frames}
-mkdir -p "$out"
-build/release/quillane-render --frames 600 --png "$out" --screen
-echo "600 frames of Quillane written to $(cd "$out" && pwd)/frame-000001.png ... frame-000600.png"
+[ $# -gt 0 ] || set -- /s
+exec build/release/quillane "$@"
