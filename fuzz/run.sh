@@ -5,12 +5,14 @@
 #   fuzz/run.sh [SECONDS_PER_TARGET] [PROCESSES_PER_TARGET] [TARGET...]
 #
 # Defaults: 60 seconds, 1 process, all four targets (setting-text,
-# store-load, plot, run-mode). With more than one process a target runs in
-# libFuzzer's fork mode. New inputs go to build/fuzz/corpus/<target> (the
-# checked-in seeds in fuzz/corpus/<target> are read, never written); any
+# store-load, plot, run-mode). With more processes a target runs as that
+# many fuzzers sharing one corpus. New inputs go to build/fuzz/corpus/<target>
+# (the checked-in seeds in fuzz/corpus/<target> are read, never written); any
 # finding is written to build/fuzz/findings/<target>/ and makes the script
-# fail. The last line of each target's log gives the executions run and
-# the coverage reached; logs are in build/fuzz/logs/.
+# fail. For each target the script prints the executions run (summed over
+# its processes) and the coverage reached (edges, features, corpus size);
+# logs are in build/fuzz/logs/. QUILLANE_FUZZ_BIN names another directory
+# of built targets (for a long run beside ongoing builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,40 +40,59 @@ scratch=$(mktemp -d "$scratch_root/quillane-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p build/fuzz/logs
 
+bin=${QUILLANE_FUZZ_BIN:-build/fuzz/fuzz}
+
 run_target() {
   local target=$1
-  local work=build/fuzz/corpus/$target findings=build/fuzz/findings/$target log=build/fuzz/logs/$target.log
-  mkdir -p "$work" "$findings" "$scratch/$target"
+  local work=build/fuzz/corpus/$target findings=build/fuzz/findings/$target
+  mkdir -p "$work" "$findings"
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=8192
                  -artifact_prefix="$findings/" -print_final_stats=1)
-  if [ "$processes" -gt 1 ]; then
-    options+=(-fork="$processes")
-  fi
-  # The store target lays its directories out below QUILLANE_FUZZ_DIR.
-  QUILLANE_FUZZ_DIR="$scratch/$target" \
-    build/fuzz/fuzz/quillane-fuzz-"$target" "${options[@]}" "$work" "fuzz/corpus/$target" >"$log" 2>&1
+  local pids=() i status=0
+  for ((i = 1; i <= processes; i++)); do
+    mkdir -p "$scratch/$target.$i"
+    # The store target lays its directories out below QUILLANE_FUZZ_DIR.
+    QUILLANE_FUZZ_DIR="$scratch/$target.$i" \
+      "$bin/quillane-fuzz-$target" "${options[@]}" "$work" "fuzz/corpus/$target" \
+      >"build/fuzz/logs/$target.$i.log" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+  done
+  return $status
+}
+
+# Executions summed over a target's logs; coverage as its best process saw it.
+summarise() {
+  local target=$1
+  awk '/^stat::number_of_executed_units:/ { runs += $2 }
+       /^#[0-9]+/ && / cov: / { for (i = 1; i <= NF; i++) {
+           if ($i == "cov:" && $(i+1) > cov) cov = $(i+1)
+           if ($i == "ft:" && $(i+1) > ft) ft = $(i+1) } }
+       END { printf "%d executions, cov %d edges, ft %d features", runs, cov, ft }' \
+    build/fuzz/logs/"$target".*.log
+  printf ", corpus %d inputs\n" "$(find "build/fuzz/corpus/$target" -type f | wc -l)"
 }
 
 pids=()
 for target in "${targets[@]}"; do
+  rm -f build/fuzz/findings/"$target"/* build/fuzz/logs/"$target".*.log
   run_target "$target" &
   pids+=($!)
 done
 status=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
-  log=build/fuzz/logs/$target.log
   if ! wait "${pids[$i]}"; then
     status=1
   fi
   if compgen -G "build/fuzz/findings/$target/*" >/dev/null; then
     status=1
-    echo "fuzz $target: FINDING, see build/fuzz/findings/$target/ and $log" >&2
-    grep -m5 -E "ERROR|fuzz_[a-z_]+:|runtime error" "$log" >&2 || true
+    echo "fuzz $target: FINDING, see build/fuzz/findings/$target/ and build/fuzz/logs/$target.*.log" >&2
+    grep -h -m5 -E "ERROR|fuzz_[a-z_]+:|runtime error" build/fuzz/logs/"$target".*.log >&2 || true
   fi
-  # Fork mode ends on "#N: cov: ..." lines, a single process on "#N DONE".
-  summary=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
-  echo "fuzz $target: $summary"
+  echo "fuzz $target: $(summarise "$target")"
 done
 [ "$status" -eq 0 ] || { echo "fuzz: findings or failures above" >&2; exit 1; }
 echo "fuzz: no findings in ${#targets[@]} targets"
