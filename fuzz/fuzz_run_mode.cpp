@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/animation_run.h"
@@ -18,10 +19,13 @@
 #include "settings/settings.h"
 #include "settings/settings_store.h"
 #include "settings/store.h"
-#include "tests/hardening/fake_startup.h"
+#include "tests/fakes.h"
 #include "tools/headless/headless.h"
 
 namespace {
+
+int foregroundObject;
+int taskbarObject;
 
 // The store: only Res, as the input gives it, and a Quality that keeps runs short.
 bool storeHoldsRes = false;
@@ -93,12 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mode != expectedMode(argumentText))
         fail("chooseRunMode disagrees with the mode table");
 
+    fakeStartup = FakeStartup{};
     fakeStartup.otherInstance = (answers & 1) != 0;
-    fakeStartup.windowFails = (answers & 2) != 0;
-    fakeStartup.taskbarHasForeground = (answers & 4) != 0;
+    fakeStartup.windowCreated = (answers & 2) == 0;
+    const bool taskbarHasForeground = (answers & 4) != 0;
+    fakeStartup.taskbar = &taskbarObject;
+    fakeStartup.foreground = taskbarHasForeground ? fakeStartup.taskbar : &foregroundObject;
+    fakeDialogSession = FakeDialogSession{};
     storeHoldsRes = (answers & 8) != 0;
     std::snprintf(storedRes, sizeof storedRes, "%d", static_cast<int>(res % 6) - 1); // -1 to 4
-    resetFakeStartup();
+    hostWindow = nullptr;
+    savedForeground = nullptr;
     settings = Settings{};
     headlessRun.frameLimit = (answers >> 4) % 4; // 0 to 3 frames
     resetHeadlessRun();
@@ -109,30 +118,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fail("start-up returned a non-zero exit code");
     if (keysOpen != 0)
         fail("a store key was left open");
-    const FakeStartup& did = fakeStartup;
+    const auto called = [](const char* name) {
+        int count = 0;
+        for (const std::string& call : fakeStartup.calls)
+            count += call == name;
+        return count;
+    };
+    const int dialogs = fakeDialogSession.shown;
+    const uint64_t frames = headlessRun.framesPresented;
     if (fakeStartup.otherInstance) {
-        if (did.windowsCreated || did.quitsPosted || did.foregroundsSet || did.dialogsShown || headlessRun.framesPresented)
+        if (fakeStartup.calls.size() != 1 || dialogs || frames)
             fail("start-up went on beside another instance");
         return 0;
     }
-    if (did.windowsCreated != 1 || did.classesRegistered != 1)
+    if (called("createHostWindow") != 1 || called("registerHostClass") != 1)
         fail("start-up did not make exactly one host window");
-    if (fakeStartup.windowFails) {
-        if (did.quitsPosted || did.dialogsShown || headlessRun.framesPresented)
+    if (!fakeStartup.windowCreated) {
+        if (fakeStartup.quitPosts || dialogs || frames)
             fail("start-up went on without a host window");
         return 0;
     }
-    if (did.dialogsShown != (mode == RunMode::settingsDialog ? 1 : 0) || (did.dialogsShown && did.dialogOwner != hostWindow))
+    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostWindow))
         fail("the settings dialog was not shown exactly when asked, owned by the host window");
     const bool displayFails = mode == RunMode::animation && displayModeFor(settings.Res).width == 0;
-    if (mode != RunMode::animation && headlessRun.framesPresented != 0)
+    if (mode != RunMode::animation && frames != 0)
         fail("frames were drawn outside the animation mode");
-    if (mode == RunMode::animation && !displayFails && headlessRun.framesPresented != headlessRun.frameLimit)
+    if (mode == RunMode::animation && !displayFails && frames != headlessRun.frameLimit)
         fail("the run drew another number of frames than it was given");
-    const int ends = displayFails ? 0 : 1;
-    if (did.quitsPosted != ends || did.foregroundsSet != ends)
+    const size_t ends = displayFails ? 0 : 1;
+    if (static_cast<size_t>(fakeStartup.quitPosts) != ends || fakeStartup.foregroundSets.size() != ends)
         fail("the common end did not run exactly when it should");
-    if (ends && did.foregroundGiven != (fakeStartup.taskbarHasForeground ? nullptr : fakeForegroundWindow()))
+    if (ends && fakeStartup.foregroundSets[0] != (taskbarHasForeground ? nullptr : &foregroundObject))
         fail("the foreground went back to the wrong window");
     return 0;
 }

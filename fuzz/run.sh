@@ -12,7 +12,8 @@
 # fail. For each target the script prints the executions run (summed over
 # its processes) and the coverage reached (edges, features, corpus size);
 # logs are in build/fuzz/logs/. QUILLANE_FUZZ_BIN names another directory
-# of built targets (for a long run beside ongoing builds).
+# of built targets and QUILLANE_FUZZ_OUT another directory for corpora,
+# findings and logs (for a long run beside ongoing builds and short runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +28,7 @@ if [ -z "${QUILLANE_FUZZ_NO_BUILD:-}" ]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 fi
-if [ ! -x build/fuzz/fuzz/quillane-fuzz-plot ]; then
+if [ ! -x "${QUILLANE_FUZZ_BIN:-build/fuzz/fuzz}/quillane-fuzz-plot" ]; then
   echo "fuzz: the compiler cannot build libFuzzer targets (see the CMake output of preset fuzz)" >&2
   exit 1
 fi
@@ -38,13 +39,14 @@ scratch_root=/tmp
 [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_root=/dev/shm
 scratch=$(mktemp -d "$scratch_root/quillane-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p build/fuzz/logs
 
 bin=${QUILLANE_FUZZ_BIN:-build/fuzz/fuzz}
+out=${QUILLANE_FUZZ_OUT:-build/fuzz}
+mkdir -p "$out/logs"
 
 run_target() {
   local target=$1
-  local work=build/fuzz/corpus/$target findings=build/fuzz/findings/$target
+  local work=$out/corpus/$target findings=$out/findings/$target
   mkdir -p "$work" "$findings"
   local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=8192
                  -artifact_prefix="$findings/" -print_final_stats=1)
@@ -54,7 +56,7 @@ run_target() {
     # The store target lays its directories out below QUILLANE_FUZZ_DIR.
     QUILLANE_FUZZ_DIR="$scratch/$target.$i" \
       "$bin/quillane-fuzz-$target" "${options[@]}" "$work" "fuzz/corpus/$target" \
-      >"build/fuzz/logs/$target.$i.log" 2>&1 &
+      >"$out/logs/$target.$i.log" 2>&1 &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do
@@ -71,13 +73,13 @@ summarise() {
            if ($i == "cov:" && $(i+1) > cov) cov = $(i+1)
            if ($i == "ft:" && $(i+1) > ft) ft = $(i+1) } }
        END { printf "%d executions, cov %d edges, ft %d features", runs, cov, ft }' \
-    build/fuzz/logs/"$target".*.log
-  printf ", corpus %d inputs\n" "$(find "build/fuzz/corpus/$target" -type f | wc -l)"
+    "$out/logs/$target".*.log
+  printf ", corpus %d inputs\n" "$(find "$out/corpus/$target" -type f | wc -l)"
 }
 
 pids=()
 for target in "${targets[@]}"; do
-  rm -f build/fuzz/findings/"$target"/* build/fuzz/logs/"$target".*.log
+  rm -f "$out/findings/$target"/* "$out/logs/$target".*.log
   run_target "$target" &
   pids+=($!)
 done
@@ -87,10 +89,10 @@ for i in "${!targets[@]}"; do
   if ! wait "${pids[$i]}"; then
     status=1
   fi
-  if compgen -G "build/fuzz/findings/$target/*" >/dev/null; then
+  if compgen -G "$out/findings/$target/*" >/dev/null; then
     status=1
-    echo "fuzz $target: FINDING, see build/fuzz/findings/$target/ and build/fuzz/logs/$target.*.log" >&2
-    grep -h -m5 -E "ERROR|fuzz_[a-z_]+:|runtime error" build/fuzz/logs/"$target".*.log >&2 || true
+    echo "fuzz $target: FINDING, see $out/findings/$target/ and $out/logs/$target.*.log" >&2
+    grep -h -m5 -E "ERROR|fuzz_[a-z_]+:|runtime error" "$out/logs/$target".*.log >&2 || true
   fi
   echo "fuzz $target: $(summarise "$target")"
 done

@@ -142,7 +142,11 @@ int32_t storeSetValue(StoreKey key, const char* name, const unsigned char* data,
     const int directory = directoryOf(key);
     char temporary[96];
     std::snprintf(temporary, sizeof temporary, ".%s.%ld.tmp", name, static_cast<long>(getpid()));
-    const int fd = openat(directory, temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Whatever holds the temporary name (a leftover of a killed save, a
+    // link, a FIFO that would wait for a reader for ever) goes first, and
+    // the file is made afresh.
+    unlinkat(directory, temporary, 0);
+    const int fd = openat(directory, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return storeFailure;
     const bool written = writeAll(fd, data, size) && fsync(fd) == 0;

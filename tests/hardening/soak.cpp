@@ -108,14 +108,14 @@ const Settings oddSettings[] = {
     {40, 80, 300, 250, 5, -1, 1, 0},               // no such display mode
 };
 constexpr int oddCount = sizeof oddSettings / sizeof oddSettings[0];
-constexpr int oddEvery = 50;
+constexpr int oddEvery = 20;
 
 Segment segmentFor(uint64_t index)
 {
     Segment segment{};
     segment.clockBase = 1000000000u + static_cast<uint32_t>(index * 7919u);
     segment.framesPerSecond = 1 + static_cast<uint32_t>(index % 120);
-    if (index % oddEvery == oddEvery - 1) {
+    if (index % oddEvery == oddEvery / 2) {
         segment.settings = oddSettings[(index / oddEvery) % oddCount];
         segment.odd = true;
         return segment;

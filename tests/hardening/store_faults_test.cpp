@@ -1,0 +1,436 @@
+// The settings store under faults: a save killed at random moments, a full
+// or read-only store, and store paths that are not what they should be.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <random>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "tests/hardening/store_fault_support.h"
+#include "tests/test_support.h"
+
+namespace {
+
+std::string describe(const StoreState& state)
+{
+    return std::to_string(state.fromOld) + " old, " + std::to_string(state.fromNew) + " new, " +
+           std::to_string(state.missing) + " missing; " + state.foreign;
+}
+
+Settings loaded()
+{
+    settings = Settings{};
+    loadSettings();
+    return settings;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+int runsFromEnvironment(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    const int runs = text ? std::atoi(text) : 0;
+    return runs > 0 ? runs : fallback;
+}
+
+void sleepMicroseconds(double microseconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::micro>(microseconds);
+    // A busy wait: sleeping would round small delays up to the scheduler's tick.
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+// A save killed with SIGKILL at a random moment leaves every value with
+// either its old or its new text, and the store loads as a mix of the two.
+// QUILLANE_KILL_RUNS sets the number of kills (default 1000).
+TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
+{
+    ScopedConfigHome home;
+    ASSERT_FALSE(home.root().empty());
+    const Settings before = oldRecord();
+    const Settings after = newRecord();
+
+    // How long one save takes here, to spread the kills over it.
+    const int timingRuns = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < timingRuns; ++i)
+        saveSettings(i % 2 ? after : before);
+    const double saveMicroseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / timingRuns;
+
+    const int runs = runsFromEnvironment("QUILLANE_KILL_RUNS", 1000);
+    std::mt19937 random(20261222u);
+    std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
+    int killedMidSave = 0, allOld = 0, allNew = 0, killed = 0;
+    for (int run = 0; run < runs; ++run) {
+        saveSettings(before);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1)
+                _exit(2);
+            saveSettings(after);
+            _exit(0);
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        sleepMicroseconds(moment(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+
+        const StoreState state = compareStore(home.keyDirectory(), before, after);
+        ASSERT_TRUE(state.foreign.empty() && state.missing == 0)
+            << "run " << run << ": " << describe(state);
+        const Settings record = loaded();
+        ASSERT_TRUE(fieldsFromEither(record, before, after)) << "run " << run;
+        if (state.fromOld == 8)
+            ++allOld;
+        else if (state.fromNew == 8)
+            ++allNew;
+        else
+            ++killedMidSave;
+    }
+    // The kills have to land inside saves for the test to mean anything.
+    EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save";
+    size_t leftovers = 0;
+    for (const std::string& name : directoryEntries(home.keyDirectory()))
+        leftovers += name[0] == '.' ? 1 : 0;
+    std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing; "
+                "afterwards %d all old, %d mixed old and new, %d all new, 0 other texts; "
+                "%zu temporary files left behind\n",
+                runs, saveMicroseconds, killed, allOld, killedMidSave, allNew, leftovers);
+    RecordProperty("runs", runs);
+    RecordProperty("mixed", killedMidSave);
+}
+
+// Faults made in a mount namespace of the test's own: a small tmpfs mounted
+// over the store's base directory.
+struct MountedFault {
+    const char* name;
+    const char* options;    // of the tmpfs
+    bool storeBefore;       // the old record saved before the fault
+    enum { fillPages, fillInodes, readOnly } fault;
+    int freePages;          // left free after filling (fillPages)
+};
+
+class StoreUnderFault : public testing::TestWithParam<MountedFault> {};
+
+// Fills the file system of directory until a write fails for lack of room,
+// then frees the given number of pages again.
+void fillUp(const std::string& directory, int freePages)
+{
+    const std::string filler = directory + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::vector<char> page(4096, 'x');
+    while (write(fd, page.data(), page.size()) > 0) {
+    }
+    const off_t size = lseek(fd, 0, SEEK_END);
+    const off_t keep = size - static_cast<off_t>(freePages) * 4096;
+    if (ftruncate(fd, keep > 0 ? keep : 0) != 0)
+        std::perror("ftruncate");
+    close(fd);
+}
+
+void useUpInodes(const std::string& directory)
+{
+    for (int i = 0;; ++i) {
+        const std::string path = directory + "/inode-" + std::to_string(i);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            break;
+        close(fd);
+    }
+}
+
+TEST_P(StoreUnderFault, TheSaveIsSilentAndNoValueIsLost)
+{
+    const MountedFault fault = GetParam();
+    ScopedConfigHome home;
+    ASSERT_FALSE(home.root().empty());
+    const NamespaceResult result = inOwnMountNamespace([&](std::string& failures) {
+        if (mount("tmpfs", home.root().c_str(), "tmpfs", 0, fault.options) != 0) {
+            failures = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+            return;
+        }
+        const Settings before = oldRecord();
+        const Settings after = newRecord();
+        if (fault.storeBefore)
+            saveSettings(before);
+        if (fault.fault == MountedFault::fillPages)
+            fillUp(home.root(), fault.freePages);
+        else if (fault.fault == MountedFault::fillInodes)
+            useUpInodes(home.root());
+        else if (mount(nullptr, home.root().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            failures = std::string("cannot make the store read-only: ") + std::strerror(errno);
+
+        const std::string output = capturedOutput([&] { saveSettings(after); });
+        if (!output.empty())
+            failures += "the save wrote \"" + output + "\"; ";
+        const StoreState state = compareStore(home.keyDirectory(), before, after);
+        if (!state.foreign.empty())
+            failures += "values that are neither old nor new: " + describe(state);
+        const Settings record = loaded();
+        if (fault.storeBefore) {
+            if (state.missing != 0)
+                failures += "values lost: " + describe(state);
+            if (!fieldsFromEither(record, before, after))
+                failures += "the store does not load as old or new values; ";
+            // With no room at all nothing new can be written.
+            const bool noRoom = fault.fault != MountedFault::fillPages || fault.freePages == 0;
+            if (noRoom && state.fromOld != 8)
+                failures += "a value changed in a store that had no room: " + describe(state);
+        } else if (!fieldsFromEither(record, Settings{}, after)) {
+            failures += "a store made under the fault loads values that were never saved; ";
+        }
+    });
+    if (result.skipped)
+        GTEST_SKIP() << result.report;
+    EXPECT_TRUE(result.passed) << result.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreUnderFault,
+    testing::Values(MountedFault{"FullNoRoomLeft", "size=128k", true, MountedFault::fillPages, 0},
+                    MountedFault{"FullOnePageLeft", "size=128k", true, MountedFault::fillPages, 1},
+                    MountedFault{"FullThreePagesLeft", "size=128k", true, MountedFault::fillPages, 3},
+                    MountedFault{"FullBeforeTheStoreExists", "size=64k", false, MountedFault::fillPages, 0},
+                    MountedFault{"NoInodesLeft", "size=1m,nr_inodes=64", true, MountedFault::fillInodes, 0},
+                    MountedFault{"ReadOnly", "size=1m", true, MountedFault::readOnly, 0},
+                    MountedFault{"ReadOnlyBeforeTheStoreExists", "size=1m", false, MountedFault::readOnly, 0}),
+    [](const testing::TestParamInfo<MountedFault>& info) { return std::string(info.param.name); });
+
+// Store paths that are not directories, or that cannot be resolved: loading
+// keeps the defaults, saving is silent, nothing outside is touched.
+struct OddPath {
+    const char* name;
+    // Sets the environment up below root; returns a file whose content the
+    // store must leave alone, or an empty text.
+    std::string (*prepare)(const std::string& root);
+    bool saveWorks; // the store can be made, and a save loads back
+};
+
+std::string writeFile(const std::string& path, const std::string& content)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file) {
+        std::fwrite(content.data(), 1, content.size(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+const OddPath oddPaths[] = {
+    {"ConfigHomeIsAFile",
+     [](const std::string& root) {
+         setenv("XDG_CONFIG_HOME", (root + "/file").c_str(), 1);
+         return writeFile(root + "/file", "not a directory");
+     },
+     false},
+    {"SoftwareIsAFile",
+     [](const std::string& root) { return writeFile(root + "/Software", "not a directory"); }, false},
+    {"ConfigHomeBelowAFile",
+     [](const std::string& root) {
+         setenv("XDG_CONFIG_HOME", (root + "/file/config").c_str(), 1);
+         return writeFile(root + "/file", "not a directory");
+     },
+     false},
+    {"ConfigHomeDoesNotExist",
+     [](const std::string& root) {
+         setenv("XDG_CONFIG_HOME", (root + "/not/yet/there").c_str(), 1);
+         return std::string();
+     },
+     true},
+    {"ConfigHomeIsADanglingLink",
+     [](const std::string& root) {
+         symlink((root + "/nowhere").c_str(), (root + "/link").c_str());
+         setenv("XDG_CONFIG_HOME", (root + "/link").c_str(), 1);
+         return std::string();
+     },
+     false},
+    {"ConfigHomeLoops",
+     [](const std::string& root) {
+         symlink((root + "/loop").c_str(), (root + "/loop").c_str());
+         setenv("XDG_CONFIG_HOME", (root + "/loop/config").c_str(), 1);
+         return std::string();
+     },
+     false},
+    {"ConfigHomeLongerThanAnyPath",
+     [](const std::string& root) {
+         setenv("XDG_CONFIG_HOME", (root + "/" + std::string(8192, 'x')).c_str(), 1);
+         return std::string();
+     },
+     false},
+    {"NoConfigHomeAndNoHome",
+     [](const std::string&) {
+         unsetenv("XDG_CONFIG_HOME");
+         unsetenv("HOME");
+         return std::string();
+     },
+     false},
+    {"EmptyConfigHomeAndEmptyHome",
+     [](const std::string&) {
+         setenv("XDG_CONFIG_HOME", "", 1);
+         setenv("HOME", "", 1);
+         return std::string();
+     },
+     false},
+    {"RelativeConfigHomeAndRelativeHome",
+     [](const std::string&) {
+         setenv("XDG_CONFIG_HOME", "relative-config", 1);
+         setenv("HOME", "relative-home", 1);
+         return std::string();
+     },
+     false},
+    {"RelativeConfigHomeFallsBackToHome",
+     [](const std::string& root) {
+         setenv("XDG_CONFIG_HOME", "relative-config", 1);
+         setenv("HOME", root.c_str(), 1);
+         return std::string();
+     },
+     true},
+    {"HomeIsAFile",
+     [](const std::string& root) {
+         unsetenv("XDG_CONFIG_HOME");
+         setenv("HOME", (root + "/file").c_str(), 1);
+         return writeFile(root + "/file", "not a directory");
+     },
+     false},
+};
+
+class StoreOnOddPath : public testing::TestWithParam<OddPath> {
+protected:
+    void SetUp() override
+    {
+        if (const char* home = std::getenv("HOME"))
+            savedHome = home;
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        savedCwd = cwd;
+        // Relative paths would land in the working directory: make it one
+        // of the test's own, to see that nothing lands there.
+        workDirectory = scratch.root() + "/work";
+        ASSERT_EQ(mkdir(workDirectory.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(workDirectory.c_str()), 0);
+    }
+    void TearDown() override
+    {
+        if (chdir(savedCwd.c_str()) != 0)
+            std::perror("chdir");
+        setenv("HOME", savedHome.c_str(), 1);
+    }
+
+    ScopedConfigHome scratch;
+    std::string savedHome;
+    std::string savedCwd;
+    std::string workDirectory;
+};
+
+TEST_P(StoreOnOddPath, LoadKeepsDefaultsAndSaveIsSilent)
+{
+    const OddPath& odd = GetParam();
+    const std::string guarded = odd.prepare(scratch.root());
+    const std::string guardedContent = guarded.empty() ? "" : readFileBytes(guarded);
+
+    EXPECT_TRUE(sameSettings(loaded(), Settings{})) << "an odd path loaded values";
+    const std::string output = capturedOutput([] { saveSettings(newRecord()); });
+    EXPECT_EQ(output, "");
+    if (odd.saveWorks)
+        EXPECT_TRUE(sameSettings(loaded(), newRecord())) << "the saved values do not load back";
+    else
+        EXPECT_TRUE(sameSettings(loaded(), Settings{})) << "values appeared from a store that cannot exist";
+    if (!guarded.empty()) {
+        EXPECT_EQ(readFileBytes(guarded), guardedContent) << "the save changed a file in the store's way";
+    }
+    EXPECT_TRUE(directoryEntries(workDirectory).empty()) << "the store wrote into the working directory";
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreOnOddPath, testing::ValuesIn(oddPaths),
+                         [](const testing::TestParamInfo<OddPath>& info) { return std::string(info.param.name); });
+
+// Odd entries where the save puts its files: each save ends (none waits for
+// ever on a FIFO), every value that can be written is, and the rest keep
+// what they were.
+TEST(StoreFaults, OddEntriesInTheKeyDirectoryNeitherHangNorStopTheSave)
+{
+    ScopedConfigHome home;
+    const std::string key = home.keyDirectory();
+    ASSERT_EQ(mkdir((home.root() + "/Software").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(key.c_str(), 0700), 0);
+    const Settings after = newRecord();
+    // A FIFO and a dangling link as values, and a directory as a value.
+    ASSERT_EQ(mkfifo((key + "/LifeTimeOneFig").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((home.root() + "/nowhere").c_str(), (key + "/Brightness").c_str()), 0);
+    ASSERT_EQ(mkdir((key + "/Res").c_str(), 0700), 0);
+
+    // The save runs in a child with an alarm, so that a hang fails the test.
+    // The child first puts a FIFO and a link where it will write its
+    // temporary files, as leftovers of an earlier process of the same
+    // number would be.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string pid = std::to_string(getpid());
+        if (mkfifo((key + "/.Zoom." + pid + ".tmp").c_str(), 0600) != 0 ||
+            symlink((home.root() + "/elsewhere").c_str(), (key + "/.Quality." + pid + ".tmp").c_str()) != 0)
+            _exit(3);
+        alarm(10);
+        saveSettings(after);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "the save hung" : "the save failed");
+
+    for (const char* name : {"Zoom", "Quality", "LifeTimeOneFig", "Brightness", "IntensityDeformation", "on3D", "onColor"})
+        EXPECT_EQ(readFileBytes(key + "/" + name), storedText(after, name)) << name;
+    struct stat status2;
+    ASSERT_EQ(stat((key + "/Res").c_str(), &status2), 0);
+    EXPECT_TRUE(S_ISDIR(status2.st_mode)) << "the directory in the way of Res was replaced";
+    EXPECT_NE(access((home.root() + "/nowhere").c_str(), F_OK), 0) << "the save wrote through a dangling link";
+    EXPECT_NE(access((home.root() + "/elsewhere").c_str(), F_OK), 0) << "the save wrote through a link";
+    Settings expected = after;
+    expected.Res = Settings{}.Res;
+    EXPECT_TRUE(sameSettings(loaded(), expected));
+}
+
+// A value file whose reads fail holds no value: the setting keeps what it
+// had (it used to load as an empty text, that is as its minimum).
+TEST(StoreFaults, AValueThatCannotBeReadKeepsItsSetting)
+{
+    ScopedConfigHome home;
+    ASSERT_EQ(mkdir((home.root() + "/Software").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(home.keyDirectory().c_str(), 0700), 0);
+    // A regular file whose first read fails with an I/O error.
+    ASSERT_EQ(symlink("/proc/self/mem", (home.keyDirectory() + "/Zoom").c_str()), 0);
+    writeFile(home.keyDirectory() + "/Quality", std::string("55\0", 3));
+    Settings expected;
+    expected.Quality = 55;
+    EXPECT_TRUE(sameSettings(loaded(), expected));
+}
+
+} // namespace
