@@ -57,8 +57,11 @@ constexpr bool heapWatched = false;
 size_t heapInUse() { return 0; }
 constexpr bool residentFlatAcrossRuns = true;
 #endif
-// How far resident memory may rise after the first tenth of the segments.
+// How far resident memory may rise after the first tenth of the segments of
+// a process; the check needs enough segments for the first tenth to have
+// drawn pictures of every size (the allocator keeps some of the largest).
 constexpr long residentSlackKiB = 1024;
+constexpr uint64_t residentCheckSegments = 100;
 
 // Resident memory in KiB, read without allocating.
 long residentKiB()
@@ -226,7 +229,7 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
         totals.residentFirst = resident;
     if (totals.segments < (share + 9) / 10)
         totals.residentTenth = resident;
-    else if (residentFlatAcrossRuns && resident > totals.residentTenth + residentSlackKiB)
+    else if (residentFlatAcrossRuns && share >= residentCheckSegments && resident > totals.residentTenth + residentSlackKiB)
         complain("resident memory rose after the first tenth of the segments");
     totals.residentPeak = std::max(totals.residentPeak, resident);
     totals.residentLast = resident;
