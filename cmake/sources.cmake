@@ -7,6 +7,10 @@ add_library(quillane_core STATIC
   engine/frame_image.cpp
   engine/plot.cpp
   engine/morph.cpp
+  engine/point_trace.cpp
+  engine/lighting_table.cpp
+  engine/trace_plot.cpp
+  engine/frame_painter.cpp
   settings/settings.cpp
   settings/settings_store.cpp
   settings/dialog_template.cpp

@@ -18,10 +18,6 @@ float* coefficient(AffineMap& map, int position)
     }
 }
 
-// 32769 / 2^30, the float with bits 0x38000100: n * this runs from 0 to 1.
-constexpr float pickScale = 3.0518509e-05f;
-static_assert(static_cast<double>(pickScale) == 32769.0 / 1073741824.0);
-
 } // namespace
 
 float figureValue(const Figure& figure, int index)
@@ -52,7 +48,7 @@ void seedPoint(const Figure& figure, float& x, float& y)
 
 int pickMap(const Figure& figure)
 {
-    const float r = static_cast<float>(next() * static_cast<double>(pickScale));
+    const float r = drawFraction(next());
     double sum = 0.0;
     for (int j = 0; j < 3; ++j) {
         sum += figure.maps[j].p;
@@ -60,4 +56,15 @@ int pickMap(const Figure& figure)
             return j;
     }
     return 3;
+}
+
+MapThresholds mapThresholds(const Figure& figure)
+{
+    MapThresholds thresholds;
+    double sum = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        sum += figure.maps[j].p;
+        thresholds.sum[j] = sum;
+    }
+    return thresholds;
 }

@@ -26,3 +26,27 @@ void applyMap(float& x, float& y, const AffineMap& map);
 void seedPoint(const Figure& figure, float& x, float& y);
 // One draw of the random source turned into a map index from 0 to 3 by weight.
 int pickMap(const Figure& figure);
+
+// pickMap in two steps, for loops that make many choices for one figure:
+// the running sums of the weights of maps 0 to 2 (in double, never rounded),
+// then the choice for a draw n, without branches.
+struct MapThresholds {
+    double sum[3];
+};
+MapThresholds mapThresholds(const Figure& figure);
+// The fraction a draw stands for: n x 32769 / 2^30 rounded to a float, 0 to 1.
+inline float drawFraction(int32_t n)
+{
+    constexpr float scale = 3.0518509e-05f; // bits 0x38000100, exactly 32769 / 2^30
+    static_assert(static_cast<double>(scale) == 32769.0 / 1073741824.0);
+    return static_cast<float>(n * static_cast<double>(scale));
+}
+// The first map j with r <= sum[j], or 3: the same map pickMap takes.
+inline int chooseMap(const MapThresholds& thresholds, int32_t n)
+{
+    const double r = drawFraction(n);
+    const int past0 = r > thresholds.sum[0];
+    const int past1 = past0 & (r > thresholds.sum[1]);
+    const int past2 = past1 & (r > thresholds.sum[2]);
+    return past0 + past1 + past2;
+}

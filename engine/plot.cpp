@@ -1,7 +1,5 @@
 #include "engine/plot.h"
 
-#include <cmath>
-
 #include "engine/random_source.h"
 #include "settings/settings.h"
 
@@ -9,8 +7,6 @@ Bounds bounds;
 ColourSigns colourSigns;
 
 namespace {
-
-int32_t pointCount() { return static_cast<int32_t>(settings.Quality) * 200; }
 
 // Signed 32-bit arithmetic that wraps like the machine's, without overflow.
 int32_t wrap(uint32_t value) { return static_cast<int32_t>(value); }
@@ -29,22 +25,14 @@ int32_t safeDivide(int32_t a, int32_t b)
     return a / b;
 }
 
-// One falloff term: the low byte of k - |(k * position) / half - k|.
-int32_t falloff(int32_t k, int32_t position, int32_t half)
-{
-    const int32_t t = wrappingSubtract(safeDivide(wrappingMultiply(k, position), half), k);
-    return wrappingSubtract(k, wrappingAbs(t)) & 0xFF;
-}
-
 } // namespace
 
-int32_t truncateToInt(double value)
+int32_t passPointCount() { return static_cast<int32_t>(settings.Quality) * 200; }
+
+int32_t lightingFalloff(int32_t k, int32_t position, int32_t size)
 {
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (!(std::fabs(value) < limit))
-        return 0;
-    const auto whole = static_cast<int64_t>(value);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(whole)));
+    const int32_t t = wrappingSubtract(safeDivide(wrappingMultiply(k, position), size / 2), k);
+    return wrappingSubtract(k, wrappingAbs(t)) & 0xFF;
 }
 
 int32_t pointColumn(float x, int32_t w)
@@ -61,7 +49,7 @@ uint8_t pointIntensity(int32_t k, bool lit, int32_t column, int32_t row, int32_t
 {
     if (!lit)
         return static_cast<uint8_t>(k);
-    return static_cast<uint8_t>((falloff(k, row, h / 2) + falloff(k, column, w / 2)) / 2);
+    return static_cast<uint8_t>((lightingFalloff(k, row, h) + lightingFalloff(k, column, w)) / 2);
 }
 
 int32_t baseIntensity(int32_t bitsPerPixel)
@@ -84,25 +72,24 @@ uint16_t pixel16(uint8_t intensity)
     return static_cast<uint16_t>(v * 0x0101u);
 }
 
+Bounds boundsOf(const BoundsScan& scan)
+{
+    return Bounds{scan.minX, scan.minY, static_cast<float>(static_cast<double>(scan.maxX) - scan.minX),
+                  static_cast<float>(static_cast<double>(scan.maxY) - scan.minY)};
+}
+
 void measureBounds(const Figure& figure)
 {
-    float minX = 1e10f, minY = 1e10f;
-    float maxX = -1e10f, maxY = -1e10f;
+    BoundsScan scan;
     float x, y;
     seedPoint(figure, x, y);
     seed(0);
-    const int32_t n = pointCount();
+    const int32_t n = passPointCount();
     for (int32_t i = 0; i < n; ++i) {
         applyMap(x, y, figure.maps[pickMap(figure)]);
-        if (x > maxX) maxX = x;
-        if (!(x >= minX)) minX = x;
-        if (y > maxY) maxY = y;
-        if (!(y >= minY)) minY = y;
+        includePoint(scan, x, y);
     }
-    bounds.minX = minX;
-    bounds.minY = minY;
-    bounds.spanX = static_cast<float>(static_cast<double>(maxX) - minX);
-    bounds.spanY = static_cast<float>(static_cast<double>(maxY) - minY);
+    bounds = boundsOf(scan);
 }
 
 void plotFigure(const Figure& figure, FrameImage& image)
@@ -119,7 +106,7 @@ void plotFigure(const Figure& figure, FrameImage& image)
     float x, y;
     seedPoint(figure, x, y);
     seed(0);
-    const int32_t n = pointCount();
+    const int32_t n = passPointCount();
     for (int32_t i = 0; i < n; ++i) {
         applyMap(x, y, figure.maps[pickMap(figure)]);
         const int32_t column = pointColumn(x, w);

@@ -14,6 +14,13 @@ void seed(uint32_t value);
 void seedFromClock();
 // Advances the state and returns 0 to 32767.
 int32_t next();
+// The step of next on a state held by the caller, for tight loops that
+// write the state back with seed when they are done.
+inline int32_t nextFrom(uint32_t& state)
+{
+    state = state * 214013u + 2531011u;
+    return static_cast<int32_t>((state >> 16) & 0x7FFFu);
+}
 // One draw: true when it is odd.
 bool nextOdd();
 // One draw: -1 when it is odd, +1 when it is even.

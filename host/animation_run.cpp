@@ -2,6 +2,7 @@
 
 #include "display/display.h"
 #include "engine/frame_image.h"
+#include "engine/frame_painter.h"
 #include "engine/morph.h"
 #include "engine/plot.h"
 #include "engine/random_source.h"
@@ -27,15 +28,16 @@ void placePicture()
     pictureY = (displayMode.height - pictureHeight) / 2;
 }
 
-void drawFrame(MorphState& state, FrameImage& image, PictureBitmap bitmap)
+void drawFrame(MorphState& state, FrameImage& image, PictureBitmap bitmap, FramePainter& painter)
 {
     if (retrieveMessage(lastMessage))
         dispatchMessage(lastMessage);
     blendFigures(state.current, state.previous, state.target, state.t);
-    measureBounds(state.current);
-    plotFigure(state.current, image);
+    // Measures and plots the figure into the image, which it first clears
+    // of the last frame's picture; a frame that would draw that same picture
+    // again keeps it as it is.
+    paintFrame(painter, state.current, image);
     presentPicture(image, bitmap, pictureX, pictureY);
-    clearFrameImage(image);
     advanceMorph(state);
     state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
 }
@@ -98,10 +100,12 @@ bool runAnimation()
     clearScreen();
     FrameImage image = allocateFrameImage(pictureWidth, pictureHeight, displayMode.bitsPerPixel);
     PictureBitmap bitmap = createPictureBitmap(image);
+    FramePainter painter = makeFramePainter(image);
 
     while (running)
-        drawFrame(state, image, bitmap);
+        drawFrame(state, image, bitmap, painter);
 
+    freeFramePainter(painter);
     freeFrameImage(image);
     deletePictureBitmap(bitmap);
     closeDisplay();

@@ -1,0 +1,238 @@
+// Frame costs: the straightforward two passes of a frame (bounds, plotting,
+// clearing the whole picture), single passes, and whole headless runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+
+#include "engine/figure.h"
+#include "engine/frame_image.h"
+#include "engine/frame_painter.h"
+#include "engine/plot.h"
+#include "host/animation_run.h"
+#include "host/host_window.h"
+#include "settings/settings.h"
+#include "tools/headless/headless.h"
+
+namespace {
+
+struct FrameCase {
+    int16_t res;
+    int16_t quality;
+    uint8_t lit;
+};
+
+// Quality 40 at 640 x 480 x 32, Quality 100 at 800 x 600 x 32, and the
+// 16-bit mode at Quality 40; Zoom 80 and lighting on in all three.
+constexpr FrameCase frameCases[] = {
+    {1, 40, 1},
+    {2, 100, 1},
+    {3, 40, 1},
+};
+
+void applyCase(const FrameCase& c)
+{
+    settings = Settings{};
+    settings.Res = c.res;
+    settings.Quality = c.quality;
+    settings.on3D = c.lit;
+    colourSigns = ColourSigns{};
+}
+
+FrameImage caseImage()
+{
+    const DisplayMode mode = displayModeFor(settings.Res);
+    return allocateFrameImage(settings.Zoom * mode.width / 100, settings.Zoom * mode.height / 100, mode.bitsPerPixel);
+}
+
+void setLabel(benchmark::State& state)
+{
+    const DisplayMode mode = displayModeFor(settings.Res);
+    char label[64];
+    std::snprintf(label, sizeof label, "Q%d %dx%dx%d%s", settings.Quality, mode.width, mode.height,
+                  mode.bitsPerPixel, settings.on3D ? " lit" : "");
+    state.SetLabel(label);
+}
+
+// Time per frame and per point (seconds, shown with an SI prefix).
+void setFrameCounters(benchmark::State& state, int64_t pointsPerFrame)
+{
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(pointsPerFrame),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+int64_t pointsPerFrame() { return static_cast<int64_t>(settings.Quality) * 200; }
+
+// The frames of a benchmark cycle through the presets, so no two
+// consecutive figures are the same.
+const Figure& benchFigure(int64_t frame) { return FigurePresets[frame % presetCount]; }
+
+void referenceFrame(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    FrameImage image = caseImage();
+    int64_t frame = 0;
+    for (auto _ : state) {
+        const Figure& figure = benchFigure(frame++);
+        measureBounds(figure);
+        plotFigure(figure, image);
+        benchmark::DoNotOptimize(image.pixels);
+        clearFrameImage(image);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    freeFrameImage(image);
+}
+
+// The fast path for frames that all differ (every second frame of a run
+// repeats the one before; the whole runs below show that).
+void fastFrame(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    FrameImage image = caseImage();
+    FramePainter painter = makeFramePainter(image);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        paintFrame(painter, benchFigure(frame++), image);
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    freeFramePainter(painter);
+    freeFrameImage(image);
+}
+
+// The parts of the fast path: the one chaos-game pass into the trace, and
+// the plotting from the trace with the clearing of what it wrote.
+void fastTracePass(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    PointTrace trace = allocatePointTrace(static_cast<int32_t>(pointsPerFrame()));
+    int64_t frame = 0;
+    for (auto _ : state) {
+        tracePoints(benchFigure(frame++), trace);
+        benchmark::DoNotOptimize(trace.points);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    freePointTrace(trace);
+}
+
+void fastPlotFromTrace(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    FrameImage image = caseImage();
+    FramePainter painter = makeFramePainter(image);
+    PointTrace traces[presetCount];
+    Bounds figureBounds[presetCount];
+    for (int i = 0; i < presetCount; ++i) {
+        traces[i] = allocatePointTrace(static_cast<int32_t>(pointsPerFrame()));
+        tracePoints(FigurePresets[i], traces[i]);
+        figureBounds[i] = bounds;
+    }
+    int64_t frame = 0;
+    for (auto _ : state) {
+        const int64_t i = frame++ % presetCount;
+        bounds = figureBounds[i];
+        clearWrittenPixels(image, painter.written);
+        plotTrace(traces[i], painter.lighting, image, painter.written);
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    for (PointTrace& trace : traces)
+        freePointTrace(trace);
+    freeFramePainter(painter);
+    freeFrameImage(image);
+}
+
+// One plotting pass alone: the chaos game with the points written, as the
+// measure of what a whole frame should not exceed.
+void referencePlotPass(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    FrameImage image = caseImage();
+    Bounds figureBounds[presetCount];
+    for (int i = 0; i < presetCount; ++i) {
+        measureBounds(FigurePresets[i]);
+        figureBounds[i] = bounds;
+    }
+    int64_t frame = 0;
+    for (auto _ : state) {
+        bounds = figureBounds[frame % presetCount];
+        plotFigure(benchFigure(frame++), image);
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    freeFrameImage(image);
+}
+
+void referenceBoundsPass(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    int64_t frame = 0;
+    for (auto _ : state) {
+        measureBounds(benchFigure(frame++));
+        benchmark::DoNotOptimize(bounds);
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+}
+
+void clearPicture(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    FrameImage image = caseImage();
+    for (auto _ : state) {
+        clearFrameImage(image);
+        benchmark::ClobberMemory();
+    }
+    setLabel(state);
+    setFrameCounters(state, pointsPerFrame());
+    freeFrameImage(image);
+}
+
+// A whole run of 700 frames (two new figures, at frames 302 and 603) on the
+// headless platform; the counters give the cost of one frame.
+constexpr uint64_t runFrames = 700;
+
+void headlessRunFrames(benchmark::State& state)
+{
+    applyCase(frameCases[state.range(0)]);
+    static int window;
+    hostWindow = &window;
+    headlessRun = HeadlessRun{};
+    headlessRun.frameLimit = runFrames;
+    for (auto _ : state) {
+        resetHeadlessRun();
+        colourSigns = ColourSigns{};
+        runAnimation();
+    }
+    setLabel(state);
+    const auto frames = static_cast<double>(state.iterations()) * runFrames;
+    state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(pointsPerFrame()),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void allCases(benchmark::internal::Benchmark* b)
+{
+    b->DenseRange(0, static_cast<int>(std::size(frameCases)) - 1)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(referenceFrame)->Apply(allCases);
+BENCHMARK(fastFrame)->Apply(allCases);
+BENCHMARK(fastTracePass)->Apply(allCases);
+BENCHMARK(fastPlotFromTrace)->Apply(allCases);
+BENCHMARK(referencePlotPass)->Apply(allCases);
+BENCHMARK(referenceBoundsPass)->Apply(allCases);
+BENCHMARK(clearPicture)->Apply(allCases);
+BENCHMARK(headlessRunFrames)->Apply(allCases)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

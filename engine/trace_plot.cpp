@@ -1,0 +1,121 @@
+#include "engine/trace_plot.h"
+
+#include <cstdlib>
+
+#include "engine/plot.h"
+
+namespace {
+
+// Clearing one listed pixel costs about as much as clearing this many bytes
+// of the whole image (measured: both about 1.1 ns), since the stores land on
+// scattered cache lines.
+constexpr size_t bytesPerListedClear = 64;
+
+template <typename Pixel>
+struct PixelValues {
+    Pixel of[256]; // the pixel written for each intensity
+};
+
+PixelValues<uint32_t> pixelValues32(const LightingTable& lighting)
+{
+    PixelValues<uint32_t> values{};
+    for (int level = 0; level < 256; ++level)
+        if (lighting.lit || level == lighting.k)
+            values.of[level] = pixel32(static_cast<uint8_t>(level), colourSigns);
+    return values;
+}
+
+PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
+{
+    PixelValues<uint16_t> values{};
+    for (int level = 0; level < 256; ++level)
+        if (lighting.lit || level == lighting.k)
+            values.of[level] = pixel16(static_cast<uint8_t>(level));
+    return values;
+}
+
+// The points' columns and rows as pointColumn and pointRow give them, the
+// index wrapping in 32 bits, the intensity only for points inside.
+template <typename Pixel>
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
+                   Pixel* pixels, int32_t* listed)
+{
+    const int32_t w = lighting.width;
+    const int32_t h = lighting.height;
+    const double minX = bounds.minX;
+    const double minY = bounds.minY;
+    const double spanX = bounds.spanX;
+    const double spanY = bounds.spanY;
+    const double width = w;
+    const double height = h;
+    // An index counts as inside when 0 <= index < w x h as a signed 32-bit value.
+    const int64_t area = static_cast<int64_t>(w) * h;
+    const auto pixelCount = static_cast<uint32_t>(area < INT64_C(0x80000000) ? area : INT64_C(0x80000000));
+    int32_t count = 0;
+    for (int32_t i = 0; i < trace.count; ++i) {
+        const TracePoint point = trace.points[i];
+        const int32_t column = truncateToInt((static_cast<double>(point.x) - minX) / spanX * width);
+        const int32_t row = truncateToInt(height - (static_cast<double>(point.y) - minY) / spanY * height);
+        const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
+        if (index >= pixelCount)
+            continue;
+        const Pixel value = values.of[tableIntensity(lighting, column, row)];
+        pixels[index] = value;
+        listed[count++] = static_cast<int32_t>(index);
+    }
+    return count;
+}
+
+} // namespace
+
+WrittenPixels allocateWrittenPixels(int32_t capacity)
+{
+    WrittenPixels written;
+    if (capacity <= 0)
+        return written;
+    written.indices = static_cast<int32_t*>(std::malloc(static_cast<size_t>(capacity) * sizeof(int32_t)));
+    if (written.indices)
+        written.capacity = capacity;
+    return written;
+}
+
+void freeWrittenPixels(WrittenPixels& written)
+{
+    std::free(written.indices);
+    written = WrittenPixels{};
+}
+
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, FrameImage& image, WrittenPixels& written)
+{
+    if (trace.count > written.capacity - written.count)
+        return false;
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
+        return true;
+    const LightingTable used = lightingTableFits(lighting, image.width, image.height, image.bitsPerPixel)
+                                   ? lighting
+                                   : formulaLighting(image.width, image.height, image.bitsPerPixel);
+    int32_t* listed = written.indices + written.count;
+    if (image.bitsPerPixel == 32)
+        written.count += plotPoints(trace, used, pixelValues32(used), static_cast<uint32_t*>(image.pixels), listed);
+    else
+        written.count += plotPoints(trace, used, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed);
+    return true;
+}
+
+void clearWrittenPixels(FrameImage& image, WrittenPixels& written)
+{
+    const size_t bytes = frameImageBytes(image);
+    if (!written.complete || static_cast<size_t>(written.count) * bytesPerListedClear >= bytes) {
+        clearFrameImage(image);
+    } else if (image.bitsPerPixel == 32) {
+        auto* pixels = static_cast<uint32_t*>(image.pixels);
+        for (int32_t i = 0; i < written.count; ++i)
+            pixels[written.indices[i]] = 0;
+    } else {
+        auto* pixels = static_cast<uint16_t*>(image.pixels);
+        for (int32_t i = 0; i < written.count; ++i)
+            pixels[written.indices[i]] = 0;
+    }
+    written.count = 0;
+    written.complete = true;
+}
