@@ -1,0 +1,515 @@
+// The fast frame path against the straightforward two passes: every picture,
+// the bounds and the random source must come out bit for bit the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/frame_painter.h"
+#include "engine/lighting_table.h"
+#include "engine/morph.h"
+#include "engine/plot.h"
+#include "engine/random_source.h"
+#include "host/animation_run.h"
+#include "settings/settings.h"
+#include "tests/test_support.h"
+#include "tools/headless/headless.h"
+
+namespace {
+
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+// What a frame leaves behind.
+struct Outcome {
+    std::vector<unsigned char> pixels;
+    Bounds bounds;
+    uint32_t randomState;
+};
+
+Outcome outcomeOf(const FrameImage& image)
+{
+    const auto* bytes = static_cast<const unsigned char*>(image.pixels);
+    return Outcome{std::vector<unsigned char>(bytes, bytes + frameImageBytes(image)), bounds, randomSource.state};
+}
+
+Outcome referenceOutcome(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel)
+{
+    GuardedImage picture(width, height, bitsPerPixel);
+    measureBounds(figure);
+    plotFigure(figure, picture.image);
+    return outcomeOf(picture.image);
+}
+
+bool sameBits(const Bounds& a, const Bounds& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void expectSame(const Outcome& fast, const Outcome& reference)
+{
+    EXPECT_TRUE(fast.pixels == reference.pixels) << "pictures differ";
+    EXPECT_TRUE(sameBits(fast.bounds, reference.bounds)) << "bounds differ";
+    EXPECT_EQ(fast.randomState, reference.randomState);
+}
+
+struct FigureCase {
+    std::string name;
+    Figure figure;
+};
+
+void PrintTo(const FigureCase& c, std::ostream* out) { *out << c.name; }
+
+Figure makeFigure(std::initializer_list<AffineMap> maps)
+{
+    Figure figure{};
+    int j = 0;
+    for (const AffineMap& map : maps)
+        figure.maps[j++] = map;
+    return figure;
+}
+
+// Presets as they are and deformed many times over, random figures with
+// weights of any size and sign, and figures that collapse or blow up.
+std::vector<FigureCase> figureCases()
+{
+    std::vector<FigureCase> cases;
+    for (int i = 0; i < presetCount; ++i)
+        cases.push_back({"Preset" + std::to_string(i), FigurePresets[i]});
+
+    resetProcessState();
+    for (int i = 0; i < 6; ++i) {
+        Figure target = FigurePresets[(5 * i + 2) % presetCount];
+        for (int step = 0; step < 40 * (i + 1); ++step) {
+            headlessRun.clockBase = 1000000000u + 7u * static_cast<uint32_t>(step + 100 * i);
+            const Figure base = target;
+            deformFigure(target, base);
+        }
+        cases.push_back({"Deformed" + std::to_string(i), target});
+    }
+
+    std::mt19937 random(20261222u);
+    std::uniform_real_distribution<float> coefficient(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> translation(-5.0f, 5.0f);
+    std::uniform_real_distribution<float> weight(-0.2f, 0.7f);
+    for (int i = 0; i < 6; ++i) {
+        Figure figure{};
+        for (AffineMap& map : figure.maps)
+            map = AffineMap{coefficient(random), coefficient(random), coefficient(random), coefficient(random),
+                            translation(random), translation(random), weight(random)};
+        cases.push_back({"Random" + std::to_string(i), figure});
+    }
+
+    // Running sums that fall and rise again: 0.6, 0.3, 0.8.
+    cases.push_back({"FallingWeightSums", makeFigure({{0.5f, 0, 0, 0.5f, 0, 0, 0.6f},
+                                                      {0.5f, 0, 0, 0.5f, 1, 0, -0.3f},
+                                                      {0.5f, 0, 0, 0.5f, 0, 1, 0.5f},
+                                                      {0.4f, 0.1f, -0.1f, 0.4f, 1, 1, 0.2f}})});
+    // With y held at 1, ((1 + 2^-23) x + 2^30) - 2^30 keeps x at 1 when
+    // summed left to right in double, and lets it grow in any other order.
+    cases.push_back({"SumOrder", makeFigure({{0, 0, 0, 0, 1, 1, 0.5f},
+                                             {1.00000012f, 1073741824.0f, 0, 1, -1073741824.0f, 0, 0.5f}})});
+    cases.push_back({"AllZero", Figure{}});
+    cases.push_back({"OneVerticalLine", makeFigure({{0, 0, 0, 0.5f, 0.25f, 0, 0.5f}, {0, 0, 0, 0.5f, 0.25f, 1, 0.5f}})});
+    cases.push_back({"NegativeZero", makeFigure({{-0.0f, 0, 0, -0.0f, -0.0f, -0.0f, 1}})});
+    cases.push_back({"Expanding", makeFigure({{1.5f, 0.2f, -0.1f, 1.7f, 1, 1, 0.5f}, {-2, 0, 0, 1.9f, 0, 3, 0.5f}})});
+    cases.push_back({"NaNWeight", makeFigure({{0.5f, 0, 0, 0.5f, 0, 0, nan}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
+    cases.push_back({"NaNCoefficient", makeFigure({{0.5f, nan, 0, 0.5f, 0, 0, 0.5f}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
+    cases.push_back({"InfiniteTranslation", makeFigure({{0.5f, 0, 0, 0.5f, inf, 0, 0.5f}, {0.5f, 0, 0, 0.5f, 1, -inf, 0.5f}})});
+    // Points that now and then reach infinity, and from there NaN, which no
+    // map leads back from.
+    cases.push_back({"BlowsUpIntoNaN", makeFigure({{0, 0, 0, 0, 0.5f, 0.5f, 0.4f},
+                                                   {0.5f, 0, 0, 0.5f, -3, -3, 0.4f},
+                                                   {inf, 0, inf, 0, -inf, -inf, 0.2f}})});
+    return cases;
+}
+
+struct PictureCase {
+    int16_t quality;
+    uint8_t lit;
+    int32_t bitsPerPixel;
+    int32_t width;
+    int32_t height;
+    int16_t brightness;
+};
+
+// Every combination of Quality 10, 40 and 100, lighting off and on, 32 and
+// 16 bits, and the sizes; the brightness varies with them.
+std::vector<PictureCase> pictureCases()
+{
+    const int16_t brightnesses[] = {250, 255, 7, 240, 130};
+    const int32_t sizes[][2] = {{512, 384}, {41, 31}, {1, 1}, {2, 2}, {7, 3}, {3, 640}};
+    std::vector<PictureCase> cases;
+    int n = 0;
+    for (int16_t quality : {10, 40, 100})
+        for (uint8_t lit : {0, 1})
+            for (int32_t bits : {32, 16})
+                for (const auto& size : sizes)
+                    cases.push_back({quality, lit, bits, size[0], size[1], brightnesses[n++ % 5]});
+    return cases;
+}
+
+constexpr ColourSigns signChoices[] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}};
+
+std::string describe(const PictureCase& c, const ColourSigns& signs)
+{
+    return "Quality " + std::to_string(c.quality) + (c.lit ? " lit " : " flat ") + std::to_string(c.width) + "x" +
+           std::to_string(c.height) + "x" + std::to_string(c.bitsPerPixel) + " Brightness " +
+           std::to_string(c.brightness) + " signs " + std::to_string(signs.blueSign) + "," +
+           std::to_string(signs.greenSign) + "," + std::to_string(signs.redSign);
+}
+
+void applyPictureCase(const PictureCase& c)
+{
+    settings.Quality = c.quality;
+    settings.on3D = c.lit;
+    settings.Brightness = c.brightness;
+}
+
+class FastFigure : public testing::TestWithParam<FigureCase> {
+protected:
+    void SetUp() override { resetProcessState(); }
+    void TearDown() override { resetProcessState(); }
+};
+
+TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
+{
+    const Figure& figure = GetParam().figure;
+    // A different figure first, so that the painter must clear what it drew.
+    const Figure& before = FigurePresets[std::memcmp(&figure, &FigurePresets[4], sizeof figure) == 0 ? 7 : 4];
+    int n = 0;
+    for (const PictureCase& c : pictureCases()) {
+        applyPictureCase(c);
+        colourSigns = signChoices[n++ % std::size(signChoices)];
+        SCOPED_TRACE(describe(c, colourSigns));
+        const Outcome reference = referenceOutcome(figure, c.width, c.height, c.bitsPerPixel);
+
+        GuardedImage picture(c.width, c.height, c.bitsPerPixel);
+        FramePainter painter = makeFramePainter(picture.image);
+        paintFrame(painter, before, picture.image);
+        paintFrame(painter, figure, picture.image);
+        expectSame(outcomeOf(picture.image), reference);
+
+        // The run reseeds and replaces nothing else between two frames.
+        seed(12345);
+        bounds = Bounds{};
+        paintFrame(painter, figure, picture.image);
+        expectSame(outcomeOf(picture.image), reference);
+        EXPECT_TRUE(picture.guardsIntact());
+        freeFramePainter(painter);
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, FastFigure, testing::ValuesIn(figureCases()),
+                         [](const testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
+
+TEST(ChooseMap, TakesPickMapsMapForEveryDraw)
+{
+    for (const FigureCase& c : figureCases()) {
+        const MapThresholds thresholds = mapThresholds(c.figure);
+        for (int32_t n = 0; n <= 32767; ++n) {
+            seedForDraw(n);
+            ASSERT_EQ(chooseMap(thresholds, n), pickMap(c.figure)) << c.name << " n " << n;
+        }
+    }
+}
+
+class TracePlot : public testing::Test {
+protected:
+    void SetUp() override { resetProcessState(); }
+    void TearDown() override { resetProcessState(); }
+};
+
+TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
+{
+    // Bounds of other points put columns and rows outside the lighting
+    // table, and some of those land inside the picture through the wrapping
+    // index. plotFigure and the trace plotting both read bounds as they are.
+    settings.Quality = 100;
+    const int32_t w = 41, h = 31;
+    const Figure& figure = FigurePresets[2];
+    PointTrace trace = allocatePointTrace(passPointCount());
+    ASSERT_TRUE(tracePoints(figure, trace));
+    const Bounds measured = bounds;
+    const Bounds shifted[] = {
+        {measured.minX + measured.spanX / 2, measured.minY + measured.spanY / 3, measured.spanX / 4, measured.spanY / 5},
+        {measured.minX - measured.spanX, measured.minY - 2 * measured.spanY, measured.spanX / 3, measured.spanY},
+        {measured.minX, measured.minY, -measured.spanX, measured.spanY / 7},
+        {measured.minX, measured.minY, 1e-30f, 1e-30f},
+        {measured.minX, measured.minY, 0.0f, nan},
+    };
+    int outside = 0;
+    for (uint8_t lit : {1, 0})
+        for (const Bounds& b : shifted) {
+            settings.on3D = lit;
+            SCOPED_TRACE(testing::Message() << "lit " << int(lit) << " bounds " << b.minX << " " << b.minY << " "
+                                            << b.spanX << " " << b.spanY);
+            for (int32_t i = 0; i < trace.count; ++i) {
+                bounds = b;
+                const int32_t column = pointColumn(trace.points[i].x, w), row = pointRow(trace.points[i].y, h);
+                const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
+                outside += index < static_cast<uint32_t>(w * h) && (column < 0 || column > w || row < 0 || row > h);
+            }
+            GuardedImage reference(w, h, 32), fast(w, h, 32);
+            bounds = b;
+            plotFigure(figure, reference.image);
+            LightingTable table = makeLightingTable(w, h, 32);
+            WrittenPixels written = allocateWrittenPixels(trace.count);
+            ASSERT_TRUE(plotTrace(trace, table, fast.image, written));
+            EXPECT_TRUE(outcomeOf(fast.image).pixels == outcomeOf(reference.image).pixels);
+            EXPECT_TRUE(fast.guardsIntact());
+            // The list names every pixel written.
+            clearWrittenPixels(fast.image, written);
+            EXPECT_TRUE(fast.writtenPixels().empty());
+            freeWrittenPixels(written);
+            freeLightingTable(table);
+        }
+    EXPECT_GT(outside, 0) << "no point tried the lighting's fallback";
+    freePointTrace(trace);
+}
+
+TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
+{
+    // Few points in a large picture are cleared one by one, many in a small
+    // one by clearing it all; either way nothing stays behind.
+    for (const auto& [quality, w, h] : {std::tuple{10, 640, 480}, std::tuple{100, 64, 48}, std::tuple{100, 640, 480}})
+        for (int32_t bits : {32, 16}) {
+            settings.Quality = static_cast<int16_t>(quality);
+            GuardedImage picture(w, h, bits);
+            FramePainter painter = makeFramePainter(picture.image);
+            for (int i = 0; i < presetCount; ++i)
+                paintFrame(painter, FigurePresets[i], picture.image);
+            ASSERT_FALSE(picture.writtenPixels().empty());
+            clearWrittenPixels(picture.image, painter.written);
+            EXPECT_TRUE(picture.writtenPixels().empty()) << quality << " " << w << "x" << h << "x" << bits;
+            EXPECT_TRUE(picture.guardsIntact());
+            freeFramePainter(painter);
+        }
+}
+
+class LightingTableTest : public testing::Test {
+protected:
+    void SetUp() override { resetProcessState(); }
+};
+
+TEST_F(LightingTableTest, GivesTheFormulasIntensityEverywhere)
+{
+    const int32_t extremes[] = {std::numeric_limits<int32_t>::min(), -70000, 70000, std::numeric_limits<int32_t>::max()};
+    for (uint8_t lit : {0, 1})
+        for (int16_t brightness : {250, 255, 1, 0, -6})
+            for (int32_t bits : {32, 16})
+                for (const auto& size : {std::pair{41, 31}, std::pair{512, 384}, std::pair{1, 1}, std::pair{2, 3}}) {
+                    settings.on3D = lit;
+                    settings.Brightness = brightness;
+                    const auto [w, h] = size;
+                    LightingTable table = makeLightingTable(w, h, bits);
+                    ASSERT_TRUE(lightingTableFits(table, w, h, bits));
+                    const int32_t k = baseIntensity(bits);
+                    std::vector<int32_t> columns, rows;
+                    for (int32_t c = -3; c <= w + 3; ++c)
+                        columns.push_back(c);
+                    for (int32_t r = -3; r <= h + 3; ++r)
+                        rows.push_back(r);
+                    columns.insert(columns.end(), std::begin(extremes), std::end(extremes));
+                    rows.insert(rows.end(), std::begin(extremes), std::end(extremes));
+                    for (int32_t column : columns)
+                        for (int32_t row : rows)
+                            ASSERT_EQ(tableIntensity(table, column, row), pointIntensity(k, lit, column, row, w, h))
+                                << "column " << column << " row " << row << " of " << w << "x" << h << " k " << k;
+                    freeLightingTable(table);
+                }
+}
+
+TEST_F(LightingTableTest, AColumnOfWidthWrapsWithItsOwnLighting)
+{
+    // K 250 in a 41 x 31 picture: column 41 of row 10 is the first pixel of
+    // row 11, lit as Tx 262 and Ty -84 make it.
+    settings.Brightness = 250;
+    LightingTable table = makeLightingTable(41, 31, 32);
+    EXPECT_EQ(tableIntensity(table, 41, 10), 205);
+    EXPECT_EQ(tableIntensity(table, 20, 15), 250);
+    EXPECT_EQ(tableIntensity(table, 0, 0), 0);
+    freeLightingTable(table);
+}
+
+TEST_F(LightingTableTest, NoLongerFitsWhenTheSettingsChange)
+{
+    LightingTable table = makeLightingTable(64, 48, 32);
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 16));
+    EXPECT_FALSE(lightingTableFits(table, 65, 48, 32));
+    settings.on3D = 0;
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32));
+    settings.on3D = 1;
+    settings.Brightness = 200;
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32));
+    freeLightingTable(table);
+}
+
+class FramePainterTest : public testing::Test {
+protected:
+    void SetUp() override { resetProcessState(); }
+    void TearDown() override { resetProcessState(); }
+};
+
+// A pixel that the picture of the figure has written.
+int64_t someWrittenPixel(const GuardedImage& picture)
+{
+    const std::vector<int64_t> written = picture.writtenPixels();
+    return written.empty() ? -1 : written[written.size() / 2];
+}
+
+void markPixel(GuardedImage& picture, int64_t index)
+{
+    static_cast<uint32_t*>(picture.image.pixels)[index] = 0x00123456u;
+}
+
+struct RepeatCase {
+    const char* name;
+    Figure figure;
+    uint8_t lit;
+};
+
+TEST_F(FramePainterTest, ARepeatKeepsThePictureAndAnyChangeDrawsAnew)
+{
+    Figure withNaN = FigurePresets[2];
+    withNaN.maps[3].a = nan;
+    // A NaN figure repeats like any other: every point falls on pixel 0,
+    // which lighting would leave black.
+    const RepeatCase cases[] = {{"preset 0", FigurePresets[0], 1}, {"NaN", withNaN, 0}};
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetProcessState();
+        settings.on3D = c.lit;
+        GuardedImage picture(128, 96, 32);
+        FramePainter painter = makeFramePainter(picture.image);
+        paintFrame(painter, c.figure, picture.image);
+        const int64_t marked = someWrittenPixel(picture);
+        ASSERT_GE(marked, 0);
+
+        // Same figure, signs and settings: nothing is cleared or plotted.
+        markPixel(picture, marked);
+        paintFrame(painter, c.figure, picture.image);
+        EXPECT_EQ(picture.pixel(marked), 0x00123456u);
+
+        struct Change {
+            const char* what;
+            void (*apply)(Figure&);
+        };
+        const Change changes[] = {
+            {"colour signs", [](Figure&) { colourSigns.greenSign = static_cast<int16_t>(-colourSigns.greenSign); }},
+            {"Brightness", [](Figure&) { settings.Brightness = static_cast<int16_t>(settings.Brightness - 10); }},
+            {"on3D", [](Figure&) { settings.on3D = static_cast<uint8_t>(!settings.on3D); }},
+            {"a coefficient", [](Figure& f) { f.maps[1].e = std::nextafter(f.maps[1].e, 1.0f); }},
+            {"zero for negative zero", [](Figure& f) { f.maps[0].e = -f.maps[0].e; }},
+        };
+        Figure changed = c.figure;
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.apply(changed);
+            markPixel(picture, marked);
+            paintFrame(painter, changed, picture.image);
+            expectSame(outcomeOf(picture.image), referenceOutcome(changed, 128, 96, 32));
+        }
+        freeFramePainter(painter);
+    }
+}
+
+TEST_F(FramePainterTest, MoreQualityThanItWasMadeForFallsBackToTheTwoPasses)
+{
+    settings.Quality = 10;
+    GuardedImage picture(200, 150, 32);
+    FramePainter painter = makeFramePainter(picture.image);
+    settings.Quality = 40;
+    paintFrame(painter, FigurePresets[1], picture.image);
+    expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[1], 200, 150, 32));
+    // Back within its buffers, it must still clear all of the larger picture.
+    settings.Quality = 10;
+    paintFrame(painter, FigurePresets[11], picture.image);
+    expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[11], 200, 150, 32));
+    EXPECT_TRUE(picture.guardsIntact());
+    freeFramePainter(painter);
+}
+
+TEST_F(FramePainterTest, NoPointsDrawNothing)
+{
+    for (int16_t quality : {0, -1}) {
+        settings.Quality = quality;
+        GuardedImage picture(64, 48, 16);
+        FramePainter painter = makeFramePainter(picture.image);
+        paintFrame(painter, FigurePresets[3], picture.image);
+        expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[3], 64, 48, 16));
+        EXPECT_TRUE(picture.writtenPixels().empty());
+        freeFramePainter(painter);
+    }
+}
+
+TEST_F(FramePainterTest, AnImageWithoutPixelsStillMeasures)
+{
+    FrameImage none{nullptr, 0, 0, 32};
+    FramePainter painter = makeFramePainter(none);
+    paintFrame(painter, FigurePresets[5], none);
+    const Bounds fast = bounds;
+    const uint32_t state = randomSource.state;
+    measureBounds(FigurePresets[5]);
+    EXPECT_TRUE(sameBits(fast, bounds));
+    EXPECT_EQ(state, randomSource.state);
+    freeFramePainter(painter);
+}
+
+// The frames of a run driven step by step as the run drives them, each
+// painted by the painter and by the two passes into a cleared image.
+struct RunCase {
+    int16_t res;
+    int16_t quality;
+    uint8_t lit;
+    uint8_t colour;
+    int16_t lifetime;
+};
+
+class FastRun : public testing::TestWithParam<RunCase> {
+protected:
+    void SetUp() override { resetProcessState(); }
+    void TearDown() override { resetProcessState(); }
+};
+
+TEST_P(FastRun, EveryFrameIsTheReferencePicture)
+{
+    const RunCase c = GetParam();
+    settings.Res = c.res;
+    settings.Quality = c.quality;
+    settings.on3D = c.lit;
+    settings.onColor = c.colour;
+    settings.LifeTimeOneFig = c.lifetime;
+    const DisplayMode mode = displayModeFor(c.res);
+    const int32_t w = settings.Zoom * mode.width / 100, h = settings.Zoom * mode.height / 100;
+    GuardedImage picture(w, h, mode.bitsPerPixel);
+    FramePainter painter = makeFramePainter(picture.image);
+    MorphState state;
+    startMorph(state);
+    for (uint64_t frame = 1; frame <= 240; ++frame) {
+        blendFigures(state.current, state.previous, state.target, state.t);
+        const Outcome reference = referenceOutcome(state.current, w, h, mode.bitsPerPixel);
+        paintFrame(painter, state.current, picture.image);
+        const Outcome fast = outcomeOf(picture.image);
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        expectSame(fast, reference);
+        if (HasFailure())
+            break;
+        headlessRun.framesPresented = frame;
+        advanceMorph(state);
+        state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
+    }
+    EXPECT_TRUE(picture.guardsIntact());
+    freeFramePainter(painter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FastRun,
+                         testing::Values(RunCase{1, 40, 1, 0, 100}, RunCase{1, 40, 1, 1, 100},
+                                         RunCase{3, 40, 1, 1, 100}, RunCase{0, 100, 0, 1, 66},
+                                         RunCase{2, 10, 1, 1, 100}, RunCase{3, 100, 0, 0, 66}));
+
+} // namespace
