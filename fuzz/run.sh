@@ -26,7 +26,8 @@ targets=("$@")
 # QUILLANE_FUZZ_NO_BUILD=1 runs what is built (for several runs at once).
 if [ -z "${QUILLANE_FUZZ_NO_BUILD:-}" ]; then
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)" --target quillane-fuzz-setting-text quillane-fuzz-store-load \
+    quillane-fuzz-plot quillane-fuzz-run-mode >/dev/null
 fi
 if [ ! -x "${QUILLANE_FUZZ_BIN:-build/fuzz/fuzz}/quillane-fuzz-plot" ]; then
   echo "fuzz: the compiler cannot build libFuzzer targets (see the CMake output of preset fuzz)" >&2
