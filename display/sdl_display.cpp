@@ -14,6 +14,7 @@
 //   00000001  the window could not be made full-screen
 //   00000002  no renderer could be made for the window
 //   00000003  the renderer refused the logical screen of the mode
+//   00000004  another program has destroyed the window
 #include "display/display.h"
 #include "display/sdl_display.h"
 
@@ -32,6 +33,7 @@ constexpr uint32_t invalidModeCode = 0x80070057u; // E_INVALIDARG, as the Window
 constexpr uint32_t fullScreenCode = 1;
 constexpr uint32_t rendererCode = 2;
 constexpr uint32_t logicalSizeCode = 3;
+constexpr uint32_t windowLostCode = 4;
 constexpr int64_t framePeriodNs = 1000000000 / 60;
 
 struct SdlDisplay {
@@ -99,6 +101,9 @@ bool openDisplay(WindowHandle hostWindow)
     SDL_ClearError();
     if (mode.width <= 0 || mode.height <= 0 || (mode.bitsPerPixel != 32 && mode.bitsPerPixel != 16))
         return failDisplay(invalidModeCode, "the display mode is not one of the four");
+    // SDL and the GL driver must never be handed a window that is gone.
+    if (hostWindowLost())
+        return failDisplay(windowLostCode, "the window has been destroyed");
     SDL_Window* window = static_cast<SDL_Window*>(hostWindow);
     sdlDisplay.window = window;
     if (!hostWindowIsForeign()) {
@@ -106,6 +111,9 @@ bool openDisplay(WindowHandle hostWindow)
             return failDisplay(fullScreenCode, "cannot make the window full-screen");
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
+        // Showing waits for the window manager, during which the window may have gone.
+        if (hostWindowLost())
+            return failDisplay(windowLostCode, "the window has been destroyed");
     }
     sdlDisplay.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!sdlDisplay.renderer)
@@ -182,7 +190,7 @@ void closeDisplay()
         SDL_DestroyRenderer(sdlDisplay.renderer);
         sdlDisplay.renderer = nullptr;
     }
-    if (sdlDisplay.window && !hostWindowIsForeign()) {
+    if (sdlDisplay.window && !hostWindowIsForeign() && !hostWindowLost()) {
         SDL_HideWindow(sdlDisplay.window);
         SDL_SetWindowFullscreen(sdlDisplay.window, 0);
     }

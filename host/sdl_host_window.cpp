@@ -40,14 +40,19 @@ struct X11Window {
     Window window = 0;
 };
 
-X11Window x11Window()
+// SDL's connection and the X window, as they were when the window was made.
+X11Window hostX11;
+
+X11Window x11WindowOf(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!hostWindow || !SDL_GetWindowWMInfo(sdlHostWindow(), &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return {};
     return {info.info.x11.display, info.info.x11.window};
 }
+
+X11Window x11Window() { return hostX11; }
 
 // SDL reports nothing when another client destroys the window: its X event
 // is looked at here and then dropped, like every other raw X event.
@@ -236,6 +241,16 @@ SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostWindow); }
 
 bool hostWindowIsForeign() { return foreignWindow; }
 
+bool hostWindowLost()
+{
+    const X11Window w = x11Window();
+    if (!w.display)
+        return true;
+    XSync(w.display, False);
+    XWindowAttributes attributes;
+    return destroyNotified || watchedX11WindowLost() || !XGetWindowAttributes(w.display, w.window, &attributes);
+}
+
 void registerHostClass(void*)
 {
     // A missing display must be an error, never a silent off-screen run.
@@ -264,10 +279,10 @@ bool createHostWindow(void*, int32_t)
     hostDC = window;
     if (!foreignWindow)
         setIcon(window);
-    const X11Window x = x11Window();
-    watchX11Window(x.window);
+    hostX11 = x11WindowOf(window);
+    watchX11Window(hostX11.window);
     if (foreignWindow)
-        selectForeignInput(x);
+        selectForeignInput(hostX11);
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);

@@ -9,3 +9,6 @@ SDL_Window* sdlHostWindow();
 // True when the window belongs to another program (xscreensaver's): the
 // display draws into it as it is and never shows, hides or resizes it.
 bool hostWindowIsForeign();
+// True when another client has destroyed the window: SDL must then not be
+// asked to hide it, since it would wait for an unmap that never comes.
+bool hostWindowLost();
