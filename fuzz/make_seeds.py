@@ -171,6 +171,56 @@ def plot_seeds():
                                                          preset=16, values=[]))
 
 
+def paint_input(width, height, depth_index, quality, brightness, on3d, oncolor, frames):
+    """frames: a list of (kind, detail) with kind "repeat", "raw" (28 values),
+    or "preset" (index, [(value index, bits)])."""
+    p = Provider()
+    p.i16(width)
+    p.i16(height)
+    p.integral(depth_index, 0, 3)
+    p.integral(quality, -4, 30)
+    p.i16(brightness)
+    p.u8(on3d)
+    p.u8(oncolor)
+    p.integral(len(frames), 1, 6)
+    for kind, detail in frames:
+        if kind == "repeat":
+            p.integral(0, 0, 3)
+        elif kind == "raw":
+            p.integral(1, 0, 3)
+            for value in detail:
+                p.u32(value)
+        else:
+            index, changes = detail
+            p.integral(2, 0, 3)
+            p.u8(0)  # from a preset, not the last figure
+            p.integral(index, 0, 16)
+            p.integral(len(changes), 0, 4)
+            for value_index, bits in changes:
+                p.integral(value_index, 0, 27)
+                p.u32(bits)
+        p.integral(1, 0, 7)   # colour signs kept
+        p.integral(1, 0, 15)  # settings kept
+        p.u32(12345)          # generator state before the frame
+        p.u32(678)            # and before the reference
+    return p.bytes()
+
+
+def paint_seeds():
+    fern = [float_bits(v) for v in PRESET0]
+    write("paint-frame", "fern-then-repeat", paint_input(256, 192, 0, 10, 250, 1, 0,
+                                                         [("raw", fern), ("repeat", None), ("preset", (2, []))]))
+    write("paint-frame", "lit-16bit", paint_input(256, 192, 1, 20, 250, 1, 0, [("preset", (i, [])) for i in (3, 9, 15)]))
+    write("paint-frame", "wrapping-lighting", paint_input(41, 31, 0, 10, 250, 1, 0, [("raw", fern), ("preset", (11, []))]))
+    write("paint-frame", "nan-weight", paint_input(64, 48, 0, 10, 250, 1, 0,
+                                                   [("preset", (0, [(6, 0x7FC00000)])), ("repeat", None)]))
+    write("paint-frame", "infinite-translation", paint_input(64, 48, 1, 10, 240, 0, 0,
+                                                             [("preset", (4, [(4, 0x7F800000)]))]))
+    write("paint-frame", "no-picture", paint_input(0, 48, 0, 10, 250, 1, 0, [("preset", (5, [])), ("repeat", None)]))
+    write("paint-frame", "wide-and-flat", paint_input(32767, 2, 0, 10, 250, 1, 0, [("preset", (6, []))]))
+    write("paint-frame", "no-points", paint_input(64, 48, 0, 0, 250, 1, 0, [("preset", (7, [])), ("preset", (8, []))]))
+
+
 def run_mode_seeds():
     texts = [b"/s", b"/S", b"-s", b"xs", b"/c", b"/C", b"-c", b"", b"S", b"/p 1234", b"/a", b"/sx",
              b"/c:1234", b"s\0c", b"\xff\xfe", b" /s"]
@@ -188,5 +238,6 @@ def run_mode_seeds():
 setting_text_seeds()
 store_load_seeds()
 plot_seeds()
+paint_seeds()
 run_mode_seeds()
 print("seeds written to", ROOT, file=sys.stderr)
