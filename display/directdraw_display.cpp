@@ -119,6 +119,18 @@ void flip()
         display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
 }
 
+// Windows refuses a mode of 0 x 0 at 0 bits (a Res outside the table) with
+// DDERR_INVALIDPARAMS, and the run ends with the failure message; Wine
+// accepts it and would run with a picture of no size. Such a mode is refused
+// here, before the platform sees it, so that every system reports it.
+HRESULT setDisplayMode()
+{
+    if (displayMode.width <= 0 || displayMode.height <= 0 ||
+        (displayMode.bitsPerPixel != 32 && displayMode.bitsPerPixel != 16))
+        return DDERR_INVALIDPARAMS;
+    return display.directDraw->SetDisplayMode(displayMode.width, displayMode.height, displayMode.bitsPerPixel);
+}
+
 void reportFailure(HRESULT code)
 {
     closeDisplay();
@@ -168,7 +180,7 @@ bool openDisplay(WindowHandle window)
     }
     result = display.directDraw->SetCooperativeLevel(static_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (result == DD_OK)
-        result = display.directDraw->SetDisplayMode(displayMode.width, displayMode.height, displayMode.bitsPerPixel);
+        result = setDisplayMode();
     if (result == DD_OK) {
         DDSURFACEDESC description = {};
         description.dwSize = sizeof description;

@@ -16,19 +16,21 @@
 
 namespace {
 
-const char* className(ControlKind kind)
+// The predefined window classes by their ordinals, which is how the system's
+// own templates name them (a quoted class name would be stored as a text).
+unsigned classOrdinal(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::scrollBar:
-        return "SCROLLBAR";
-    case ControlKind::comboBox:
-        return "COMBOBOX";
     case ControlKind::button:
-        return "BUTTON";
+        return 0x80;
     case ControlKind::staticText:
-        return "STATIC";
+        return 0x82;
+    case ControlKind::scrollBar:
+        return 0x84;
+    case ControlKind::comboBox:
+        return 0x85;
     }
-    return "STATIC";
+    return 0x82;
 }
 
 // A resource-script string: quotes doubled, backslashes and line breaks escaped.
@@ -52,6 +54,7 @@ std::string dialogScript(const DialogTemplate& dialog)
 {
     char line[512];
     std::string out = "// Written by resource_tool from settings/dialog_template.cpp; do not edit.\n"
+                      "// Control classes: 0x80 button, 0x82 static, 0x84 scroll bar, 0x85 combo box.\n"
                       "#pragma code_page(65001)\n";
     std::snprintf(line, sizeof line, "%d DIALOG %d, %d, %d, %d\n", dialog.resourceId, dialog.x, dialog.y,
                   dialog.width, dialog.height);
@@ -66,7 +69,7 @@ std::string dialogScript(const DialogTemplate& dialog)
     for (int32_t i = 0; i < dialog.controlCount; ++i) {
         const DialogControl& c = dialog.controls[i];
         const uint32_t styleBits = c.style | style::child | style::visible;
-        std::snprintf(line, sizeof line, ", %d, \"%s\", 0x%08lX, %d, %d, %d, %d\n", c.id, className(c.kind),
+        std::snprintf(line, sizeof line, ", %d, 0x%02X, 0x%08lX, %d, %d, %d, %d\n", c.id, classOrdinal(c.kind),
                       static_cast<unsigned long>(styleBits), c.x, c.y, c.width, c.height);
         out += "    CONTROL " + quoted(c.text) + line;
     }

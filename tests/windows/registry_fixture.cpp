@@ -68,6 +68,22 @@ RegistryValue textValue(const char* name, const char* text, bool withNul)
     return value;
 }
 
+void expectStoredTexts(const std::vector<StoredText>& expected)
+{
+    const std::vector<RegistryValue> values = readSettingsKey();
+    EXPECT_EQ(values.size(), expected.size());
+    for (const StoredText& want : expected) {
+        SCOPED_TRACE(want.name);
+        const RegistryValue* found = nullptr;
+        for (const RegistryValue& value : values)
+            if (value.name == want.name)
+                found = &value;
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(found->data, textValue(want.name, want.text).data);
+    }
+}
+
 void SettingsKeyTest::SetUp()
 {
     saved = readSettingsKey(&savedKeyExists);

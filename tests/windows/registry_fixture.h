@@ -26,6 +26,13 @@ void writeSettingsKey(const std::vector<RegistryValue>& values, bool keyExists =
 // its NUL, as the "A" calls see it.
 RegistryValue textValue(const char* name, const char* text, bool withNul = true);
 
+struct StoredText {
+    const char* name;
+    const char* text;
+};
+// Expects the key to hold exactly these REG_SZ values, each text with its NUL.
+void expectStoredTexts(const std::vector<StoredText>& expected);
+
 class SettingsKeyTest : public ::testing::Test {
 protected:
     void SetUp() override;

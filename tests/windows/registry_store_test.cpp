@@ -91,24 +91,9 @@ TEST_F(RegistryStore, MissingKeyKeepsTheDefaultsAndIsNotCreated)
 TEST_F(RegistryStore, SavingTheDefaultsWritesEightTextsWithTheirNul)
 {
     saveSettings(Settings{});
-    const struct {
-        const char* name;
-        const char* text;
-    } expected[] = {{"Zoom", "80"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
-                    {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}};
-    const std::vector<RegistryValue> values = readSettingsKey();
-    ASSERT_EQ(values.size(), 8u);
-    for (const auto& want : expected) {
-        SCOPED_TRACE(want.name);
-        const RegistryValue* found = nullptr;
-        for (const RegistryValue& value : values)
-            if (value.name == want.name)
-                found = &value;
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->type, static_cast<DWORD>(REG_SZ));
-        const RegistryValue text = textValue(want.name, want.text);
-        EXPECT_EQ(found->data, text.data); // the NUL is part of the data: 3, 3, 4, 4, 2, 2, 2, 2 bytes
-    }
+    // The NUL is part of each value's data: 3, 3, 4, 4, 2, 2, 2 and 2 bytes.
+    expectStoredTexts({{"Zoom", "80"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                       {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}});
 }
 
 TEST_F(RegistryStore, SavingOverAnExistingKeyReplacesTheValuesAndLoadsBack)

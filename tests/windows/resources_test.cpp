@@ -1,0 +1,234 @@
+// The resources built into quillane.scr, read back from the program file:
+// the settings dialog template against the shared table, the description
+// string, the icon against the shared pixels and the version, all Russian.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/win32_text.h"
+#include "resources/icon_pixels.h"
+#include "settings/dialog_template.h"
+#include "tests/windows/saver_process.h"
+
+namespace {
+
+const WORD russian = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);
+
+namespace resourceType {
+constexpr WORD icon = 3;      // RT_ICON
+constexpr WORD dialog = 5;    // RT_DIALOG
+constexpr WORD string = 6;    // RT_STRING
+constexpr WORD groupIcon = 14; // RT_GROUP_ICON
+constexpr WORD version = 16;  // RT_VERSION
+} // namespace resourceType
+
+class SaverResources : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module = LoadLibraryExW(saverPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr) << "cannot load quillane.scr";
+    }
+    void TearDown() override
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+    // The bytes of a Russian resource; null when there is none.
+    const unsigned char* resource(WORD type, WORD name, DWORD* size = nullptr) const
+    {
+        const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(name), russian);
+        if (!found)
+            return nullptr;
+        if (size)
+            *size = SizeofResource(module, found);
+        return static_cast<const unsigned char*>(LockResource(LoadResource(module, found)));
+    }
+
+    HMODULE module = nullptr;
+};
+
+// Reads the fields of a dialog template in order.
+struct TemplateReader {
+    const unsigned char* p;
+    WORD word()
+    {
+        WORD value;
+        std::memcpy(&value, p, 2);
+        p += 2;
+        return value;
+    }
+    DWORD dword()
+    {
+        DWORD value;
+        std::memcpy(&value, p, 4);
+        p += 4;
+        return value;
+    }
+    int16_t number() { return static_cast<int16_t>(word()); }
+    std::wstring text()
+    {
+        std::wstring value;
+        for (WORD c = word(); c != 0; c = word())
+            value += static_cast<wchar_t>(c);
+        return value;
+    }
+    // A name or ordinal field: 0xFFFF then the ordinal, or a text.
+    std::wstring nameOrOrdinal(WORD& ordinal)
+    {
+        WORD first;
+        std::memcpy(&first, p, 2);
+        ordinal = 0;
+        if (first == 0xFFFF) {
+            p += 2;
+            ordinal = word();
+            return {};
+        }
+        return text();
+    }
+    void alignToDword(const unsigned char* start)
+    {
+        while ((p - start) % 4 != 0)
+            ++p;
+    }
+};
+
+WORD classAtom(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::button:
+        return 0x0080;
+    case ControlKind::staticText:
+        return 0x0082;
+    case ControlKind::scrollBar:
+        return 0x0084;
+    case ControlKind::comboBox:
+        return 0x0085;
+    }
+    return 0;
+}
+
+TEST_F(SaverResources, DialogTemplateIsTheSharedTable)
+{
+    const DialogTemplate& t = settingsDialogTemplate;
+    const unsigned char* start = resource(resourceType::dialog, t.resourceId);
+    ASSERT_NE(start, nullptr) << "no Russian dialog 112";
+    TemplateReader r{start};
+    EXPECT_EQ(r.dword(), t.style);
+    EXPECT_EQ(r.dword(), 0u) << "extended style";
+    ASSERT_EQ(r.word(), t.controlCount);
+    EXPECT_EQ(r.number(), t.x);
+    EXPECT_EQ(r.number(), t.y);
+    EXPECT_EQ(r.number(), t.width);
+    EXPECT_EQ(r.number(), t.height);
+    WORD ordinal = 0;
+    EXPECT_EQ(r.nameOrOrdinal(ordinal), L"") << "no menu";
+    EXPECT_EQ(ordinal, 0);
+    EXPECT_EQ(r.nameOrOrdinal(ordinal), L"") << "the system's dialog class";
+    EXPECT_EQ(ordinal, 0);
+    EXPECT_EQ(r.text(), wideFromUtf8(t.title));
+    EXPECT_EQ(r.number(), t.pointSize);
+    EXPECT_EQ(r.text(), wideFromUtf8(t.font));
+    for (int i = 0; i < t.controlCount; ++i) {
+        const DialogControl& c = t.controls[i];
+        SCOPED_TRACE("control " + std::to_string(i + 1));
+        r.alignToDword(start);
+        EXPECT_EQ(r.dword(), c.style | WS_CHILD | WS_VISIBLE);
+        EXPECT_EQ(r.dword(), 0u);
+        EXPECT_EQ(r.number(), c.x);
+        EXPECT_EQ(r.number(), c.y);
+        EXPECT_EQ(r.number(), c.width);
+        EXPECT_EQ(r.number(), c.height);
+        EXPECT_EQ(r.word(), c.id);
+        EXPECT_EQ(r.nameOrOrdinal(ordinal), L"");
+        EXPECT_EQ(ordinal, classAtom(c.kind));
+        EXPECT_EQ(r.nameOrOrdinal(ordinal), wideFromUtf8(c.text));
+        const WORD extra = r.word();
+        r.p += extra;
+    }
+}
+
+TEST_F(SaverResources, DescriptionIsStringOne)
+{
+    EXPECT_NE(resource(resourceType::string, 1), nullptr) << "no Russian string block";
+    wchar_t text[64] = L"";
+    ASSERT_GT(LoadStringW(module, 1, text, 64), 0);
+    EXPECT_STREQ(text, L"Quillane v.1.0");
+}
+
+TEST_F(SaverResources, IconIsTheSharedPicture)
+{
+    const auto* group = resource(resourceType::groupIcon, 104);
+    ASSERT_NE(group, nullptr) << "no Russian icon group 104";
+    TemplateReader r{group};
+    EXPECT_EQ(r.word(), 0);
+    EXPECT_EQ(r.word(), 1) << "icon";
+    ASSERT_EQ(r.word(), 1) << "one image";
+    EXPECT_EQ(r.p[0], iconSize);
+    EXPECT_EQ(r.p[1], iconSize);
+    EXPECT_EQ(r.p[2], iconColours);
+    r.p += 4;
+    EXPECT_EQ(r.word(), 1) << "planes";
+    EXPECT_EQ(r.word(), 4) << "bits a pixel";
+    r.dword();
+    const WORD imageId = r.word();
+
+    DWORD size = 0;
+    const auto* image = resource(resourceType::icon, imageId, &size);
+    ASSERT_NE(image, nullptr);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image, sizeof header);
+    EXPECT_EQ(header.biWidth, iconSize);
+    EXPECT_EQ(header.biHeight, iconSize * 2);
+    EXPECT_EQ(header.biBitCount, 4);
+    const unsigned char* palette = image + header.biSize;
+    for (int i = 0; i < iconColours; ++i) {
+        const uint32_t colour = palette[i * 4] | palette[i * 4 + 1] << 8 | palette[i * 4 + 2] << 16;
+        EXPECT_EQ(colour, iconPalette[i]) << "palette entry " << i;
+    }
+    const unsigned char* pixels = palette + iconColours * 4;
+    ASSERT_GE(size, static_cast<DWORD>(pixels - image) + iconSize * (iconSize / 2 + 4));
+    for (int row = 0; row < iconSize; ++row) {
+        const unsigned char* line = pixels + (iconSize - 1 - row) * (iconSize / 2); // bottom row first
+        std::string digits;
+        for (int column = 0; column < iconSize; ++column) {
+            const int index = column % 2 == 0 ? line[column / 2] >> 4 : line[column / 2] & 0xF;
+            digits += "0123456789ABCDEF"[index];
+        }
+        std::string expected = iconRows[row];
+        for (char& c : expected)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(digits, expected) << "row " << row;
+    }
+}
+
+TEST_F(SaverResources, VersionIsOnePointZeroInRussianUnicode)
+{
+    EXPECT_NE(resource(resourceType::version, 1), nullptr) << "no Russian version resource";
+    const std::wstring path = saverPath();
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    ASSERT_GT(size, 0u);
+    std::string data(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, data.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_GE(length, 4u);
+    EXPECT_EQ(translation[0], 0x0419);
+    EXPECT_EQ(translation[1], 0x04B0);
+    wchar_t* version = nullptr;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\041904B0\\FileVersion",
+                               reinterpret_cast<void**>(&version), &length));
+    EXPECT_STREQ(version, L"1.0");
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "tests/windows/saver_process.h"
+
+#include "host/win32_text.h"
+
+std::wstring saverPath()
+{
+    // A Unix path under Wine: drive Z: is the root of the file system.
+    std::wstring path = wideFromUtf8(QUILLANE_SCR_PATH);
+    if (!path.empty() && path[0] == L'/')
+        path = L"Z:" + path;
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+SaverProcess startSaver(const std::wstring& argumentText)
+{
+    SaverProcess process;
+    const std::wstring path = saverPath();
+    std::wstring commandLine = L"\"" + path + L"\"";
+    if (!argumentText.empty())
+        commandLine += L" " + argumentText;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     nullptr, &startup, &process.info) != 0;
+    return process;
+}
+
+long waitForExit(SaverProcess& process, DWORD timeoutMs)
+{
+    if (!process.started)
+        return -1;
+    long result = -1;
+    if (WaitForSingleObject(process.info.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.info.hProcess, &code))
+            result = static_cast<long>(code);
+    } else {
+        TerminateProcess(process.info.hProcess, 1);
+        WaitForSingleObject(process.info.hProcess, 5000);
+    }
+    CloseHandle(process.info.hThread);
+    CloseHandle(process.info.hProcess);
+    process.started = false;
+    return result;
+}
+
+void endSaver(SaverProcess& process)
+{
+    if (process.started)
+        waitForExit(process, 0);
+}
+
+HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (const HWND window = FindWindowW(className, title))
+            return window;
+        if (GetTickCount64() >= deadline)
+            return nullptr;
+        Sleep(50);
+    }
+}
+
+std::wstring windowText(HWND window)
+{
+    wchar_t text[512] = L"";
+    SendMessageW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text)); // what GetDlgItemTextW sends
+    return text;
+}

@@ -1,0 +1,26 @@
+// Starting the cross-built quillane.scr from a test and finding its windows.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The Windows path of quillane.scr (the build's own, given at compile time).
+std::wstring saverPath();
+
+struct SaverProcess {
+    PROCESS_INFORMATION info{};
+    bool started = false;
+};
+
+// Starts quillane.scr with the argument text (empty for none).
+SaverProcess startSaver(const std::wstring& argumentText);
+// The exit code once the process has ended within timeoutMs, else -1 (and
+// the process is ended). Closes the process handles.
+long waitForExit(SaverProcess& process, DWORD timeoutMs);
+// Ends a process that is still running; harmless after waitForExit.
+void endSaver(SaverProcess& process);
+
+// The top-level window of that class and title, waited for up to timeoutMs.
+HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
+// The text of a window or control (WM_GETTEXT, as GetDlgItemTextW), in UTF-16.
+std::wstring windowText(HWND window);

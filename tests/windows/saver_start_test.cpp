@@ -1,0 +1,83 @@
+// How quillane.scr starts: the argument text chooses the mode, a second
+// instance ends at once, and a display that cannot be opened is reported.
+#include <windows.h>
+
+#include <cwctype>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/win32_text.h"
+#include "settings/dialog_template.h"
+#include "tests/windows/registry_fixture.h"
+#include "tests/windows/saver_process.h"
+
+namespace {
+
+constexpr DWORD timeout = 20000;
+
+std::wstring dialogTitle() { return wideFromUtf8(settingsDialogTemplate.title); }
+
+using SaverStart = SettingsKeyTest;
+
+TEST_F(SaverStart, ArgumentsWithoutAModeEndAtOnceWithZero)
+{
+    for (const wchar_t* argumentText : {L"/p 1234", L"/a", L"s", L"/x"}) {
+        SCOPED_TRACE(utf8FromWide(argumentText));
+        SaverProcess saver = startSaver(argumentText);
+        ASSERT_TRUE(saver.started);
+        EXPECT_EQ(waitForExit(saver, timeout), 0);
+    }
+    bool exists = true;
+    readSettingsKey(&exists);
+    EXPECT_FALSE(exists);
+}
+
+TEST_F(SaverStart, DialogArgumentsOpenTheDialogAndASecondStartEndsAtOnce)
+{
+    for (const wchar_t* argumentText : {L"/c", L"-C", L"/c:1234", L""}) {
+        SCOPED_TRACE(utf8FromWide(argumentText));
+        SaverProcess first = startSaver(argumentText);
+        ASSERT_TRUE(first.started);
+        const HWND dialog = waitForWindow(L"#32770", dialogTitle().c_str(), timeout);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(FindWindowA("Quillane", "Quillane"), nullptr) << "no host window";
+
+        SaverProcess second = startSaver(L"/s");
+        EXPECT_EQ(waitForExit(second, timeout), 0);
+        EXPECT_TRUE(IsWindow(dialog)) << "the second start disturbed the first";
+
+        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        EXPECT_EQ(waitForExit(first, timeout), 0);
+    }
+}
+
+TEST_F(SaverStart, ADisplayThatCannotOpenIsReportedAndTheProgramEndsWithZero)
+{
+    writeSettingsKey({textValue("Res", "4")}); // no display mode: 0 x 0 at 0 bits
+    SaverProcess saver = startSaver(L"/s");
+    ASSERT_TRUE(saver.started);
+    const HWND box = waitForWindow(L"#32770", L"ERROR", timeout);
+    ASSERT_NE(box, nullptr) << "no message box with the caption ERROR";
+    std::wstring message;
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring text = windowText(child);
+        if (text.rfind(L"Direct Draw Init Failed (", 0) == 0)
+            message = text;
+    }
+    // "Direct Draw Init Failed (%08lx)\n": eight lowercase hex digits.
+    const std::wstring prefix = L"Direct Draw Init Failed (";
+    ASSERT_GE(message.size(), prefix.size() + 9) << utf8FromWide(message.c_str());
+    const std::wstring code = message.substr(prefix.size(), 8);
+    for (wchar_t c : code)
+        EXPECT_TRUE(std::iswdigit(c) || (c >= L'a' && c <= L'f')) << utf8FromWide(message.c_str());
+    EXPECT_EQ(code, L"80070057") << "DDERR_INVALIDPARAMS";
+    EXPECT_EQ(message.substr(prefix.size() + 8, 1), L")");
+
+    EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the program must wait for the message to be closed";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// The settings dialog of quillane.scr, built from resource 112, driven from
+// outside as a user would: scroll-bar arrows, check boxes, OK and Cancel,
+// with the registry of the current user as its store.
+#include <windows.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/win32_text.h"
+#include "settings/dialog_template.h"
+#include "settings/settings.h"
+#include "tests/windows/registry_fixture.h"
+#include "tests/windows/saver_process.h"
+
+namespace {
+
+constexpr DWORD windowTimeout = 20000;
+
+class SettingsDialog : public SettingsKeyTest {
+protected:
+    // Starts quillane.scr with the argument text and waits for its dialog.
+    void open(const wchar_t* argumentText = L"/c")
+    {
+        saver = startSaver(argumentText);
+        ASSERT_TRUE(saver.started) << "cannot start quillane.scr";
+        dialog = waitForWindow(L"#32770", wideFromUtf8(settingsDialogTemplate.title).c_str(), windowTimeout);
+        ASSERT_NE(dialog, nullptr) << "the settings dialog did not appear";
+    }
+    // Presses a button and expects the program to end with exit code 0.
+    void press(int id)
+    {
+        SendMessageW(item(id), BM_CLICK, 0, 0);
+        EXPECT_EQ(waitForExit(saver, windowTimeout), 0);
+    }
+    void TearDown() override
+    {
+        endSaver(saver);
+        SettingsKeyTest::TearDown();
+    }
+
+    HWND item(int id) const { return GetDlgItem(dialog, id); }
+    std::wstring label(int id) const { return windowText(item(id)); }
+    void arrow(int bar, WPARAM code) const
+    {
+        SendMessageW(dialog, WM_HSCROLL, code, reinterpret_cast<LPARAM>(item(bar)));
+    }
+    LRESULT send(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return SendMessageW(item(id), message, wParam, lParam);
+    }
+
+    SaverProcess saver;
+    HWND dialog = nullptr;
+};
+
+struct Binding {
+    int bar;
+    int label;
+    const wchar_t* shown;     // at the defaults
+    const wchar_t* afterUp;   // one right arrow from the default
+    const wchar_t* afterDown; // then two left arrows
+};
+const Binding bindings[] = {
+    {control::qualityBar, control::qualityLabel, L"40", L"45", L"35"},
+    {control::zoomBar, control::zoomLabel, L"80", L"90", L"70"},
+    {control::lifeTimeBar, control::lifeTimeLabel, L"300", L"320", L"280"},
+    {control::brightnessBar, control::brightnessLabel, L"250", L"250", L"230"}, // at its maximum already
+    {control::deformationBar, control::deformationLabel, L"5", L"6", L"4"},
+};
+
+const wchar_t* className(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::scrollBar:
+        return L"ScrollBar";
+    case ControlKind::comboBox:
+        return L"ComboBox";
+    case ControlKind::button:
+        return L"Button";
+    case ControlKind::staticText:
+        return L"Static";
+    }
+    return L"";
+}
+
+TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
+{
+    // The point of the Unicode calls: the labels read back in Russian on a
+    // system whose ANSI code page has no Cyrillic.
+    RecordProperty("ansiCodePage", static_cast<int>(GetACP()));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(IsWindowUnicode(dialog));
+
+    int index = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++index) {
+        ASSERT_LT(index, settingsDialogControlCount) << "more controls than the template has";
+        const DialogControl& c = settingsDialogTemplate.controls[index];
+        SCOPED_TRACE("control " + std::to_string(index + 1) + " (" + c.text + ")");
+        EXPECT_EQ(GetDlgCtrlID(child) & 0xFFFF, c.id);
+        wchar_t kind[64] = L"";
+        GetClassNameW(child, kind, 64);
+        EXPECT_EQ(_wcsicmp(kind, className(c.kind)), 0) << utf8FromWide(kind);
+        const auto style = static_cast<uint32_t>(GetWindowLongW(child, GWL_STYLE));
+        uint32_t expected = c.style | WS_CHILD | WS_VISIBLE;
+        if (c.kind == ControlKind::comboBox)
+            expected &= ~static_cast<uint32_t>(WS_VSCROLL); // the combo box hands it to its list
+        EXPECT_EQ(style & expected, expected) << std::hex << style;
+        if (c.kind != ControlKind::comboBox && std::string(c.text) != "Static") {
+            EXPECT_EQ(windowText(child), wideFromUtf8(c.text));
+        }
+    }
+    EXPECT_EQ(index, settingsDialogControlCount);
+
+    for (const Binding& b : bindings)
+        EXPECT_EQ(label(b.label), b.shown);
+    EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), 1);
+    EXPECT_EQ(send(control::resolutionCombo, CB_GETCOUNT), 4);
+    EXPECT_EQ(label(control::resolutionCombo), L"640x480x32");
+    EXPECT_EQ(send(control::lightingCheck, BM_GETCHECK), BST_CHECKED);
+    EXPECT_EQ(send(control::colourCheck, BM_GETCHECK), BST_UNCHECKED);
+    EXPECT_EQ(label(control::lightingCheck), L"Освещение");
+    press(IDCANCEL);
+}
+
+TEST_F(SettingsDialog, ArrowsStepTheirOwnValueAndCancelWritesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const Binding& b : bindings) {
+        SCOPED_TRACE(b.bar);
+        arrow(b.bar, SB_LINERIGHT);
+        EXPECT_EQ(label(b.label), b.afterUp);
+        arrow(b.bar, SB_LINELEFT);
+        arrow(b.bar, SB_LINELEFT);
+        EXPECT_EQ(label(b.label), b.afterDown);
+        for (WPARAM code : {SB_PAGERIGHT, SB_PAGELEFT, SB_THUMBPOSITION, SB_RIGHT, SB_ENDSCROLL})
+            arrow(b.bar, code);
+        EXPECT_EQ(label(b.label), b.afterDown) << "only the arrows step";
+    }
+    send(control::colourCheck, BM_CLICK);
+    send(control::resolutionCombo, CB_SETCURSEL, 3);
+    press(IDCANCEL);
+    bool exists = true;
+    readSettingsKey(&exists);
+    EXPECT_FALSE(exists) << "Cancel wrote to the registry";
+}
+
+TEST_F(SettingsDialog, ArrowsRefuseToLeaveTheRange)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (int i = 0; i < 12; ++i)
+        arrow(control::qualityBar, SB_LINERIGHT);
+    EXPECT_EQ(label(control::qualityLabel), L"100");
+    arrow(control::qualityBar, SB_LINERIGHT);
+    EXPECT_EQ(label(control::qualityLabel), L"100");
+    for (int i = 0; i < 18; ++i)
+        arrow(control::qualityBar, SB_LINELEFT);
+    EXPECT_EQ(label(control::qualityLabel), L"10");
+    arrow(control::qualityBar, SB_LINELEFT);
+    EXPECT_EQ(label(control::qualityLabel), L"10");
+    press(IDCANCEL);
+}
+
+TEST_F(SettingsDialog, CancelLeavesAnExistingKeyAsItWas)
+{
+    writeSettingsKey({textValue("Zoom", "50"), textValue("onColor", "1"), textValue("Res", "0")});
+    const std::vector<RegistryValue> before = readSettingsKey();
+    ASSERT_NO_FATAL_FAILURE(open(L"/C"));
+    EXPECT_EQ(label(control::zoomLabel), L"50");
+    EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), 0);
+    EXPECT_EQ(send(control::colourCheck, BM_GETCHECK), BST_CHECKED);
+    arrow(control::zoomBar, SB_LINERIGHT);
+    send(control::lightingCheck, BM_CLICK);
+    press(IDCANCEL);
+    const std::vector<RegistryValue> after = readSettingsKey();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].data, before[i].data);
+    }
+}
+
+TEST_F(SettingsDialog, OkWritesAllEightWithTheControlsChoices)
+{
+    ASSERT_NO_FATAL_FAILURE(open(L""));
+    arrow(control::qualityBar, SB_LINERIGHT);
+    arrow(control::deformationBar, SB_LINELEFT);
+    send(control::colourCheck, BM_CLICK);
+    send(control::lightingCheck, BM_CLICK);
+    send(control::resolutionCombo, CB_SETCURSEL, 2);
+    press(IDOK);
+    expectStoredTexts({{"Zoom", "80"}, {"Quality", "45"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                       {"IntensityDeformation", "4"}, {"Res", "2"}, {"on3D", "0"}, {"onColor", "1"}});
+}
+
+TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkStoresMinusOne)
+{
+    writeSettingsKey({textValue("Res", "7")});
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), CB_ERR);
+    EXPECT_EQ(label(control::resolutionCombo), L"");
+    press(IDOK);
+    bool checked = false;
+    for (const RegistryValue& value : readSettingsKey()) {
+        if (value.name == "Res") {
+            EXPECT_EQ(value.data, textValue("Res", "-1").data);
+            checked = true;
+        }
+    }
+    EXPECT_TRUE(checked);
+}
+
+} // namespace
