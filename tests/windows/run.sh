@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Builds the Windows screen saver for 64- and 32-bit Windows and tests it
+# under Wine in a private X server: the unit tests of the shared code, the
+# Windows tests (registry store, resources, settings dialog, start-up), the
+# reference frame hashes of quillane-render.exe, and end-to-end runs of
+# quillane.scr /s with screenshots and exit codes.
+#
+#   tests/windows/run.sh [x64] [x86]     (default: both)
+#
+# Needs mingw-w64, Wine (with wine32 for x86), Xvfb, xrandr, xdotool and
+# ImageMagick; .ci/windows installs them. Each architecture gets a
+# throwaway Wine prefix; screenshots go to build/windows-<arch>/screenshots.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(x64 x86)
+
+export LC_ALL=C.UTF-8 # a non-Russian locale: ANSI code page 1252
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+work=$(mktemp -d /tmp/quillane-windows.XXXXXX)
+xvfb_pid=
+cleanup() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX}" ]; then
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+# --- build -----------------------------------------------------------------
+for arch in "${arches[@]}"; do
+    cmake --preset "windows-$arch" >/dev/null
+    cmake --build --preset "windows-$arch" -j "$(nproc)"
+done
+
+# --- X server with the four display modes ------------------------------------
+# -noreset keeps the added modes when the last client disconnects.
+display_number=
+for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display_number=$n
+        break
+    fi
+done
+[ -n "$display_number" ] || { echo "no free X display number" >&2; exit 1; }
+Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_number"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
+for _ in $(seq 50); do xrandr >/dev/null 2>&1 && break; sleep 0.1; done
+# Timings do not matter to Xvfb: a plain 60 Hz modeline per size.
+for size in 320x240 640x480 800x600; do
+    w=${size%x*} h=${size#*x}
+    clock=$(awk -v w="$w" -v h="$h" 'BEGIN { printf "%.2f", (w + 80) * (h + 10) * 60 / 1e6 }')
+    xrandr --newmode "$size" "$clock" "$w" $((w + 16)) $((w + 48)) $((w + 80)) "$h" $((h + 3)) $((h + 7)) $((h + 10)) -hsync +vsync
+    xrandr --addmode screen "$size"
+done
+
+screen_size() { xrandr | awk '/\*/ { print $1; exit }'; }
+
+# Waits until the X screen has the given size; false after 20 s.
+wait_for_screen() {
+    for _ in $(seq 200); do
+        [ "$(screen_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- one architecture ----------------------------------------------------------
+test_arch() {
+    local arch=$1
+    local build="$root/build/windows-$arch"
+    local shots="$build/screenshots"
+    mkdir -p "$shots"
+    export WINEPREFIX="$work/prefix-$arch"
+    echo "== Windows $arch: Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    wineserver -p60 # one server for all the runs below
+
+    # Unit tests of the shared code and the Windows tests.
+    if ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
+        pass "$arch ctest"
+    else
+        fail "$arch ctest"
+    fi
+
+    # The frames the Windows build computes are the reference frames.
+    local golden
+    for golden in "$root"/../shared/golden/*.txt "$root"/tests/golden/*.txt; do
+        [ -f "$golden" ] || continue
+        read -r -a args < <(head -1 "$golden" | sed 's/^run //')
+        if diff -q <(wine "$build/quillane-render.exe" "${args[@]}" --hash | tr -d '\r') \
+            <(tail -n +2 "$golden") >/dev/null; then
+            pass "$arch $(basename "$golden") reproduced"
+        else
+            fail "$arch quillane-render.exe ${args[*]} --hash differs from $golden"
+        fi
+    done
+
+    local scr="$build/quillane.scr"
+
+    # The animation takes the screen in 640x480, shows the picture centred
+    # on black, and a key ends it with that key's virtual-key code.
+    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
+    local key code
+    for key in a:65 Escape:27 space:32; do
+        code=${key#*:}
+        key=${key%:*}
+        wine "$scr" /s &
+        local saver=$!
+        if ! wait_for_screen 640x480; then
+            fail "$arch /s did not switch the screen to 640x480 (it is $(screen_size))"
+            kill "$saver" 2>/dev/null || true
+            wait "$saver" 2>/dev/null || true
+            continue
+        fi
+        sleep 1.5
+        if [ "$key" = a ]; then
+            import -window root "$shots/animation.png"
+            # The non-black pixels lie inside the 512x384 picture at (64, 48).
+            local box
+            box=$(convert "$shots/animation.png" -threshold 0 -format '%w %h %@' info:)
+            read -r sw sh geometry <<<"$box"
+            if [[ "$sw x $sh" == "640 x 480" && "$geometry" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+                local bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+                if [ "$bx" -ge 64 ] && [ "$by" -ge 48 ] && [ $((bx + bw)) -le 576 ] && [ $((by + bh)) -le 432 ] &&
+                    [ "$bw" -ge 128 ] && [ "$bh" -ge 96 ]; then
+                    pass "$arch picture centred on black (${geometry})"
+                else
+                    fail "$arch picture at $geometry, not inside 512x384+64+48"
+                fi
+            else
+                fail "$arch screenshot is ${sw}x${sh} with picture '$geometry'"
+            fi
+        fi
+        xdotool key "$key"
+        local status=0
+        wait "$saver" || status=$?
+        if [ "$status" = "$code" ]; then
+            pass "$arch /s ended by $key with exit code $code"
+        else
+            fail "$arch /s ended by $key with exit code $status, not $code"
+        fi
+        wait_for_screen 1024x768 || fail "$arch the screen was not given back after /s"
+    done
+
+    # A mouse move of more than two pixels ends the run too; its exit code
+    # is the move message's wParam, 0 with no button down.
+    xdotool mousemove 300 300
+    wine "$scr" /S &
+    local saver=$!
+    if wait_for_screen 640x480; then
+        sleep 1.5
+        xdotool mousemove 310 300
+        sleep 0.3
+        xdotool mousemove 320 300
+        local status=0
+        wait "$saver" || status=$?
+        if [ "$status" = 0 ]; then pass "$arch /S ended by a mouse move"; else fail "$arch mouse move: exit $status"; fi
+        wait_for_screen 1024x768 || fail "$arch the screen was not given back after the mouse move"
+    else
+        fail "$arch /S did not switch the screen"
+        kill "$saver" 2>/dev/null || true
+        wait "$saver" 2>/dev/null || true
+    fi
+
+    # The settings dialog in Russian, for the eye; Escape closes it as Cancel.
+    wine "$scr" /c &
+    local dialog=$!
+    local window
+    window=$(timeout 20 xdotool search --sync --name "Quillane v.1.0 - " | head -1) || true
+    if [ -n "$window" ]; then
+        sleep 1
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/settings-dialog.png"
+        local colours
+        colours=$(convert "$shots/settings-dialog.png" -format '%k' info:)
+        [ "$colours" -gt 2 ] && pass "$arch dialog screenshot ($colours colours)" || fail "$arch dialog screenshot is blank"
+        xdotool windowfocus "$window"
+        xdotool key Escape
+    else
+        fail "$arch /c showed no dialog"
+        kill "$dialog" 2>/dev/null || true
+    fi
+    local status=0
+    wait "$dialog" || status=$?
+    [ "$status" = 0 ] && pass "$arch dialog closed with exit code 0" || fail "$arch dialog exit code $status"
+    if wine reg query 'HKCU\Software\Quillane' >/dev/null 2>&1; then
+        fail "$arch Escape (Cancel) wrote settings"
+    fi
+
+    wineserver -k || true
+    wineserver -w || true
+    echo "screenshots: $shots"
+}
+
+for arch in "${arches[@]}"; do
+    test_arch "$arch"
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures Windows check(s) failed" >&2
+    exit 1
+fi
+echo "All Windows checks passed (${arches[*]})"
