@@ -12,6 +12,9 @@
 #define QUILLANE_SANITIZED_HEAP 1
 #endif
 #endif
+#if defined(_WIN32) // the C runtime's malloc cannot be replaced
+#define QUILLANE_UNCOUNTED_MALLOC 1
+#endif
 
 namespace {
 
@@ -44,9 +47,9 @@ AllocationCounts stopCountingAllocations()
     return counts;
 }
 
-#if defined(QUILLANE_SANITIZED_HEAP)
+#if defined(QUILLANE_SANITIZED_HEAP) || defined(QUILLANE_UNCOUNTED_MALLOC)
 
-// The sanitizer owns malloc; only new and delete are counted.
+// The sanitizer (or the C runtime) owns malloc; only new and delete are counted.
 bool mallocIsCounted() { return false; }
 
 namespace {

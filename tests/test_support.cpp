@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "engine/frame_image.h"
 #include "engine/plot.h"
@@ -53,6 +55,7 @@ void seedForDraw(int32_t n)
     seed((wanted - 2531011u) * multiplierInverse());
 }
 
+#ifndef _WIN32 // the file store's helpers: POSIX only
 ScopedConfigHome::ScopedConfigHome()
 {
     char pattern[] = "/tmp/quillane-tests-XXXXXX";
@@ -127,6 +130,8 @@ void removeTree(const std::string& path)
         [](const char* file, const struct stat*, int, FTW*) { return std::remove(file); },
         16, FTW_DEPTH | FTW_PHYS);
 }
+
+#endif
 
 uint64_t renderedFigureHash(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel)
 {

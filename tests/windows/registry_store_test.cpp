@@ -14,6 +14,8 @@ struct LoadCase {
     Settings expected;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.what; }
+
 Settings with(void (*change)(Settings&))
 {
     Settings record;

@@ -62,7 +62,6 @@ done
 Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_number"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done 2>/dev/null || true
 for _ in $(seq 50); do xrandr >/dev/null 2>&1 && break; sleep 0.1; done
 # Timings do not matter to Xvfb: a plain 60 Hz modeline per size.
 for size in 320x240 640x480 800x600; do
@@ -71,6 +70,25 @@ for size in 320x240 640x480 800x600; do
     xrandr --newmode "$size" "$clock" "$w" $((w + 16)) $((w + 48)) $((w + 80)) "$h" $((h + 3)) $((h + 7)) $((h + 10)) -hsync +vsync
     xrandr --addmode screen "$size"
 done
+
+# Waits up to $2 seconds for process $1 to end and sets exit_status to its
+# exit code, or to "timeout" after ending it.
+exit_status=
+wait_exit() {
+    local pid=$1 tenths=$(($2 * 10))
+    while [ "$tenths" -gt 0 ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        exit_status=timeout
+        return
+    fi
+    exit_status=0
+    wait "$pid" || exit_status=$?
+}
 
 screen_size() { xrandr | awk '/\*/ { print $1; exit }'; }
 
@@ -93,27 +111,19 @@ test_arch() {
     echo "== Windows $arch: Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    wineserver -p60 # one server for all the runs below
+    # One server for all the runs below, with Wine's own services already
+    # started: a service started by a test program would inherit its output
+    # pipe and keep ctest waiting for the end of the output.
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 
-    # Unit tests of the shared code and the Windows tests.
+    # The unit tests of the shared code, the reference frames of
+    # quillane-render.exe and the Windows tests.
     if ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
         pass "$arch ctest"
     else
         fail "$arch ctest"
     fi
-
-    # The frames the Windows build computes are the reference frames.
-    local golden
-    for golden in "$root"/../shared/golden/*.txt "$root"/tests/golden/*.txt; do
-        [ -f "$golden" ] || continue
-        read -r -a args < <(head -1 "$golden" | sed 's/^run //')
-        if diff -q <(wine "$build/quillane-render.exe" "${args[@]}" --hash | tr -d '\r') \
-            <(tail -n +2 "$golden") >/dev/null; then
-            pass "$arch $(basename "$golden") reproduced"
-        else
-            fail "$arch quillane-render.exe ${args[*]} --hash differs from $golden"
-        fi
-    done
 
     local scr="$build/quillane.scr"
 
@@ -128,8 +138,7 @@ test_arch() {
         local saver=$!
         if ! wait_for_screen 640x480; then
             fail "$arch /s did not switch the screen to 640x480 (it is $(screen_size))"
-            kill "$saver" 2>/dev/null || true
-            wait "$saver" 2>/dev/null || true
+            wait_exit "$saver" 0
             continue
         fi
         sleep 1.5
@@ -152,12 +161,11 @@ test_arch() {
             fi
         fi
         xdotool key "$key"
-        local status=0
-        wait "$saver" || status=$?
-        if [ "$status" = "$code" ]; then
+        wait_exit "$saver" 20
+        if [ "$exit_status" = "$code" ]; then
             pass "$arch /s ended by $key with exit code $code"
         else
-            fail "$arch /s ended by $key with exit code $status, not $code"
+            fail "$arch /s ended by $key with exit code $exit_status, not $code"
         fi
         wait_for_screen 1024x768 || fail "$arch the screen was not given back after /s"
     done
@@ -169,17 +177,20 @@ test_arch() {
     local saver=$!
     if wait_for_screen 640x480; then
         sleep 1.5
-        xdotool mousemove 310 300
-        sleep 0.3
-        xdotool mousemove 320 300
-        local status=0
-        wait "$saver" || status=$?
-        if [ "$status" = 0 ]; then pass "$arch /S ended by a mouse move"; else fail "$arch mouse move: exit $status"; fi
+        for x in 310 320 330 340; do
+            xdotool mousemove "$x" 300
+            sleep 0.3
+        done
+        wait_exit "$saver" 20
+        if [ "$exit_status" = 0 ]; then
+            pass "$arch /S ended by a mouse move"
+        else
+            fail "$arch /S after a mouse move: exit code $exit_status"
+        fi
         wait_for_screen 1024x768 || fail "$arch the screen was not given back after the mouse move"
     else
         fail "$arch /S did not switch the screen"
-        kill "$saver" 2>/dev/null || true
-        wait "$saver" 2>/dev/null || true
+        wait_exit "$saver" 0
     fi
 
     # The settings dialog in Russian, for the eye; Escape closes it as Cancel.
@@ -193,16 +204,22 @@ test_arch() {
         import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/settings-dialog.png"
         local colours
         colours=$(convert "$shots/settings-dialog.png" -format '%k' info:)
-        [ "$colours" -gt 2 ] && pass "$arch dialog screenshot ($colours colours)" || fail "$arch dialog screenshot is blank"
+        if [ "$colours" -gt 2 ]; then
+            pass "$arch dialog screenshot ($colours colours)"
+        else
+            fail "$arch dialog screenshot is blank"
+        fi
         xdotool windowfocus "$window"
         xdotool key Escape
     else
         fail "$arch /c showed no dialog"
-        kill "$dialog" 2>/dev/null || true
     fi
-    local status=0
-    wait "$dialog" || status=$?
-    [ "$status" = 0 ] && pass "$arch dialog closed with exit code 0" || fail "$arch dialog exit code $status"
+    wait_exit "$dialog" 20
+    if [ "$exit_status" = 0 ]; then
+        pass "$arch dialog closed by Escape with exit code 0"
+    else
+        fail "$arch dialog: exit code $exit_status"
+    fi
     if wine reg query 'HKCU\Software\Quillane' >/dev/null 2>&1; then
         fail "$arch Escape (Cancel) wrote settings"
     fi

@@ -57,7 +57,10 @@ HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeout
 {
     const ULONGLONG deadline = GetTickCount64() + timeoutMs;
     for (;;) {
-        if (const HWND window = FindWindowW(className, title))
+        // A dialog is shown only once its controls exist and WM_INITDIALOG
+        // has filled them.
+        const HWND window = FindWindowW(className, title);
+        if (window && IsWindowVisible(window))
             return window;
         if (GetTickCount64() >= deadline)
             return nullptr;

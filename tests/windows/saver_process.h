@@ -20,7 +20,8 @@ long waitForExit(SaverProcess& process, DWORD timeoutMs);
 // Ends a process that is still running; harmless after waitForExit.
 void endSaver(SaverProcess& process);
 
-// The top-level window of that class and title, waited for up to timeoutMs.
+// The visible top-level window of that class and title, waited for up to
+// timeoutMs; null when none appeared.
 HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
 // The text of a window or control (WM_GETTEXT, as GetDlgItemTextW), in UTF-16.
 std::wstring windowText(HWND window);
