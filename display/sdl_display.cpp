@@ -5,6 +5,17 @@
 // monitor switched to it. Pictures reach the screen unchanged through a
 // streaming texture (XRGB8888 at 32 bits, RGB565 at 16 bits).
 //
+// The renderer is OpenGL where the GL driver runs on a graphics card. Where
+// it would run on the processor (Mesa's llvmpipe, as under Xvfb or without
+// a GPU driver), SDL's own software renderer is used instead and its pages
+// go to the X server through shared memory: rasterising a textured quad in
+// software costs many times more than copying the picture. The software
+// page is kept between frames, so only the picture is redrawn on it; the
+// black around it is drawn again only after the window changes size.
+// SDL's software scaling is fast only between pages of one format, so a
+// 16-bit picture that must be scaled is first copied (and converted) onto
+// a 32-bit page of the mode's size, which is then scaled onto the window.
+//
 // Pacing: the renderer waits for the vertical blank where it can, and a
 // deadline of 60 frames per second, kept by sleeping, holds the animation
 // at the same speed on faster monitors and where there is no vertical blank.
@@ -41,6 +52,9 @@ struct SdlDisplay {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int64_t deadline = 0; // monotonic nanoseconds of the next allowed present
+    SDL_Texture* page = nullptr; // a 32-bit logical screen for 16-bit pictures, see presentPicture
+    bool keepsPage = false; // the software renderer: what was drawn stays drawn
+    int blackFrames = 0;    // presents still to draw the black around the picture
 };
 
 SdlDisplay sdlDisplay;
@@ -81,6 +95,47 @@ int32_t toModePixel(float logical)
     return static_cast<int32_t>(v);
 }
 
+// True for an OpenGL renderer whose driver rasterises on the processor.
+bool glRendersInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name)
+        return false;
+    return SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") || SDL_strstr(name, "Software Rasterizer") ||
+           SDL_strstr(name, "swrast");
+}
+
+SDL_Renderer* makeRenderer(SDL_Window* window)
+{
+    sdlDisplay.keepsPage = false;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && !glRendersInSoftware(renderer))
+        return renderer;
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    // The software renderer's pages straight to the X server, not through GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer) {
+        sdlDisplay.keepsPage = true;
+        return renderer;
+    }
+    return SDL_CreateRenderer(window, -1, 0);
+}
+
+// A window of a new size has a new page, and the logical screen a new place.
+int watchWindowSize(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        sdlDisplay.blackFrames = 2;
+    return 1;
+}
+
 bool failDisplay(uint32_t code, const char* what)
 {
     const char* detail = SDL_GetError();
@@ -115,14 +170,23 @@ bool openDisplay(WindowHandle hostWindow)
         if (hostWindowLost())
             return failDisplay(windowLostCode, "the window has been destroyed");
     }
-    sdlDisplay.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlDisplay.renderer)
-        sdlDisplay.renderer = SDL_CreateRenderer(window, -1, 0);
+    sdlDisplay.renderer = makeRenderer(window);
     if (!sdlDisplay.renderer)
         return failDisplay(rendererCode, "cannot make a renderer");
     if (SDL_RenderSetLogicalSize(sdlDisplay.renderer, mode.width, mode.height) != 0)
         return failDisplay(logicalSizeCode, "cannot set the logical screen size");
+    if (sdlDisplay.keepsPage && mode.bitsPerPixel == 16) {
+        sdlDisplay.page = SDL_CreateTexture(sdlDisplay.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            mode.width, mode.height);
+        if (sdlDisplay.page && SDL_SetRenderTarget(sdlDisplay.renderer, sdlDisplay.page) == 0) {
+            SDL_SetRenderDrawColor(sdlDisplay.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(sdlDisplay.renderer);
+            SDL_SetRenderTarget(sdlDisplay.renderer, nullptr);
+        }
+    }
     sdlDisplay.deadline = monotonicNs();
+    sdlDisplay.blackFrames = 2;
+    SDL_AddEventWatch(watchWindowSize, nullptr);
     return true;
 }
 
@@ -160,12 +224,25 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
     auto* texture = static_cast<SDL_Texture*>(bitmap);
     if (texture && image.pixels)
         SDL_UpdateTexture(texture, nullptr, image.pixels, image.width * bytesPerPixel(image.bitsPerPixel));
-    // The page presented last is not kept: black around the picture is drawn anew.
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    // A GL page is not kept after a present: the black around the picture is drawn anew.
+    if (!sdlDisplay.keepsPage || sdlDisplay.blackFrames > 0) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (sdlDisplay.blackFrames > 0)
+            --sdlDisplay.blackFrames;
+    }
     if (texture) {
         const SDL_Rect place{x, y, image.width, image.height};
-        SDL_RenderCopy(renderer, texture, nullptr, &place);
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        const bool scaled = outputWidth != displayMode.width || outputHeight != displayMode.height;
+        if (sdlDisplay.page && scaled && SDL_SetRenderTarget(renderer, sdlDisplay.page) == 0) {
+            SDL_RenderCopy(renderer, texture, nullptr, &place);
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_RenderCopy(renderer, sdlDisplay.page, nullptr, nullptr);
+        } else {
+            SDL_RenderCopy(renderer, texture, nullptr, &place);
+        }
     }
     waitForDeadline();
     SDL_RenderPresent(renderer);
@@ -182,11 +259,16 @@ void deletePictureBitmap(PictureBitmap bitmap)
 
 void closeDisplay()
 {
+    if (sdlDisplay.page) {
+        SDL_DestroyTexture(sdlDisplay.page);
+        sdlDisplay.page = nullptr;
+    }
     if (sdlDisplay.texture) {
         SDL_DestroyTexture(sdlDisplay.texture);
         sdlDisplay.texture = nullptr;
     }
     if (sdlDisplay.renderer) {
+        SDL_DelEventWatch(watchWindowSize, nullptr);
         SDL_DestroyRenderer(sdlDisplay.renderer);
         sdlDisplay.renderer = nullptr;
     }

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# CPU time per presented frame of the Linux saver (and of the X server it
+# draws on), in Xvfb, at each of the four display modes with default
+# settings, beside xscreensaver's ifs hack at its defaults on the same
+# server (Debian xscreensaver-data-extra). Each program runs for a few
+# seconds after a warm-up; a small preloaded counter counts its frames
+# (SDL_RenderPresent for the saver; XCopyArea, the per-frame copy, for ifs)
+# and reads its CPU time with getrusage.
+#
+#   tools/linux_frame_cost.sh [path/to/quillane] [seconds]
+set -euo pipefail
+
+quillane=$(realpath "${1:-build/release/quillane}")
+seconds=${2:-8}
+ifs=/usr/libexec/xscreensaver/ifs
+work=$(mktemp -d /tmp/quillane-cost.XXXXXX)
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+
+cat >"$work/count.c" <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+static volatile long frames, baseFrames;
+static struct rusage base;
+
+static double cpu(const struct rusage* r)
+{
+    return r->ru_utime.tv_sec + r->ru_utime.tv_usec / 1e6 + r->ru_stime.tv_sec + r->ru_stime.tv_usec / 1e6;
+}
+static void mark(int sig) { (void)sig; baseFrames = frames; getrusage(RUSAGE_SELF, &base); }
+static void report(int sig)
+{
+    (void)sig;
+    struct rusage now;
+    getrusage(RUSAGE_SELF, &now);
+    FILE* f = fopen(getenv("FRAME_COUNT_FILE"), "w");
+    if (f) { fprintf(f, "%ld %.6f\n", frames - baseFrames, cpu(&now) - cpu(&base)); fclose(f); }
+    _exit(0);
+}
+__attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); signal(SIGTERM, report); }
+
+#define COUNTED(ret, name, params, args)                              \
+    ret name params                                                   \
+    {                                                                 \
+        static ret(*real) params;                                     \
+        if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name);     \
+        if (getenv("FRAME_FUNCTION") && !strcmp(getenv("FRAME_FUNCTION"), #name)) ++frames; \
+        return real args;                                             \
+    }
+#include <string.h>
+typedef void* P;
+COUNTED(void, SDL_RenderPresent, (P r), (r))
+COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
+EOF
+cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
+
+server_cpu() { awk '{ print ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$xvfb_pid/stat"; }
+
+start_x() {
+    rm -f "$work/fd.$1"; mkfifo "$work/fd.$1"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -br 3>"$work/fd.$1" >/dev/null 2>&1 &
+    xvfb_pid=$!
+    read -r number <"$work/fd.$1"
+    export DISPLAY=:$number
+}
+
+# measure NAME FUNCTION command...: one line of figures.
+measure() {
+    local name=$1 function=$2; shift 2
+    FRAME_COUNT_FILE=$work/count FRAME_FUNCTION=$function LD_PRELOAD=$work/count.so "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    kill -USR1 $pid
+    local server0; server0=$(server_cpu)
+    sleep "$seconds"
+    local server1; server1=$(server_cpu)
+    kill -TERM $pid; wait $pid 2>/dev/null || true
+    read -r frames cpu <"$work/count"
+    awk -v n="$name" -v f="$frames" -v c="$cpu" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
+        printf "%-34s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame\n",
+               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f }'
+}
+
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
+modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
+# Screens of the mode's own size (no scaling), then a 1920x1080 desktop.
+for res in 0 1 2 3; do
+    set -- ${modes[$res]}
+    start_x "$1"
+    printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
+    measure "quillane ${1}x$2 on $1" SDL_RenderPresent "$quillane" /s
+    [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
+    kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
+done
+start_x 1920x1080
+for res in 0 1 2 3; do
+    set -- ${modes[$res]}
+    printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
+    measure "quillane ${1}x$2 on 1920x1080" SDL_RenderPresent "$quillane" /s
+done
+measure "ifs on 1920x1080" XCopyArea "$ifs" -root
