@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 namespace {
 
@@ -110,6 +114,9 @@ bool openY4m(Y4mWriter& writer, const std::string& path, uint32_t framesPerSecon
 {
     writer.framesPerSecond = framesPerSecond;
     if (path == "-") {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY); // no CR before each LF of the frames
+#endif
         writer.file = stdout;
         return true;
     }
