@@ -131,6 +131,34 @@ unreadable_runtime_as_nobody() {
   chmod 711 "$1"
   launcher=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 }
+# The store read-only, or on a full file system, in a mount namespace of the
+# program's own; afterwards every value must still be its whole old text.
+old_values=("Zoom 60" "Quality 45" "LifeTimeOneFig 400" "Brightness 200" "IntensityDeformation 3" "Res 0" "on3D 0" "onColor 1")
+cat >"$work/store_fault" <<'WRAPPER'
+#!/usr/bin/env bash
+# store_fault readonly|full DIRECTORY PROGRAM ARGS...
+fault=$1 dir=$2; shift 2
+config=$dir/config store=$dir/config/Software/Quillane
+write_old() { mkdir -p "$store"; for v in "${OLD[@]}"; do printf '%s\0' "${v#* }" >"$store/${v%% *}"; done; }
+IFS=';' read -r -a OLD <<<"$OLD_VALUES"
+case $fault in
+  readonly) write_old && mount --bind "$config" "$config" && mount -o remount,bind,ro "$config" ;;
+  full) mount -t tmpfs -o size=64k tmpfs "$config" && write_old && { cat /dev/zero >"$config/filler" 2>/dev/null; true; } ;;
+esac || { echo "cannot make the store fault"; exit 99; }
+"$@"; rc=$?
+for v in "${OLD[@]}"; do
+  [ "$(tr -d '\0' <"$store/${v%% *}")" = "${v#* }" ] || { echo "store_fault: ${v%% *} lost its value"; rc=98; }
+done
+exit $rc
+WRAPPER
+store_read_only() {
+  export OLD_VALUES; OLD_VALUES=$(IFS=';'; echo "${old_values[*]}")
+  launcher=(unshare --mount bash "$work/store_fault" readonly "$1")
+}
+store_full() {
+  export OLD_VALUES; OLD_VALUES=$(IFS=';'; echo "${old_values[*]}")
+  launcher=(unshare --mount bash "$work/store_fault" full "$1")
+}
 environments=(as_given no_home empty_home relative_home config_home_missing config_home_is_file
               no_runtime empty_runtime runtime_missing runtime_is_file runtime_lock_is_directory nothing_at_all)
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
@@ -162,6 +190,12 @@ run_case "/s and 128 KiB of random bytes" saver as_given "/s$(random_text 131000
 run_case "two arguments joined: x s" none as_given x s
 run_case "/c and random bytes" cancel as_given "/c$(random_text 4096)"
 run_case "no argument" cancel as_given
+
+if unshare --mount true 2>/dev/null; then
+  environments+=(store_read_only store_full)
+else
+  echo "(no mount namespace can be made here: the read-only and full stores are skipped)"
+fi
 
 echo "== environments: none, saver, dialog Cancel, dialog OK"
 for environment in "${environments[@]}"; do
