@@ -60,6 +60,10 @@ void chooseColourSigns();
 // infinities and magnitudes of 2^63 or more give 0.
 inline int32_t truncateToInt(double value)
 {
+    // Within 32 bits the conversion to 32 bits gives the same, and is much
+    // cheaper than a 64-bit one on 32-bit x86.
+    if (std::fabs(value) < 2147483648.0)
+        return static_cast<int32_t>(value);
     constexpr double limit = 9223372036854775808.0; // 2^63
     if (!(std::fabs(value) < limit))
         return 0;

@@ -207,6 +207,18 @@ TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
 INSTANTIATE_TEST_SUITE_P(Figures, FastFigure, testing::ValuesIn(figureCases()),
                          [](const testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
 
+TEST(TruncateToInt, TakesTheLow32BitsOfThe64BitTruncationAroundThe32BitLimits)
+{
+    for (double limit : {2147483648.0, 4294967296.0})
+        for (double sign : {1.0, -1.0})
+            for (double offset : {-1.5, -0.5, -1e-7, 0.0, 1e-7, 0.5, 1.5}) {
+                const double value = sign * (limit + offset);
+                const auto expected = static_cast<int32_t>(
+                    static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
+                EXPECT_EQ(truncateToInt(value), expected) << std::fixed << value;
+            }
+}
+
 TEST(ChooseMap, TakesPickMapsMapForEveryDraw)
 {
     for (const FigureCase& c : figureCases()) {
