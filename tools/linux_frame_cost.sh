@@ -4,7 +4,8 @@
 # settings, beside xscreensaver's ifs hack at its defaults on the same
 # server (Debian xscreensaver-data-extra). Each program runs for a few
 # seconds after a warm-up; a small preloaded counter counts its frames
-# (SDL_RenderPresent for the saver; XCopyArea, the per-frame copy, for ifs)
+# (each SDL_RenderPresent or SDL_UpdateWindowSurfaceRects for the saver;
+# XCopyArea, the per-frame copy, for ifs)
 # and reads its CPU time with getrusage.
 #
 #   tools/linux_frame_cost.sh [path/to/quillane] [seconds]
@@ -50,12 +51,13 @@ __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); si
     {                                                                 \
         static ret(*real) params;                                     \
         if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name);     \
-        if (getenv("FRAME_FUNCTION") && !strcmp(getenv("FRAME_FUNCTION"), #name)) ++frames; \
+        if (getenv("FRAME_FUNCTION") && strstr(getenv("FRAME_FUNCTION"), #name)) ++frames; \
         return real args;                                             \
     }
 #include <string.h>
 typedef void* P;
 COUNTED(void, SDL_RenderPresent, (P r), (r))
+COUNTED(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
@@ -95,7 +97,7 @@ for res in 0 1 2 3; do
     set -- ${modes[$res]}
     start_x "$1"
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on $1" SDL_RenderPresent "$quillane" /s
+    measure "quillane ${1}x$2 on $1" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
     [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
     kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
@@ -103,6 +105,6 @@ start_x 1920x1080
 for res in 0 1 2 3; do
     set -- ${modes[$res]}
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on 1920x1080" SDL_RenderPresent "$quillane" /s
+    measure "quillane ${1}x$2 on 1920x1080" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
 done
 measure "ifs on 1920x1080" XCopyArea "$ifs" -root
