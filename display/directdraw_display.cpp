@@ -2,8 +2,8 @@
 // mode taken exclusively for the host window, a flipping primary surface
 // with one back buffer, and each picture carried through a device-dependent
 // bitmap onto the back buffer, then flipped.
-#include <windows.h>
-#include <ddraw.h>
+#include "display/directdraw_display.h"
+
 #include <mmsystem.h>
 
 #include <cstdlib>
@@ -13,14 +13,9 @@
 #include "host/host_window.h"
 #include "host/win32_text.h"
 
-namespace {
-
-struct Display {
-    IDirectDraw* directDraw = nullptr;
-    IDirectDrawSurface* primarySurface = nullptr;
-    IDirectDrawSurface* backBuffer = nullptr; // borrowed from primarySurface's chain
-};
 Display display;
+
+namespace {
 
 // The surface descriptor and the bitmap record have the sizes the 32-bit
 // system gives them (108 and 24 bytes); a 64-bit build passes its own sizes.
@@ -142,8 +137,6 @@ void reportFailure(HRESULT code)
 
 } // namespace
 
-// Copies bitmap onto surface at (left, top); a copy size of 0 stands for the
-// bitmap's own. 0 when the surface could be drawn on.
 HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t left, int32_t top,
                             int32_t copyWidth, int32_t copyHeight)
 {

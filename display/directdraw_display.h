@@ -1,0 +1,21 @@
+// The DirectDraw display's record and its copy step, for the display's own
+// file and its tests.
+#pragma once
+#include <windows.h>
+#include <ddraw.h>
+
+#include <cstdint>
+
+// Every field is absent until openDisplay succeeds and after closeDisplay.
+struct Display {
+    IDirectDraw* directDraw = nullptr;
+    IDirectDrawSurface* primarySurface = nullptr; // a flipping chain with one back buffer
+    IDirectDrawSurface* backBuffer = nullptr;     // borrowed from primarySurface's chain
+};
+extern Display display;
+
+// Copies bitmap onto surface at (left, top); a copy size of 0 stands for the
+// bitmap's own. 0 when the surface could be drawn on, E_FAIL when either is
+// absent (and nothing is called), else the code of the surface's GetDC.
+HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t left, int32_t top,
+                            int32_t copyWidth, int32_t copyHeight);
