@@ -58,6 +58,6 @@ bool tracePoints(const Figure& figure, PointTrace& trace)
     }
     seed(state);
     trace.count = n > 0 ? n : 0;
-    bounds = boundsOf(scan);
+    trace.bounds = bounds = boundsOf(scan);
     return true;
 }

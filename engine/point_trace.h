@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/figure.h"
+#include "engine/plot.h"
 
 struct TracePoint {
     float x;
@@ -15,6 +16,7 @@ struct PointTrace {
     TracePoint* points = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
+    Bounds bounds; // of the points, as measureBounds gives them
 };
 
 // Room for capacity points (none for 0 or less). When the memory cannot be

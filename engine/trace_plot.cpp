@@ -1,6 +1,8 @@
 #include "engine/trace_plot.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/plot.h"
 
@@ -34,14 +36,39 @@ PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
     return values;
 }
 
+// Whether every point of the trace falls on a column from 0 to w and a row
+// from 0 to h, so that the conversions need no range test, the index cannot
+// wrap and the lighting table holds every term. That holds when bounds are
+// the trace's own with finite spans: a NaN, once reached, never leaves a
+// pass and so ends as a minimum, and an infinity becomes a bound; so every
+// point is finite and lies between the minimum and the maximum. The span, rounded to
+// a float, is within 2^-24 of the difference it comes from (exactly it when
+// below the normal range, where differences of floats are floats), which
+// moves no quotient past w or h while these stay below 2^23.
+bool regularTrace(const PointTrace& trace, const LightingTable& lighting)
+{
+    const Bounds& b = trace.bounds;
+    const auto finite = [](float v) { return std::isfinite(v); };
+    const int64_t w = lighting.width;
+    const int64_t h = lighting.height;
+    // A finite span (maximum - minimum) has a finite minimum.
+    return std::memcmp(&b, &bounds, sizeof b) == 0 && finite(b.spanX) && finite(b.spanY) && b.spanX > 0 &&
+           b.spanY > 0 && w < (1 << 23) && h < (1 << 23) &&
+           (w + 1) * (h + 1) <= INT64_C(0x80000000) && (!lighting.lit || lighting.terms);
+}
+
 // The points' columns and rows as pointColumn and pointRow give them, the
-// index wrapping in 32 bits, the intensity only for points inside.
-template <typename Pixel>
+// index wrapping in 32 bits, the intensity only for points inside; for a
+// regular trace without the tests that it makes needless.
+template <typename Pixel, bool regular>
 int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
                    Pixel* pixels, int32_t* listed)
 {
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
+    const uint8_t* rowTerms = lighting.terms;
+    const uint8_t* columnTerms = lighting.terms + (h + 1);
+    const Pixel flat = values.of[lighting.k];
     const double minX = bounds.minX;
     const double minY = bounds.minY;
     const double spanX = bounds.spanX;
@@ -52,18 +79,32 @@ int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const
     const int64_t area = static_cast<int64_t>(w) * h;
     const auto pixelCount = static_cast<uint32_t>(area < INT64_C(0x80000000) ? area : INT64_C(0x80000000));
     int32_t count = 0;
-    for (int32_t i = 0; i < trace.count; ++i) {
+    const int32_t n = trace.count;
+    for (int32_t i = 0; i < n; ++i) {
         const TracePoint point = trace.points[i];
-        const int32_t column = truncateToInt((static_cast<double>(point.x) - minX) / spanX * width);
-        const int32_t row = truncateToInt(height - (static_cast<double>(point.y) - minY) / spanY * height);
+        const double columnValue = (static_cast<double>(point.x) - minX) / spanX * width;
+        const double rowValue = height - (static_cast<double>(point.y) - minY) / spanY * height;
+        const int32_t column = regular ? static_cast<int32_t>(columnValue) : truncateToInt(columnValue);
+        const int32_t row = regular ? static_cast<int32_t>(rowValue) : truncateToInt(rowValue);
         const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
         if (index >= pixelCount)
             continue;
-        const Pixel value = values.of[tableIntensity(lighting, column, row)];
-        pixels[index] = value;
+        if constexpr (regular)
+            pixels[index] = lighting.lit ? values.of[(rowTerms[row] + columnTerms[column]) >> 1] : flat;
+        else
+            pixels[index] = values.of[tableIntensity(lighting, column, row)];
         listed[count++] = static_cast<int32_t>(index);
     }
     return count;
+}
+
+template <typename Pixel>
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
+                   Pixel* pixels, int32_t* listed)
+{
+    if (regularTrace(trace, lighting))
+        return plotPoints<Pixel, true>(trace, lighting, values, pixels, listed);
+    return plotPoints<Pixel, false>(trace, lighting, values, pixels, listed);
 }
 
 } // namespace

@@ -113,10 +113,14 @@ std::vector<FigureCase> figureCases()
                                              {1.00000012f, 1073741824.0f, 0, 1, -1073741824.0f, 0, 0.5f}})});
     cases.push_back({"AllZero", Figure{}});
     cases.push_back({"OneVerticalLine", makeFigure({{0, 0, 0, 0.5f, 0.25f, 0, 0.5f}, {0, 0, 0, 0.5f, 0.25f, 1, 0.5f}})});
+    cases.push_back({"OneHorizontalLine", makeFigure({{0.5f, 0, 0, 0, 0, 0.25f, 0.5f}, {0.5f, 0, 0, 0, 1, 0.25f, 0.5f}})});
     cases.push_back({"NegativeZero", makeFigure({{-0.0f, 0, 0, -0.0f, -0.0f, -0.0f, 1}})});
     cases.push_back({"Expanding", makeFigure({{1.5f, 0.2f, -0.1f, 1.7f, 1, 1, 0.5f}, {-2, 0, 0, 1.9f, 0, 3, 0.5f}})});
     cases.push_back({"NaNWeight", makeFigure({{0.5f, 0, 0, 0.5f, 0, 0, nan}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
     cases.push_back({"NaNCoefficient", makeFigure({{0.5f, nan, 0, 0.5f, 0, 0, 0.5f}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
+    // x doubles to infinity and stays there; y falls to minus infinity.
+    cases.push_back({"RunsOffToInfinity", makeFigure({{2, 0, 0, 0.5f, 0, 0, 1}})});
+    cases.push_back({"FallsToMinusInfinity", makeFigure({{0.5f, 0, 0, 2, 0, -3, 1}})});
     cases.push_back({"InfiniteTranslation", makeFigure({{0.5f, 0, 0, 0.5f, inf, 0, 0.5f}, {0.5f, 0, 0, 0.5f, 1, -inf, 0.5f}})});
     // Points that now and then reach infinity, and from there NaN, which no
     // map leads back from.
@@ -282,6 +286,66 @@ TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
         }
     EXPECT_GT(outside, 0) << "no point tried the lighting's fallback";
     freePointTrace(trace);
+}
+
+// plotFigure's step for each given point: column, row, wrapping index,
+// intensity and pixel, written only inside.
+void plotPointsAsPlotFigureDoes(const std::vector<TracePoint>& points, FrameImage& image)
+{
+    const int32_t w = image.width, h = image.height;
+    const int32_t k = baseIntensity(image.bitsPerPixel);
+    for (const TracePoint& p : points) {
+        const int32_t column = pointColumn(p.x, w), row = pointRow(p.y, h);
+        const auto index = static_cast<int32_t>(static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row));
+        const uint8_t intensity = pointIntensity(k, settings.on3D != 0, column, row, w, h);
+        if (index < 0 || index >= w * h)
+            continue;
+        if (image.bitsPerPixel == 32)
+            static_cast<uint32_t*>(image.pixels)[index] = pixel32(intensity, colourSigns);
+        else
+            static_cast<uint16_t*>(image.pixels)[index] = pixel16(intensity);
+    }
+}
+
+TEST_F(TracePlot, TracesWithInfinitiesAndNaNsPlotAsTheirPointsWould)
+{
+    // Traces made by hand, with the bounds a pass over them finds: points
+    // at infinity make a span infinite, a NaN at the end a minimum NaN, and
+    // a range beyond the floats a span that overflows.
+    const std::vector<std::vector<TracePoint>> traces = {
+        {{0, 0}, {1, 1}, {inf, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.75f}},
+        {{0, 0}, {1, 1}, {0.5f, -inf}, {0.75f, 0.5f}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {nan, 0.25f}},
+        {{-3e38f, 0}, {3e38f, 1}, {0, 0.5f}, {1e38f, 0.25f}},
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0.999f, 0.001f}},
+        {{0, 0.5f}, {1, 0.5f}, {0.25f, 0.5f}},
+        {{0.5f, 0}, {0.5f, 1}, {0.5f, 0.25f}},
+    };
+    for (uint8_t lit : {1, 0})
+        for (int32_t bits : {32, 16})
+            for (const auto& points : traces) {
+                settings.on3D = lit;
+                SCOPED_TRACE(testing::Message() << "lit " << int(lit) << " bits " << bits << " trace of "
+                                                << points.front().x << " ... " << points.back().x);
+                PointTrace trace = allocatePointTrace(static_cast<int32_t>(points.size()));
+                BoundsScan scan;
+                for (const TracePoint& p : points) {
+                    trace.points[trace.count++] = p;
+                    includePoint(scan, p.x, p.y);
+                }
+                trace.bounds = bounds = boundsOf(scan);
+                GuardedImage reference(41, 31, bits), fast(41, 31, bits);
+                plotPointsAsPlotFigureDoes(points, reference.image);
+                LightingTable table = makeLightingTable(41, 31, bits);
+                WrittenPixels written = allocateWrittenPixels(trace.count);
+                ASSERT_TRUE(plotTrace(trace, table, fast.image, written));
+                EXPECT_FALSE(reference.writtenPixels().empty());
+                EXPECT_TRUE(outcomeOf(fast.image).pixels == outcomeOf(reference.image).pixels);
+                EXPECT_TRUE(fast.guardsIntact());
+                freeWrittenPixels(written);
+                freeLightingTable(table);
+                freePointTrace(trace);
+            }
 }
 
 TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
