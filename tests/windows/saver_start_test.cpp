@@ -41,7 +41,18 @@ TEST_F(SaverStart, DialogArgumentsOpenTheDialogAndASecondStartEndsAtOnce)
         ASSERT_TRUE(first.started);
         const HWND dialog = waitForWindow(L"#32770", dialogTitle().c_str(), timeout);
         ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(FindWindowA("Quillane", "Quillane"), nullptr) << "no host window";
+        // The host window waits just beyond the right edge of the screen.
+        const HWND host = FindWindowA("Quillane", "Quillane");
+        ASSERT_NE(host, nullptr) << "no host window";
+        RECT place{};
+        GetWindowRect(host, &place);
+        EXPECT_EQ(place.left, GetSystemMetrics(SM_CXSCREEN));
+        EXPECT_EQ(place.top, 0);
+        EXPECT_EQ(place.right - place.left, 100);
+        EXPECT_EQ(place.bottom - place.top, 100);
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(host, GWL_STYLE)) & (WS_POPUP | WS_CHILD | WS_CAPTION),
+                  static_cast<DWORD>(WS_POPUP));
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), host) << "the dialog belongs to the host window";
 
         SaverProcess second = startSaver(L"/s");
         EXPECT_EQ(waitForExit(second, timeout), 0);
@@ -78,6 +89,47 @@ TEST_F(SaverStart, ADisplayThatCannotOpenIsReportedAndTheProgramEndsWithZero)
         << "the program must wait for the message to be closed";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(waitForExit(saver, timeout), 0);
+}
+
+} // namespace
+
+namespace {
+
+LRESULT CALLBACK plainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(SaverStart, TheForegroundGoesBackToTheWindowThatHadIt)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = plainWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QuillaneForegroundTest";
+    RegisterClassW(&windowClass);
+    const HWND mine = CreateWindowExW(0, windowClass.lpszClassName, L"foreground test", WS_POPUP | WS_VISIBLE, 10, 10,
+                                      200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(mine, nullptr);
+    SetForegroundWindow(mine);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+    ASSERT_EQ(GetForegroundWindow(), mine);
+
+    SaverProcess saver = startSaver(L"/c");
+    ASSERT_TRUE(saver.started);
+    const HWND dialog = waitForWindow(L"#32770", dialogTitle().c_str(), timeout);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(GetForegroundWindow(), mine) << "the dialog should have taken the foreground";
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+    for (int i = 0; i < 40 && GetForegroundWindow() != mine; ++i) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(50);
+    }
+    EXPECT_EQ(GetForegroundWindow(), mine);
+    DestroyWindow(mine);
 }
 
 } // namespace

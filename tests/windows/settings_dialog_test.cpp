@@ -3,6 +3,7 @@
 // with the registry of the current user as its store.
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,65 @@ TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkStoresMinusOne)
         }
     }
     EXPECT_TRUE(checked);
+}
+
+// Wine opens links through winebrowser, which runs the first program of its
+// lists that exists: none here, so nothing starts on the test machine.
+class NoLinkOpener {
+public:
+    NoLinkOpener()
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr);
+        for (Saved& value : saved) {
+            DWORD size = sizeof value.data;
+            value.present = RegQueryValueExW(key, value.name, nullptr, nullptr,
+                                             reinterpret_cast<BYTE*>(value.data), &size) == ERROR_SUCCESS;
+            const wchar_t none[] = L"quillane-test-no-such-program";
+            RegSetValueExW(key, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(none), sizeof none);
+        }
+    }
+    ~NoLinkOpener()
+    {
+        for (const Saved& value : saved) {
+            if (value.present)
+                RegSetValueExW(key, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.data),
+                               static_cast<DWORD>((std::wcslen(value.data) + 1) * sizeof(wchar_t)));
+            else
+                RegDeleteValueW(key, value.name);
+        }
+        RegCloseKey(key);
+    }
+
+private:
+    struct Saved {
+        const wchar_t* name;
+        bool present = false;
+        wchar_t data[512] = L"";
+    };
+    HKEY key = nullptr;
+    Saved saved[2] = {{L"Browsers"}, {L"Mailers"}};
+};
+
+TEST_F(SettingsDialog, TheLinkButtonsNeitherCloseTheDialogNorChangeASetting)
+{
+    NoLinkOpener noOpener;
+    ASSERT_NO_FATAL_FAILURE(open());
+    arrow(control::zoomBar, SB_LINELEFT);
+    for (int link : {control::mailLink, control::webLink}) {
+        SCOPED_TRACE(link);
+        send(link, BM_CLICK);
+        Sleep(500);
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "a link button closed the dialog";
+        EXPECT_EQ(label(control::zoomLabel), L"70");
+        EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), 1);
+    }
+    bool exists = true;
+    readSettingsKey(&exists);
+    EXPECT_FALSE(exists) << "a link button wrote settings";
+    press(IDOK);
+    expectStoredTexts({{"Zoom", "70"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                       {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}});
 }
 
 } // namespace
