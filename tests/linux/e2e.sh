@@ -119,6 +119,23 @@ for case in "q 81" "Escape 27" "F5 116"; do
     stop_x
 done
 
+echo "== XSCREENSAVER_WINDOW: the saver draws into the given window and takes its input"
+start_x 800x600
+root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+xdotool mousemove 400 300
+XSCREENSAVER_WINDOW=$root start /s
+sleep 1.5
+check "no window of its own is shown" not saver_shown
+shot "$case_dir/a.png"
+check "the picture is drawn into the given window" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+check "it runs" alive
+xdotool mousemove --sync 401 300; sleep 0.3   # the first move only records the place
+check "a move of one pixel keeps it running" alive
+xdotool mousemove --sync 420 300
+finish 3
+check "a pointer move on that window ends it with 0 (got $rc)" [ "$rc" = 0 ]
+stop_x
+
 echo "== pointer: 2 mode pixels per axis keep the run going, 3 end it"
 # 640x480 shows the mode 1:1; 1280x960 shows it scaled by 2.
 for case in "640x480 1" "1280x960 2"; do
