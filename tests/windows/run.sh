@@ -143,6 +143,14 @@ test_arch() {
         fi
         sleep 1.5
         if [ "$key" = a ]; then
+            # A second start, whatever its mode, ends at once and leaves the run alone.
+            wine "$scr" /c &
+            wait_exit $! 20
+            if [ "$exit_status" = 0 ] && [ "$(screen_size)" = 640x480 ] && kill -0 "$saver" 2>/dev/null; then
+                pass "$arch a second start during the run exited with 0"
+            else
+                fail "$arch a second start during the run: exit code $exit_status, screen $(screen_size)"
+            fi
             import -window root "$shots/animation.png"
             # The non-black pixels lie inside the 512x384 picture at (64, 48).
             local box
