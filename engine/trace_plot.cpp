@@ -9,8 +9,8 @@
 namespace {
 
 // Clearing one listed pixel costs about as much as clearing this many bytes
-// of the whole image (measured: both about 1.1 ns), since the stores land on
-// scattered cache lines.
+// of the whole image (about 1.1 ns on the machine measured), since the
+// stores land on scattered cache lines.
 constexpr size_t bytesPerListedClear = 64;
 
 template <typename Pixel>
