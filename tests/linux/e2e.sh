@@ -328,6 +328,29 @@ check "Enter: exit 0 (got $rc)" [ "$rc" = 0 ]
 check "Enter saves like OK" [ "$(stored onColor) $(stored Quality)" = "1 40" ]
 stop_x
 
+echo "== the link buttons hand their links to xdg-open and leave the dialog open"
+start_x 1024x768
+mkdir -p "$case_dir/bin"
+cat >"$case_dir/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+printf '%s|%s\n' "\$#" "\$1" >>"$case_dir/opened"
+ls -l /proc/\$\$/fd >>"$case_dir/fds"
+SCRIPT
+chmod +x "$case_dir/bin/xdg-open"
+PATH=$case_dir/bin:$PATH open_dialog
+click_du 57 141                  # the mail button
+click_du 166 141                 # the web button
+sleep 0.5
+check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|mailto:quillane@example.org
+1|https://example.org/quillane/" ]
+inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
+check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
+check "the dialog stays open" dialog_shown
+click_du 154 163                 # Cancel
+finish 3
+check "links write no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+stop_x
+
 echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"
 start_x 1024x768
 mkdir -p "$store"; printf '7\0' >"$store/Res"
