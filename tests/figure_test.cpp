@@ -127,15 +127,22 @@ TEST(PickMap, DrawZeroChoosesMapZeroForEveryPreset)
 
 TEST(PickMap, ATieWithTheRunningSumChoosesTheCurrentMap)
 {
-    // r is the float nearest to n * 32769 / 2^30; a weight equal to the r of
-    // n = 16383 still takes that draw, and the next draw goes past it.
-    Figure figure{};
-    figure.maps[0].p = static_cast<float>(16383 * 32769.0 / 1073741824.0);
-    figure.maps[1].p = 1.0f;
-    seedForDraw(16383);
-    EXPECT_EQ(pickMap(figure), 0);
-    seedForDraw(16384);
-    EXPECT_EQ(pickMap(figure), 1);
+    // r is the float nearest to n * 32769 / 2^30. A weight equal to the r of
+    // draw n still takes that draw, and the next draw goes past it. At 513
+    // that float differs from the one nearest to n / 32767, and 32766 gives
+    // 0.999969482421875.
+    struct Tie {
+        int32_t n;
+        float r;
+    };
+    for (const Tie& tie : {Tie{16383, static_cast<float>(16383 * 32769.0 / 1073741824.0)},
+                           Tie{513, 0.015655994415283203f}, Tie{32766, 0.999969482421875f}}) {
+        Figure figure{};
+        figure.maps[0].p = tie.r;
+        figure.maps[1].p = 1.0f;
+        EXPECT_EQ(mapAtDraw(figure, tie.n), 0) << "draw " << tie.n;
+        EXPECT_EQ(mapAtDraw(figure, tie.n + 1), 1) << "draw " << tie.n + 1;
+    }
 }
 
 TEST(PickMap, FirstTenChoicesAfterSeedZeroOnPresetZero)
