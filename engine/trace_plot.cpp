@@ -67,7 +67,8 @@ int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
     const uint8_t* rowTerms = lighting.terms;
-    const uint8_t* columnTerms = lighting.terms + (h + 1);
+    // Flat lighting has no table: no address may be formed from its null.
+    const uint8_t* columnTerms = rowTerms ? rowTerms + (h + 1) : nullptr;
     const Pixel flat = values.of[lighting.k];
     const double minX = bounds.minX;
     const double minY = bounds.minY;
