@@ -25,7 +25,7 @@ target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The texts of the settings dialog that belong to the build, not the logic.
 set(QUILLANE_CONTACT_MAIL_LINK "mailto:quillane@example.org" CACHE STRING "mailto link of the dialog's mail button")
-set(QUILLANE_CONTACT_WEB_LINK "https://example.org/quillane/" CACHE STRING "web address of the dialog's web button")
+set(QUILLANE_CONTACT_WEB_LINK "https://example.org/" CACHE STRING "web address of the dialog's web button")
 set(QUILLANE_ABOUT_TEXT "Quillane v.1.0\\nфрактальная заставка" CACHE STRING "the dialog's about text (up to two lines)")
 string(REGEX REPLACE "^mailto:" "" QUILLANE_CONTACT_MAIL_ADDRESS "${QUILLANE_CONTACT_MAIL_LINK}")
 set_source_files_properties(settings/dialog_template.cpp PROPERTIES COMPILE_DEFINITIONS

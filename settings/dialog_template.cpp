@@ -7,7 +7,7 @@
 #define QUILLANE_CONTACT_MAIL_ADDRESS "quillane@example.org"
 #endif
 #ifndef QUILLANE_CONTACT_WEB_LINK
-#define QUILLANE_CONTACT_WEB_LINK "https://example.org/quillane/"
+#define QUILLANE_CONTACT_WEB_LINK "https://example.org/"
 #endif
 #ifndef QUILLANE_ABOUT_TEXT
 #define QUILLANE_ABOUT_TEXT "Quillane v.1.0\nфрактальная заставка"

@@ -342,7 +342,7 @@ click_du 57 141                  # the mail button
 click_du 166 141                 # the web button
 sleep 0.5
 check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|mailto:quillane@example.org
-1|https://example.org/quillane/" ]
+1|https://example.org/" ]
 inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
 check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
 check "the dialog stays open" dialog_shown
