@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -35,6 +36,16 @@ void pixelRgb(const FrameImage& image, int32_t index, uint8_t* out)
 }
 
 std::string temporaryPath(const std::string& path) { return path + ".part" + std::to_string(getpid()); }
+
+// Puts a finished file in place of path, replacing what was there.
+bool replaceFile(const std::string& temporary, const std::string& path)
+{
+#ifdef _WIN32
+    return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+#endif
+}
 
 #ifndef QUILLANE_NO_PNG
 bool savePng(std::FILE* file, const RgbImage& image)
@@ -101,7 +112,7 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     }
     const bool written = savePng(file, image);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || !closed || !replaceFile(temporary, path)) {
         error = "cannot write " + path + ": " + std::strerror(errno);
         std::remove(temporary.c_str());
         return false;
@@ -165,7 +176,7 @@ bool finishY4m(Y4mWriter& writer, bool keep, std::string& error)
     }
     const bool closed = std::fclose(writer.file) == 0;
     writer.file = nullptr;
-    if (keep && closed && std::rename(writer.temporary.c_str(), writer.path.c_str()) == 0)
+    if (keep && closed && replaceFile(writer.temporary, writer.path))
         return true;
     std::remove(writer.temporary.c_str());
     if (keep)
