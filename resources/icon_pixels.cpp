@@ -41,3 +41,15 @@ const char* const iconRows[iconSize] = {
     "00000000000000080000000000000000",
     "00000000000000000000000000000000",
 };
+
+int iconPixelIndex(int row, int column)
+{
+    const char c = iconRows[row][column];
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}

@@ -9,3 +9,5 @@ constexpr int iconColours = 16;
 extern const uint32_t iconPalette[iconColours];
 // Top row first; each row is 32 hex digits, one palette index per pixel.
 extern const char* const iconRows[iconSize];
+// The palette index of a pixel, or -1 where the data holds no hex digit.
+int iconPixelIndex(int row, int column);

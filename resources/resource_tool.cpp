@@ -88,17 +88,6 @@ void put32(std::vector<uint8_t>& out, uint32_t value)
     put16(out, value >> 16);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // An icon file with one image: 32 x 32 pixels at 4 bits, rows bottom first,
 // followed by an all-opaque mask. Empty when the pixel rows are malformed.
 std::vector<uint8_t> iconFile()
@@ -140,8 +129,8 @@ std::vector<uint8_t> iconFile()
         if (std::strlen(digits) != iconSize)
             return {};
         for (int column = 0; column < iconSize; column += 2) {
-            const int high = hexDigit(digits[column]);
-            const int low = hexDigit(digits[column + 1]);
+            const int high = iconPixelIndex(row, column);
+            const int low = iconPixelIndex(row, column + 1);
             if (high < 0 || low < 0)
                 return {};
             out.push_back(static_cast<uint8_t>(high << 4 | low));
