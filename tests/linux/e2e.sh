@@ -341,8 +341,12 @@ PATH=$case_dir/bin:$PATH open_dialog
 click_du 57 141                  # the mail button
 click_du 166 141                 # the web button
 sleep 0.5
-check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|mailto:quillane@example.org
-1|https://example.org/" ]
+# The links the build was configured with.
+cache=$(dirname "$quillane")/CMakeCache.txt
+mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/null)
+web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
+check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|${mail_link:-mailto:quillane@example.org}
+1|${web_link:-https://example.org/}" ]
 inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
 check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
 check "the dialog stays open" dialog_shown
