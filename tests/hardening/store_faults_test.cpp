@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -54,6 +55,27 @@ void sleepMicroseconds(double microseconds)
     }
 }
 
+// A child that saves record, once it has told the parent through ready that
+// it is about to; the parent returns when the child has said so.
+pid_t startSave(int (&ready)[2], const Settings& record)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        const char go = 1;
+        if (write(ready[1], &go, 1) != 1)
+            _exit(2);
+        saveSettings(record);
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    if (child > 0 && read(ready[0], &go, 1) != 1)
+        go = 0;
+    close(ready[0]);
+    return child;
+}
+
 // A save killed with SIGKILL at a random moment leaves every value with
 // either its old or its new text, and the store loads as a mix of the two.
 // QUILLANE_KILL_RUNS sets the number of kills (default 1000).
@@ -64,13 +86,22 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     const Settings before = oldRecord();
     const Settings after = newRecord();
 
-    // How long one save takes here, to spread the kills over it.
-    const int timingRuns = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < timingRuns; ++i)
-        saveSettings(i % 2 ? after : before);
-    const double saveMicroseconds =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / timingRuns;
+    // How long one save takes here in a child just made, as the killed
+    // saves run, to spread the kills over it: the median of a few.
+    std::vector<double> timings;
+    for (int i = 0; i < 21; ++i) {
+        saveSettings(before);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = startSave(ready, after);
+        ASSERT_GE(child, 0);
+        const auto start = std::chrono::steady_clock::now();
+        int status = 0;
+        waitpid(child, &status, 0);
+        timings.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(timings.begin(), timings.end());
+    const double saveMicroseconds = timings[timings.size() / 2];
 
     const int runs = runsFromEnvironment("QUILLANE_KILL_RUNS", 1000);
     std::mt19937 random(20261222u);
@@ -80,20 +111,8 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
         saveSettings(before);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
+        const pid_t child = startSave(ready, after);
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1)
-                _exit(2);
-            saveSettings(after);
-            _exit(0);
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
         sleepMicroseconds(moment(random));
         kill(child, SIGKILL);
         int status = 0;
