@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/memory_store.h"
 #include "host/animation_run.h"
 #include "host/host_window.h"
 #include "host/startup.h"
 #include "settings/settings.h"
 #include "settings/settings_store.h"
-#include "settings/store.h"
 #include "tests/fakes.h"
 #include "tools/headless/headless.h"
 
@@ -26,12 +26,6 @@ namespace {
 
 int foregroundObject;
 int taskbarObject;
-
-// The store: only Res, as the input gives it, and a Quality that keeps runs short.
-bool storeHoldsRes = false;
-char storedRes[8] = "";
-int keysOpen = 0;
-int keyToken;
 
 void fail(const char* what)
 {
@@ -52,36 +46,6 @@ RunMode expectedMode(const char* text)
 }
 
 } // namespace
-
-int32_t storeOpenKey(StoreKey& key)
-{
-    key = &keyToken;
-    ++keysOpen;
-    return 0;
-}
-
-int32_t storeCreateKey(StoreKey& key) { return storeOpenKey(key); }
-
-int32_t storeQueryValue(StoreKey, const char* name, unsigned char* buffer, uint32_t& size)
-{
-    const char* text = nullptr;
-    if (std::strcmp(name, "Quality") == 0)
-        text = "10";
-    else if (std::strcmp(name, "Res") == 0 && storeHoldsRes)
-        text = storedRes;
-    if (!text)
-        return 2;
-    const uint32_t length = static_cast<uint32_t>(std::strlen(text)) + 1;
-    if (length > size)
-        return 234;
-    std::memcpy(buffer, text, length);
-    size = length;
-    return 0;
-}
-
-int32_t storeSetValue(StoreKey, const char*, const unsigned char*, uint32_t) { return 0; }
-
-void storeCloseKey(StoreKey) { --keysOpen; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -104,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fakeStartup.taskbar = &taskbarObject;
     fakeStartup.foreground = taskbarHasForeground ? fakeStartup.taskbar : &foregroundObject;
     fakeDialogSession = FakeDialogSession{};
-    storeHoldsRes = (answers & 8) != 0;
-    std::snprintf(storedRes, sizeof storedRes, "%d", static_cast<int>(res % 6) - 1); // -1 to 4
+    // The store: a Quality that keeps runs short and, when asked, a Res of -1 to 4.
+    memoryStore = MemoryStore{};
+    memoryStore.values["Quality"] = std::string("10", 3);
+    if (answers & 8)
+        memoryStore.values["Res"] = std::to_string(static_cast<int>(res % 6) - 1) + '\0';
     hostWindow = nullptr;
     savedForeground = nullptr;
     settings = Settings{};
@@ -116,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (exitCode != 0)
         fail("start-up returned a non-zero exit code");
-    if (keysOpen != 0)
+    if (memoryStore.keysOpen != 0)
         fail("a store key was left open");
     const auto called = [](const char* name) {
         int count = 0;

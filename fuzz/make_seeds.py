@@ -221,6 +221,56 @@ def paint_seeds():
     write("paint-frame", "no-points", paint_input(64, 48, 0, 0, 250, 1, 0, [("preset", (7, [])), ("preset", (8, []))]))
 
 
+def dialog_input(loaded, res, lit, colour, steps):
+    """steps: ("scroll", bar 0-4 or 5 for none, code 0/1), ("command", index
+    into OK, Cancel, mail, web, unused, 0), ("choose", selection, lighting?, checked)."""
+    p = Provider()
+    for value in loaded:
+        p.i16(value)
+    p.i16(res)
+    p.u8(lit)
+    p.u8(colour)
+    for step in steps:
+        if step[0] == "scroll":
+            p.integral(0, 0, 4)
+            p.integral(step[1], 0, 5)
+            if step[1] == 5:
+                p.integral(12345, -(1 << 63), (1 << 63) - 1)
+            p.u8(1)
+            p.integral(step[2], 0, 1)
+            p.integral(0, 0, 0xFFFF)
+        elif step[0] == "command":
+            p.integral(2, 0, 4)
+            p.u8(1)
+            p.integral(step[1], 0, 5)
+        else:
+            p.integral(3, 0, 4)
+            p.integral(step[1], -1, 3)
+            p.u8(1 if step[2] else 0)
+            p.u8(step[3])
+    return p.bytes()
+
+
+def dialog_seeds():
+    defaults = (40, 80, 300, 250, 5)
+    up = [("scroll", bar, 1) for bar in range(5) for _ in range(3)]
+    down = [("scroll", bar, 0) for bar in range(5) for _ in range(3)]
+    write("settings-dialog", "steps-up-then-ok", dialog_input(defaults, 1, 1, 0, up + [("command", 0)]))
+    write("settings-dialog", "steps-down-then-cancel", dialog_input(defaults, 1, 1, 0, down + [("command", 1)]))
+    write("settings-dialog", "at-the-limits", dialog_input((100, 10, 800, 10, 10), 3, 0, 1,
+                                                           [("scroll", 0, 1), ("scroll", 1, 0), ("scroll", 2, 1),
+                                                            ("scroll", 3, 0), ("scroll", 4, 1), ("command", 0)]))
+    write("settings-dialog", "off-the-grid", dialog_input((43, 15, 301, 15, 7), 0, 1, 1,
+                                                          [("scroll", 0, 1)] * 20 + [("command", 0)]))
+    write("settings-dialog", "invalid-res-then-ok", dialog_input(defaults, 7, 1, 0, [("command", 0)]))
+    write("settings-dialog", "choices-then-ok", dialog_input(defaults, 1, 1, 0,
+                                                             [("choose", 2, True, 0), ("choose", 3, False, 1),
+                                                              ("command", 0)]))
+    write("settings-dialog", "links-and-no-bar", dialog_input(defaults, 1, 1, 0,
+                                                              [("command", 2), ("command", 3), ("scroll", 5, 1),
+                                                               ("command", 4), ("command", 1)]))
+
+
 def run_mode_seeds():
     texts = [b"/s", b"/S", b"-s", b"xs", b"/c", b"/C", b"-c", b"", b"S", b"/p 1234", b"/a", b"/sx",
              b"/c:1234", b"s\0c", b"\xff\xfe", b" /s"]
@@ -239,5 +289,6 @@ setting_text_seeds()
 store_load_seeds()
 plot_seeds()
 paint_seeds()
+dialog_seeds()
 run_mode_seeds()
 print("seeds written to", ROOT, file=sys.stderr)

@@ -1,0 +1,127 @@
+// Fuzz target: the shared settings dialog procedure under any sequence of
+// messages (scroll codes on the five bars or on no bar, commands of any id,
+// other messages, with any parameters), starting from any loaded settings,
+// over the unit tests' fake controls and a store in memory. The numeric
+// settings never leave their ranges, each value label shows its setting's
+// text, and OK saves exactly the live values and the controls' choices,
+// eight values in the save order.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "fuzz/memory_store.h"
+#include "settings/dialog_template.h"
+#include "settings/settings.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_store.h"
+#include "tests/fakes.h"
+
+namespace {
+
+const int32_t bars[numericSettingCount] = {control::qualityBar, control::zoomBar, control::lifeTimeBar,
+                                          control::brightnessBar, control::deformationBar};
+const int32_t labels[numericSettingCount] = {control::qualityLabel, control::zoomLabel, control::lifeTimeLabel,
+                                            control::brightnessLabel, control::deformationLabel};
+const int32_t commands[] = {control::ok, control::cancel, control::mailLink, control::webLink, control::unused, 0};
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_settings_dialog: %s\n", what);
+    std::abort();
+}
+
+std::string text(int32_t n)
+{
+    char buffer[settingTextSize];
+    settingText(n, buffer);
+    return buffer;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider input(data, size);
+    // Loaded settings: numeric values clamped into their ranges as loading
+    // does, Res and the flags as loading leaves them.
+    settings = Settings{};
+    for (const NumericSetting& setting : numericSettings)
+        settings.*(setting.field) = clampIntoRange(input.ConsumeIntegral<int16_t>(), setting.range);
+    settings.Res = input.ConsumeIntegral<int16_t>();
+    settings.on3D = input.ConsumeBool();
+    settings.onColor = input.ConsumeBool();
+    memoryStore = MemoryStore{};
+
+    FakeDialog dialog;
+    fakeActiveDialog = &dialog;
+    settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0);
+    while (input.remaining_bytes() > 0 && !dialog.ended) {
+        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+        case 0:
+        case 1: { // a scroll on a bar, or on something else
+            const int which = input.ConsumeIntegralInRange<int>(0, numericSettingCount);
+            const intptr_t bar = which < numericSettingCount ? dialog.barParam(bars[which])
+                                                             : input.ConsumeIntegral<intptr_t>();
+            const uint16_t code = input.ConsumeBool() ? input.ConsumeIntegralInRange<uint16_t>(0, 1)
+                                                      : input.ConsumeIntegral<uint16_t>();
+            const uintptr_t high = static_cast<uintptr_t>(input.ConsumeIntegral<uint16_t>()) << 16;
+            settingsDialogProc(dialog.handle(), messageHScroll, high | code, bar);
+            break;
+        }
+        case 2: { // a command
+            const int32_t id = input.ConsumeBool() ? commands[input.ConsumeIntegralInRange<int>(0, 5)]
+                                                   : input.ConsumeIntegral<uint16_t>();
+            settingsDialogProc(dialog.handle(), messageCommand, static_cast<uintptr_t>(id), 0);
+            break;
+        }
+        case 3: { // the user changes the combo box or a check box
+            FakeControl& combo = dialog.control(control::resolutionCombo);
+            combo.selection = input.ConsumeIntegralInRange<int32_t>(-1, resolutionCount - 1);
+            dialog.control(input.ConsumeBool() ? control::lightingCheck : control::colourCheck).checked =
+                input.ConsumeBool();
+            break;
+        }
+        default: // any other message
+            settingsDialogProc(dialog.handle(), input.ConsumeIntegral<uint32_t>(), input.ConsumeIntegral<uintptr_t>(),
+                               input.ConsumeIntegral<intptr_t>());
+            break;
+        }
+        for (int i = 0; i < numericSettingCount; ++i) {
+            const NumericSetting& setting = numericSettings[i];
+            const int16_t value = settings.*(setting.field);
+            if (value < setting.range.minimum || value > setting.range.maximum)
+                fail("a numeric setting left its range");
+            if (dialog.texts[labels[i]] != text(value))
+                fail("a value label does not show its setting");
+        }
+    }
+    fakeActiveDialog = nullptr;
+
+    if (memoryStore.keysOpen != 0)
+        fail("a store key was left open");
+    const bool saved = dialog.ended && dialog.result == control::ok;
+    if (!saved) {
+        if (!memoryStore.writes.empty())
+            fail("something was saved without OK");
+        return 0;
+    }
+    if (memoryStore.writes.size() != 8)
+        fail("OK did not save eight values");
+    for (size_t i = 0; i < 8; ++i)
+        if (memoryStore.writes[i] != settingsSaveOrder[i])
+            fail("OK saved out of order");
+    Settings expected = settings;
+    expected.Res = static_cast<int16_t>(dialog.control(control::resolutionCombo).selection);
+    expected.on3D = static_cast<uint8_t>(dialog.control(control::lightingCheck).checked);
+    expected.onColor = static_cast<uint8_t>(dialog.control(control::colourCheck).checked);
+    for (const char* name : settingsSaveOrder) {
+        int32_t n = 0;
+        settingValue(expected, name, n);
+        if (memoryStore.values[name] != text(n) + '\0')
+            fail("OK saved another text than the live value's");
+    }
+    return 0;
+}
