@@ -1,6 +1,7 @@
 // The settings store over its real per-user directory, in a private
 // XDG_CONFIG_HOME.
 #include <gtest/gtest.h>
+#include "tests/expect_settings.h"
 
 #include <fcntl.h>
 #include <string>
@@ -30,18 +31,6 @@ protected:
     ScopedConfigHome home;
     mode_t previousMask = 0;
 };
-
-void expectSettings(const Settings& actual, const Settings& expected)
-{
-    EXPECT_EQ(actual.Quality, expected.Quality);
-    EXPECT_EQ(actual.Zoom, expected.Zoom);
-    EXPECT_EQ(actual.LifeTimeOneFig, expected.LifeTimeOneFig);
-    EXPECT_EQ(actual.Brightness, expected.Brightness);
-    EXPECT_EQ(actual.IntensityDeformation, expected.IntensityDeformation);
-    EXPECT_EQ(actual.Res, expected.Res);
-    EXPECT_EQ(actual.on3D, expected.on3D);
-    EXPECT_EQ(actual.onColor, expected.onColor);
-}
 
 TEST_F(SettingsStore, NoKeyKeepsTheDefaults)
 {

@@ -5,6 +5,7 @@
 
 #include "settings/settings.h"
 #include "settings/settings_store.h"
+#include "tests/expect_settings.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ RegistryValue dwordValue(const char* name, DWORD number)
     const auto* bytes = reinterpret_cast<const unsigned char*>(&number);
     value.data.assign(bytes, bytes + sizeof number);
     return value;
-}
-
-void expectSettings(const Settings& actual, const Settings& expected)
-{
-    EXPECT_EQ(actual.Quality, expected.Quality);
-    EXPECT_EQ(actual.Zoom, expected.Zoom);
-    EXPECT_EQ(actual.LifeTimeOneFig, expected.LifeTimeOneFig);
-    EXPECT_EQ(actual.Brightness, expected.Brightness);
-    EXPECT_EQ(actual.IntensityDeformation, expected.IntensityDeformation);
-    EXPECT_EQ(actual.Res, expected.Res);
-    EXPECT_EQ(actual.on3D, expected.on3D);
-    EXPECT_EQ(actual.onColor, expected.onColor);
 }
 
 class RegistryLoad : public SettingsKeyTest, public ::testing::WithParamInterface<LoadCase> {};
