@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <iterator>
 
-#include "engine/figure.h"
-#include "engine/frame_image.h"
-#include "engine/frame_painter.h"
-#include "engine/plot.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "settings/settings.h"
-#include "tools/headless/headless.h"
+#include "core/figure.h"
+#include "core/frame_image.h"
+#include "core/frame_painter.h"
+#include "core/plot.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "core/settings.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sanitizer/asan_interface.h>
 
-#include "engine/frame_image.h"
-#include "engine/plot.h"
-#include "engine/random_source.h"
-#include "settings/settings.h"
+#include "core/frame_image.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "core/settings.h"
 
 namespace {
 

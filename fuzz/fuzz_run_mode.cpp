@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "fuzz/memory_store.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "host/startup.h"
-#include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "app/startup.h"
+#include "core/settings.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

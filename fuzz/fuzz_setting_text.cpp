@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "core/settings.h"
+#include "app/settings_store.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/memory_store.h"
-#include "settings/dialog_template.h"
-#include "settings/settings.h"
-#include "settings/settings_dialog.h"
-#include "settings/settings_store.h"
+#include "app/dialog_template.h"
+#include "core/settings.h"
+#include "app/settings_dialog.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 
 namespace {

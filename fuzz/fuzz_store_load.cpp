@@ -18,8 +18,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "core/settings.h"
+#include "app/settings_store.h"
 
 namespace {
 

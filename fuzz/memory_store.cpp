@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "settings/store.h"
+#include "platform/store.h"
 
 MemoryStore memoryStore;
 

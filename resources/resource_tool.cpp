@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "resources/icon_pixels.h"
-#include "settings/dialog_template.h"
+#include "app/dialog_template.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string quoted(const char* text)
 std::string dialogScript(const DialogTemplate& dialog)
 {
     char line[512];
-    std::string out = "// Written by resource_tool from settings/dialog_template.cpp; do not edit.\n"
+    std::string out = "// Written by resource_tool from app/dialog_template.cpp; do not edit.\n"
                       "// Control classes: 0x80 button, 0x82 static, 0x84 scroll bar, 0x85 combo box.\n"
                       "#pragma code_page(65001)\n";
     std::snprintf(line, sizeof line, "%d DIALOG %d, %d, %d, %d\n", dialog.resourceId, dialog.x, dialog.y,

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/plot.h"
-#include "engine/random_source.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
 #include "tests/allocation_counter.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "display/display.h"
-#include "settings/dialog_template.h"
+#include "platform/display.h"
+#include "app/dialog_template.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 inline void expectSettings(const Settings& actual, const Settings& expected)
 {

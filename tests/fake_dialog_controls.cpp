@@ -1,6 +1,6 @@
 // The dialog's control calls over FakeDialog, and a showSettingsDialog that
 // plays a scripted session through the shared dialog procedure.
-#include "settings/settings_dialog.h"
+#include "app/settings_dialog.h"
 #include "tests/fakes.h"
 
 FakeDialogSession fakeDialogSession;

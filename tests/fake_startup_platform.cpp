@@ -1,6 +1,6 @@
 // The start-up platform calls over FakeStartup.
-#include "host/host_window.h"
-#include "host/startup.h"
+#include "app/host_window.h"
+#include "app/startup.h"
 #include "tests/fakes.h"
 
 FakeStartup fakeStartup;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/messages.h"
+#include "platform/messages.h"
 
 struct FakeControl {
     int32_t id = 0;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "engine/figure.h"
-#include "engine/random_source.h"
+#include "core/figure.h"
+#include "core/random_source.h"
 #include "tests/test_support.h"
 
 namespace {

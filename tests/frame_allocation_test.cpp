@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "host/animation_run.h"
+#include "app/animation_run.h"
 #include "tests/allocation_counter.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/frame_painter.h"
-#include "engine/lighting_table.h"
-#include "engine/morph.h"
-#include "engine/plot.h"
-#include "engine/random_source.h"
-#include "host/animation_run.h"
-#include "settings/settings.h"
+#include "core/frame_painter.h"
+#include "core/lighting_table.h"
+#include "core/morph.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "app/animation_run.h"
+#include "core/settings.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/host_window.h"
+#include "app/host_window.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "engine/plot.h"
-#include "host/animation_run.h"
-#include "settings/settings.h"
+#include "core/plot.h"
+#include "app/animation_run.h"
+#include "core/settings.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

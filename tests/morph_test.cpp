@@ -5,10 +5,10 @@
 #include <cstring>
 #include <set>
 
-#include "engine/morph.h"
-#include "settings/settings.h"
+#include "core/morph.h"
+#include "core/settings.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/plot.h"
-#include "engine/random_source.h"
-#include "settings/settings.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "core/settings.h"
 #include "tests/test_support.h"
 
 namespace {

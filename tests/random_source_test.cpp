@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/random_source.h"
+#include "core/random_source.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

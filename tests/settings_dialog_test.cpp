@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "settings/dialog_template.h"
-#include "settings/settings.h"
-#include "settings/settings_dialog.h"
+#include "app/dialog_template.h"
+#include "core/settings.h"
+#include "app/settings_dialog.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/settings_store.h"
+#include "app/settings_store.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 namespace {
 

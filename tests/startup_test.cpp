@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "host/startup.h"
-#include "settings/dialog_template.h"
-#include "settings/settings_dialog.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "app/startup.h"
+#include "app/dialog_template.h"
+#include "app/settings_dialog.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <unistd.h>
 #endif
 
-#include "engine/frame_image.h"
-#include "engine/plot.h"
-#include "engine/random_source.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "settings/settings.h"
-#include "tools/headless/headless.h"
+#include "core/frame_image.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "core/settings.h"
+#include "platform/headless/headless.h"
 
 void resetProcessState()
 {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/figure.h"
-#include "engine/frame_image.h"
+#include "core/figure.h"
+#include "core/frame_image.h"
 
 // Settings at their defaults, colour signs +1, bounds zero, running set, the
 // mouse state as at program start, and the headless run as first built

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame_image.h"
+#include "core/frame_image.h"
 
 // An 8-bit RGB picture, rows top first.
 struct RgbImage {

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "tools/headless/headless.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "platform/headless/headless.h"
 #include "tools/image_output.h"
 #include "tools/render_options.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 struct RenderOptions {
     Settings settings;

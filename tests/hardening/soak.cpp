@@ -22,11 +22,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/plot.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "settings/settings.h"
-#include "tools/headless/headless.h"
+#include "core/plot.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "core/settings.h"
+#include "platform/headless/headless.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLANE_ASAN 1

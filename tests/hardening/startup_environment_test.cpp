@@ -9,14 +9,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/animation_run.h"
-#include "host/host_window.h"
-#include "host/startup.h"
-#include "settings/settings_store.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "app/startup.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 #include "tests/hardening/store_fault_support.h"
 #include "tests/test_support.h"
-#include "tools/headless/headless.h"
+#include "platform/headless/headless.h"
 
 namespace {
 

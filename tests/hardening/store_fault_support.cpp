@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "settings/settings_store.h"
+#include "app/settings_store.h"
 #include "tests/test_support.h"
 
 Settings oldRecord() { return Settings{40, 80, 300, 250, 5, 1, 1, 0}; }

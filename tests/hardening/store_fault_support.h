@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "settings/settings.h"
+#include "core/settings.h"
 
 // The record a store holds before a save, and the one the save writes.
 Settings oldRecord();

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "settings/settings_store.h"
+#include "app/settings_store.h"
 #include "tests/hardening/store_fault_support.h"
 #include "tests/test_support.h"
 

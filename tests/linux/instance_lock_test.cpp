@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/startup.h"
+#include "app/startup.h"
 
 namespace {
 

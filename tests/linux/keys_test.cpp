@@ -2,7 +2,7 @@
 // run's exit code, so they must agree with what Windows gives.
 #include <gtest/gtest.h>
 
-#include "host/sdl_keys.h"
+#include "platform/linux/sdl_keys.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "display/directdraw_display.h"
-#include "display/display.h"
-#include "engine/frame_image.h"
-#include "host/animation_run.h"
-#include "host/host_window.h"
+#include "platform/windows/directdraw_display.h"
+#include "platform/display.h"
+#include "core/frame_image.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
 
 namespace {
 

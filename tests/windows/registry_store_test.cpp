@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "settings/settings.h"
-#include "settings/settings_store.h"
+#include "core/settings.h"
+#include "app/settings_store.h"
 #include "tests/expect_settings.h"
 
 namespace {

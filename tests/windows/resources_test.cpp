@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/win32_text.h"
+#include "platform/windows/win32_text.h"
 #include "resources/icon_pixels.h"
-#include "settings/dialog_template.h"
+#include "app/dialog_template.h"
 #include "tests/windows/saver_process.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/windows/saver_process.h"
 
-#include "host/win32_text.h"
+#include "platform/windows/win32_text.h"
 
 std::wstring saverPath()
 {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/win32_text.h"
-#include "settings/dialog_template.h"
+#include "platform/windows/win32_text.h"
+#include "app/dialog_template.h"
 #include "tests/windows/registry_fixture.h"
 #include "tests/windows/saver_process.h"
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/win32_text.h"
-#include "settings/dialog_template.h"
-#include "settings/settings.h"
+#include "platform/windows/win32_text.h"
+#include "app/dialog_template.h"
+#include "core/settings.h"
 #include "tests/windows/registry_fixture.h"
 #include "tests/windows/saver_process.h"
 

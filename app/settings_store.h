@@ -1,0 +1,21 @@
+// Loading the settings from the per-user store at start-up, and saving them
+// when the settings dialog closes with OK.
+#pragma once
+
+#include "core/settings.h"
+
+// Replaces the process-wide settings with every value present and readable;
+// the rest keep what they hold. Numeric values outside their ranges are
+// moved into them. Failures are silent.
+void loadSettings();
+// Writes all eight settings of record; failures are silent.
+void saveSettings(const Settings& record);
+
+// One stored value as the loader takes it: data up to the first NUL (at most
+// five bytes), parsed as decimal text, applied to record and clamped.
+void loadSettingValue(Settings& record, const char* name, const unsigned char* data, uint32_t size);
+
+// The orders in which values are read and written.
+extern const char* const settingsLoadOrder[8];
+extern const char* const settingsSaveOrder[8];
+constexpr uint32_t storedValueLimit = 5;

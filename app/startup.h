@@ -1,0 +1,20 @@
+// Start-up: refuses a second instance, remembers the foreground window,
+// makes the host window, loads the settings, runs one mode from the
+// argument text and ends with the common end.
+#pragma once
+#include <cstdint>
+
+#include "platform/messages.h"
+#include "platform/startup_services.h"
+
+enum class RunMode { settingsDialog, animation, none };
+
+// The mode the argument text asks for: a second character of C or c, or an
+// empty text, opens the dialog; a second character of S or s runs the
+// animation; anything else runs nothing.
+RunMode chooseRunMode(const char* argumentText);
+
+// The program: returns the exit code.
+int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
+
+extern WindowHandle savedForeground;

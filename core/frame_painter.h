@@ -1,0 +1,41 @@
+// The pictures of a run, drawn fast and bit for bit as measureBounds and
+// plotFigure draw them: the chaos game runs once per frame into a trace that
+// both the bounds and the plotting read, lighting comes from tables, only
+// the pixels written are cleared again, and a frame whose figure, colour
+// signs and settings are those of the picture in the image is not drawn
+// again at all.
+#pragma once
+#include <cstdint>
+
+#include "core/figure.h"
+#include "core/frame_image.h"
+#include "core/lighting_table.h"
+#include "core/plot.h"
+#include "core/point_trace.h"
+#include "core/trace_plot.h"
+#include "core/settings.h"
+
+struct FramePainter {
+    PointTrace trace;
+    LightingTable lighting;
+    WrittenPixels written;
+    // What the image holds: the picture of figure under signs and
+    // drawnSettings, whose passes left bounds and the random source so.
+    bool holdsPicture = false;
+    Figure figure{};
+    ColourSigns signs{};
+    Settings drawnSettings{};
+    Bounds drawnBounds{};
+    uint32_t randomStateAfter = 0;
+};
+
+// The buffers for frames of the image's size under the settings now, made
+// once for a run. A buffer that cannot be had only makes frames slower.
+FramePainter makeFramePainter(const FrameImage& image);
+void freeFramePainter(FramePainter& painter);
+
+// Leaves in the image the picture that measureBounds and then plotFigure
+// draw into a cleared image, and leaves bounds and the random source as
+// those two leave them. The image holds nothing but the painter's last
+// picture (all zero before the first).
+void paintFrame(FramePainter& painter, const Figure& figure, FrameImage& image);

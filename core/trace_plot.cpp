@@ -1,0 +1,163 @@
+#include "core/trace_plot.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/plot.h"
+
+namespace {
+
+// Clearing one listed pixel costs about as much as clearing this many bytes
+// of the whole image (about 1.1 ns on the machine measured), since the
+// stores land on scattered cache lines.
+constexpr size_t bytesPerListedClear = 64;
+
+template <typename Pixel>
+struct PixelValues {
+    Pixel of[256]; // the pixel written for each intensity
+};
+
+PixelValues<uint32_t> pixelValues32(const LightingTable& lighting)
+{
+    PixelValues<uint32_t> values{};
+    for (int level = 0; level < 256; ++level)
+        if (lighting.lit || level == lighting.k)
+            values.of[level] = pixel32(static_cast<uint8_t>(level), colourSigns);
+    return values;
+}
+
+PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
+{
+    PixelValues<uint16_t> values{};
+    for (int level = 0; level < 256; ++level)
+        if (lighting.lit || level == lighting.k)
+            values.of[level] = pixel16(static_cast<uint8_t>(level));
+    return values;
+}
+
+// Whether every point of the trace falls on a column from 0 to w and a row
+// from 0 to h, so that the conversions need no range test, the index cannot
+// wrap and the lighting table holds every term. That holds when bounds are
+// the trace's own with finite spans: a NaN, once reached, never leaves a
+// pass and so ends as a minimum, and an infinity becomes a bound; so every
+// point is finite and lies between the minimum and the maximum. The span, rounded to
+// a float, is within 2^-24 of the difference it comes from (exactly it when
+// below the normal range, where differences of floats are floats), which
+// moves no quotient past w or h while these stay below 2^23.
+bool regularTrace(const PointTrace& trace, const LightingTable& lighting)
+{
+    const Bounds& b = trace.bounds;
+    const auto finite = [](float v) { return std::isfinite(v); };
+    const int64_t w = lighting.width;
+    const int64_t h = lighting.height;
+    // A finite span (maximum - minimum) has a finite minimum.
+    return std::memcmp(&b, &bounds, sizeof b) == 0 && finite(b.spanX) && finite(b.spanY) && b.spanX > 0 &&
+           b.spanY > 0 && w < (1 << 23) && h < (1 << 23) &&
+           (w + 1) * (h + 1) <= INT64_C(0x80000000) && (!lighting.lit || lighting.terms);
+}
+
+// The points' columns and rows as pointColumn and pointRow give them, the
+// index wrapping in 32 bits, the intensity only for points inside; for a
+// regular trace without the tests that it makes needless.
+template <typename Pixel, bool regular>
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
+                   Pixel* pixels, int32_t* listed)
+{
+    const int32_t w = lighting.width;
+    const int32_t h = lighting.height;
+    const uint8_t* rowTerms = lighting.terms;
+    // Flat lighting has no table: no address may be formed from its null.
+    const uint8_t* columnTerms = rowTerms ? rowTerms + (h + 1) : nullptr;
+    const Pixel flat = values.of[lighting.k];
+    const double minX = bounds.minX;
+    const double minY = bounds.minY;
+    const double spanX = bounds.spanX;
+    const double spanY = bounds.spanY;
+    const double width = w;
+    const double height = h;
+    // An index counts as inside when 0 <= index < w x h as a signed 32-bit value.
+    const int64_t area = static_cast<int64_t>(w) * h;
+    const auto pixelCount = static_cast<uint32_t>(area < INT64_C(0x80000000) ? area : INT64_C(0x80000000));
+    int32_t count = 0;
+    const int32_t n = trace.count;
+    for (int32_t i = 0; i < n; ++i) {
+        const TracePoint point = trace.points[i];
+        const double columnValue = (static_cast<double>(point.x) - minX) / spanX * width;
+        const double rowValue = height - (static_cast<double>(point.y) - minY) / spanY * height;
+        const int32_t column = regular ? static_cast<int32_t>(columnValue) : truncateToInt(columnValue);
+        const int32_t row = regular ? static_cast<int32_t>(rowValue) : truncateToInt(rowValue);
+        const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
+        if (index >= pixelCount)
+            continue;
+        if constexpr (regular)
+            pixels[index] = lighting.lit ? values.of[(rowTerms[row] + columnTerms[column]) >> 1] : flat;
+        else
+            pixels[index] = values.of[tableIntensity(lighting, column, row)];
+        listed[count++] = static_cast<int32_t>(index);
+    }
+    return count;
+}
+
+template <typename Pixel>
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
+                   Pixel* pixels, int32_t* listed)
+{
+    if (regularTrace(trace, lighting))
+        return plotPoints<Pixel, true>(trace, lighting, values, pixels, listed);
+    return plotPoints<Pixel, false>(trace, lighting, values, pixels, listed);
+}
+
+} // namespace
+
+WrittenPixels allocateWrittenPixels(int32_t capacity)
+{
+    WrittenPixels written;
+    if (capacity <= 0)
+        return written;
+    written.indices = static_cast<int32_t*>(std::malloc(static_cast<size_t>(capacity) * sizeof(int32_t)));
+    if (written.indices)
+        written.capacity = capacity;
+    return written;
+}
+
+void freeWrittenPixels(WrittenPixels& written)
+{
+    std::free(written.indices);
+    written = WrittenPixels{};
+}
+
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, FrameImage& image, WrittenPixels& written)
+{
+    if (trace.count > written.capacity - written.count)
+        return false;
+    if (!image.pixels || image.width <= 0 || image.height <= 0)
+        return true;
+    const LightingTable used = lightingTableFits(lighting, image.width, image.height, image.bitsPerPixel)
+                                   ? lighting
+                                   : formulaLighting(image.width, image.height, image.bitsPerPixel);
+    int32_t* listed = written.indices + written.count;
+    if (image.bitsPerPixel == 32)
+        written.count += plotPoints(trace, used, pixelValues32(used), static_cast<uint32_t*>(image.pixels), listed);
+    else
+        written.count += plotPoints(trace, used, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed);
+    return true;
+}
+
+void clearWrittenPixels(FrameImage& image, WrittenPixels& written)
+{
+    const size_t bytes = frameImageBytes(image);
+    if (!written.complete || static_cast<size_t>(written.count) * bytesPerListedClear >= bytes) {
+        clearFrameImage(image);
+    } else if (image.bitsPerPixel == 32) {
+        auto* pixels = static_cast<uint32_t*>(image.pixels);
+        for (int32_t i = 0; i < written.count; ++i)
+            pixels[written.indices[i]] = 0;
+    } else {
+        auto* pixels = static_cast<uint16_t*>(image.pixels);
+        for (int32_t i = 0; i < written.count; ++i)
+            pixels[written.indices[i]] = 0;
+    }
+    written.count = 0;
+    written.complete = true;
+}

@@ -1,0 +1,34 @@
+// Plotting a frame's traced points into the picture, and clearing afterwards
+// only the pixels that the plotting wrote.
+#pragma once
+#include <cstdint>
+
+#include "core/frame_image.h"
+#include "core/lighting_table.h"
+#include "core/point_trace.h"
+
+// The pixels a picture has written, in the order written (repeats included).
+struct WrittenPixels {
+    int32_t* indices = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    // False when pixels may have been written that are not listed.
+    bool complete = true;
+};
+
+// Room for capacity indices (none for 0 or less); capacity 0 when the
+// memory cannot be had.
+WrittenPixels allocateWrittenPixels(int32_t capacity);
+void freeWrittenPixels(WrittenPixels& written);
+
+// plotFigure over the trace's points, with bounds, colour signs and the
+// settings now, into the cleared image, listing every pixel written. The
+// lighting table serves when it fits the image and the settings; otherwise
+// each intensity comes from the formula. False, with nothing written, when
+// the list cannot hold a pixel for every point.
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, FrameImage& image, WrittenPixels& written);
+
+// Sets every pixel of the image to 0 again: the listed ones one by one when
+// that is cheaper than clearing the whole image, otherwise (and when the
+// list is not complete) the whole image. The list is then empty and complete.
+void clearWrittenPixels(FrameImage& image, WrittenPixels& written);

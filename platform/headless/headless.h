@@ -1,0 +1,44 @@
+// The headless platform: a display that presents into memory, a message
+// source that delivers no input and ends the run after a set number of
+// frames, and a simulated clock that follows the frames presented.
+#pragma once
+#include <cstdint>
+
+#include "core/frame_image.h"
+#include "platform/messages.h"
+
+struct HeadlessRun {
+    // The clock reads clockBase + framesPresented / framesPerSecond.
+    uint32_t clockBase = 1000000000u;
+    uint32_t framesPerSecond = 60;
+    // The run ends after this frame; 0 ends it before the first.
+    uint64_t frameLimit = 1;
+    uint64_t framesPresented = 0;
+    // Called with every presented picture and its place on the screen.
+    void (*present)(const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
+    void* context = nullptr;
+    // The display failure text, when the display could not be opened.
+    char failure[64] = "";
+    // When set, retrieve supplies each frame's message (and its result, false
+    // for the quit message) instead of the built-in paint-then-destroy
+    // sequence, and defaultProc answers the messages the host window
+    // procedure leaves to the platform.
+    bool (*retrieve)(HostMessage& message, void* context) = nullptr;
+    intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
+    // Display resources held at the moment: the open display and live bitmaps.
+    int32_t displaysOpen = 0;
+    int32_t bitmapsLive = 0;
+};
+
+extern HeadlessRun headlessRun;
+
+// Starts a new run: nothing presented, running set, no message retrieved.
+void resetHeadlessRun();
+
+// The result code the headless display refuses a mode with (E_INVALIDARG,
+// as the Win32 display gives for a 0 x 0 x 0 mode).
+constexpr uint32_t headlessInvalidModeCode = 0x80070057u;
+
+// 64-bit FNV-1a over bytes, continuing from hash.
+constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;
+uint64_t fnv1a(const void* bytes, size_t count, uint64_t hash = fnvOffsetBasis);

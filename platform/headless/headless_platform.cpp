@@ -1,0 +1,60 @@
+// Messages, cursor and clock of the headless platform.
+#include "platform/headless/headless.h"
+
+#include "platform/clock.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "platform/window.h"
+
+HeadlessRun headlessRun;
+
+void resetHeadlessRun()
+{
+    headlessRun.framesPresented = 0;
+    headlessRun.failure[0] = '\0';
+    headlessRun.displaysOpen = 0;
+    headlessRun.bitmapsLive = 0;
+    running = headlessRun.frameLimit > 0 ? 1 : 0;
+    lastMessage = HostMessage{};
+}
+
+uint32_t clockSeconds()
+{
+    const uint64_t fps = headlessRun.framesPerSecond ? headlessRun.framesPerSecond : 1;
+    return static_cast<uint32_t>(headlessRun.clockBase + headlessRun.framesPresented / fps);
+}
+
+// A never-validated paint message keeps frames coming; the last frame's
+// message destroys the window, which ends the run after that frame.
+bool retrieveMessage(HostMessage& message)
+{
+    if (headlessRun.retrieve)
+        return headlessRun.retrieve(message, headlessRun.context);
+    const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
+    message = HostMessage{hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    return true;
+}
+
+void dispatchMessage(const HostMessage& message)
+{
+    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (headlessRun.defaultProc)
+        return headlessRun.defaultProc(HostMessage{window, message, wParam, lParam}, headlessRun.context);
+    return 0;
+}
+
+void hideCursor() {}
+
+uint64_t fnv1a(const void* bytes, size_t count, uint64_t hash)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= p[i];
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}

@@ -1,0 +1,517 @@
+// The settings dialog on Linux: FLTK 1.3 renders the shared template (its
+// controls, ids, texts, order and places in dialog units) and turns widget
+// events into WM_INITDIALOG, WM_HSCROLL and WM_COMMAND for the shared dialog
+// procedure, whose control calls it serves. Enter presses OK; Escape and the
+// close box act as Cancel.
+//
+// Dialog units become pixels as Windows converts them, with the base units
+// measured from the dialog's font (DejaVu Sans through Xft at size 11:
+// 7 x 14 pixels, where every Russian caption fits its control).
+#include "app/settings_dialog.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+#include "platform/linux/icon_image.h"
+#include "app/dialog_template.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int dialogFontSize = 11;
+constexpr uint16_t notifyClicked = 0;    // BN_CLICKED
+constexpr uint16_t notifySelChange = 1;  // CBN_SELCHANGE
+constexpr uint16_t scrollPageLeft = 2;   // SB_PAGELEFT
+constexpr uint16_t scrollPageRight = 3;  // SB_PAGERIGHT
+constexpr uint16_t scrollLeft = 6;       // SB_LEFT
+constexpr uint16_t scrollRight = 7;      // SB_RIGHT
+constexpr uint16_t scrollEnd = 8;        // SB_ENDSCROLL
+
+struct FltkDialog {
+    Fl_Double_Window* window = nullptr;
+    Fl_Widget* controls[settingsDialogControlCount] = {};
+    int baseX = 7, baseY = 14;
+    intptr_t result = control::cancel;
+};
+
+struct BaseUnits {
+    int x, y;
+};
+
+// Windows' rule: the average width of the 52 Latin letters, rounded, and the font's height.
+BaseUnits measureBaseUnits()
+{
+    fl_font(FL_HELVETICA, dialogFontSize);
+    const double letters = fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {static_cast<int>((letters / 26.0 + 1.0) / 2.0), fl_height()};
+}
+
+int unitsToX(const FltkDialog& d, int units) { return (units * d.baseX + 2) / 4; }
+int unitsToY(const FltkDialog& d, int units) { return (units * d.baseY + 4) / 8; }
+
+// FLTK gives '@' (symbols) and '&' (shortcuts) a meaning in labels.
+std::string labelText(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '@' || *p == '&')
+            out += *p;
+        out += *p;
+    }
+    return out;
+}
+
+// Menu item texts give '/', '\', '&' and '_' a meaning.
+std::string menuText(const char* text)
+{
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '/' || *p == '\\' || *p == '&' || *p == '_')
+            out += '\\';
+        out += *p;
+    }
+    return out;
+}
+
+void setLabel(Fl_Widget* widget, const char* text) { widget->copy_label(labelText(text).c_str()); }
+
+void sendCommand(FltkDialog* dialog, int32_t id, uint16_t code, Fl_Widget* widget)
+{
+    settingsDialogProc(dialog, messageCommand, static_cast<uintptr_t>(code) << 16 | static_cast<uint16_t>(id),
+                       reinterpret_cast<intptr_t>(widget));
+}
+
+void buttonCallback(Fl_Widget* widget, void* data)
+{
+    auto* dialog = static_cast<FltkDialog*>(widget->window()->user_data());
+    sendCommand(dialog, static_cast<int32_t>(reinterpret_cast<intptr_t>(data)), notifyClicked, widget);
+}
+
+void choiceCallback(Fl_Widget* widget, void* data)
+{
+    auto* dialog = static_cast<FltkDialog*>(widget->window()->user_data());
+    sendCommand(dialog, static_cast<int32_t>(reinterpret_cast<intptr_t>(data)), notifySelChange, widget);
+}
+
+// Escape and the close box.
+void windowCallback(Fl_Widget* window, void*)
+{
+    sendCommand(static_cast<FltkDialog*>(window->user_data()), control::cancel, notifyClicked, nullptr);
+}
+
+// A horizontal scroll bar too short for a thumb, as Windows draws one of
+// 20 x 10 dialog units: two arrow buttons. Only the arrows act (a click, held
+// down it repeats; the arrow keys when it has the focus).
+class ArrowBar : public Fl_Widget {
+public:
+    ArrowBar(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_UP_BOX); }
+    int minimum = 0, maximum = 100;
+
+    void draw() override
+    {
+        const int half = w() / 2;
+        drawArrow(x(), half, pressed == scrollLineLeft, false);
+        drawArrow(x() + half, w() - half, pressed == scrollLineRight, true);
+        if (Fl::focus() == this)
+            draw_focus(FL_NO_BOX, x() + 2, y() + 2, w() - 4, h() - 4);
+    }
+
+    int handle(int event) override
+    {
+        switch (event) {
+        case FL_PUSH:
+            if (Fl::event_button() != FL_LEFT_MOUSE)
+                return 1;
+            if (Fl::visible_focus())
+                Fl::focus(this);
+            pressed = Fl::event_x() < x() + w() / 2 ? scrollLineLeft : scrollLineRight;
+            redraw();
+            scroll(pressed);
+            Fl::add_timeout(0.4, repeat, this);
+            return 1;
+        case FL_DRAG:
+            return 1;
+        case FL_RELEASE:
+            if (pressed == noArrow)
+                return 1;
+            Fl::remove_timeout(repeat, this);
+            pressed = noArrow;
+            redraw();
+            scroll(scrollEnd);
+            return 1;
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            redraw();
+            return Fl::visible_focus() ? 1 : 0;
+        case FL_KEYBOARD:
+            return key(Fl::event_key());
+        default:
+            return Fl_Widget::handle(event);
+        }
+    }
+
+private:
+    static constexpr uint16_t noArrow = 0xFFFF;
+    uint16_t pressed = noArrow;
+
+    void drawArrow(int left, int width, bool down, bool right)
+    {
+        draw_box(down ? FL_DOWN_BOX : FL_UP_BOX, left, y(), width, h(), FL_BACKGROUND_COLOR);
+        const int cx = left + width / 2 + (down ? 1 : 0);
+        const int cy = y() + h() / 2 + (down ? 1 : 0);
+        const int s = (h() < width ? h() : width) / 4;
+        fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+        if (right)
+            fl_polygon(cx - s / 2, cy - s, cx - s / 2, cy + s, cx + s / 2 + 1, cy);
+        else
+            fl_polygon(cx + s / 2, cy - s, cx + s / 2, cy + s, cx - s / 2 - 1, cy);
+    }
+
+    void scroll(uint16_t code)
+    {
+        settingsDialogProc(window()->user_data(), messageHScroll, code, reinterpret_cast<intptr_t>(this));
+    }
+
+    int key(int k)
+    {
+        uint16_t code;
+        switch (k) {
+        case FL_Left:
+        case FL_Up:
+            code = scrollLineLeft;
+            break;
+        case FL_Right:
+        case FL_Down:
+            code = scrollLineRight;
+            break;
+        case FL_Page_Up:
+            code = scrollPageLeft;
+            break;
+        case FL_Page_Down:
+            code = scrollPageRight;
+            break;
+        case FL_Home:
+            code = scrollLeft;
+            break;
+        case FL_End:
+            code = scrollRight;
+            break;
+        default:
+            return 0;
+        }
+        scroll(code);
+        scroll(scrollEnd);
+        return 1;
+    }
+
+    static void repeat(void* data)
+    {
+        auto* bar = static_cast<ArrowBar*>(data);
+        if (bar->pressed == noArrow)
+            return;
+        bar->scroll(bar->pressed);
+        Fl::repeat_timeout(0.05, repeat, data);
+    }
+};
+
+// The default push button: Enter (either key) presses it wherever the
+// focus is, and a dark outline marks it, as on Windows.
+class DefaultButton : public Fl_Button {
+public:
+    DefaultButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+    int handle(int event) override
+    {
+        if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
+            simulate_key_action();
+            do_callback();
+            return 1;
+        }
+        return Fl_Button::handle(event);
+    }
+    void draw() override
+    {
+        Fl_Button::draw();
+        fl_color(FL_FOREGROUND_COLOR);
+        fl_rect(x(), y(), w(), h());
+    }
+};
+
+// A group box's frame starts half a line below its top, where its caption would be.
+class GroupFrame : public Fl_Box {
+public:
+    GroupFrame(int x, int y, int w, int h, int captionHeight) : Fl_Box(x, y, w, h), captionHeight(captionHeight) {}
+    void draw() override
+    {
+        const int top = captionHeight / 2;
+        draw_box(FL_ENGRAVED_FRAME, x(), y() + top, w(), h() - top, FL_BACKGROUND_COLOR);
+    }
+
+private:
+    int captionHeight;
+};
+
+Fl_Align staticAlign(uint32_t s)
+{
+    Fl_Align align = FL_ALIGN_INSIDE;
+    const uint32_t kind = s & 0x1Fu;
+    if (kind == style::centerText)
+        align |= FL_ALIGN_WRAP;
+    else
+        align |= FL_ALIGN_LEFT | (kind == style::leftText ? FL_ALIGN_WRAP : 0);
+    if ((s & style::centerImage) == 0)
+        align |= FL_ALIGN_TOP;
+    return align;
+}
+
+// The link's caption at the dialog's size, or smaller until it fits.
+void fitLinkLabel(Fl_Widget* button)
+{
+    int size = dialogFontSize;
+    for (; size > 8; --size) {
+        fl_font(button->labelfont(), size);
+        if (fl_width(button->label()) + 6 <= button->w())
+            break;
+    }
+    button->labelsize(size);
+}
+
+Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
+{
+    const int x = unitsToX(d, c.x), y = unitsToY(d, c.y);
+    const int w = unitsToX(d, c.width), h = unitsToY(d, c.height);
+    void* id = reinterpret_cast<void*>(static_cast<intptr_t>(c.id));
+    Fl_Widget* widget = nullptr;
+    switch (c.kind) {
+    case ControlKind::scrollBar:
+        widget = new ArrowBar(x, y, w, h);
+        break;
+    case ControlKind::comboBox: {
+        // The template's height includes the dropped list; the box itself is one line.
+        auto* choice = new Fl_Choice(x, y, w, fl_height() + 8);
+        choice->textsize(dialogFontSize);
+        choice->callback(choiceCallback, id);
+        widget = choice;
+        break;
+    }
+    case ControlKind::button: {
+        const uint32_t kind = c.style & 0x0Fu;
+        if (kind == style::groupBox) {
+            widget = new GroupFrame(x, y, w, h, d.baseY);
+            break;
+        }
+        Fl_Button* button;
+        if (kind == style::autoCheckBox)
+            button = new Fl_Check_Button(x, y, w, h);
+        else if (kind == style::defaultPushButton)
+            button = new DefaultButton(x, y, w, h);
+        else
+            button = new Fl_Button(x, y, w, h);
+        button->callback(buttonCallback, id);
+        if (c.style & style::flat) {
+            button->box(FL_BORDER_BOX);
+            button->down_box(FL_BORDER_BOX);
+        }
+        widget = button;
+        break;
+    }
+    case ControlKind::staticText: {
+        // FLTK keeps a side label 3 pixels from each side of its box; a
+        // Windows static draws from its edge.
+        const Fl_Align align = staticAlign(c.style);
+        const int inset = (align & (FL_ALIGN_LEFT | FL_ALIGN_RIGHT)) && w + 6 > 11 ? 3 : 0;
+        widget = new Fl_Box(x - inset, y, w + 2 * inset, h);
+        widget->align(align);
+        break;
+    }
+    }
+    widget->labelfont(FL_HELVETICA);
+    widget->labelsize(dialogFontSize);
+    if (c.text[0])
+        setLabel(widget, c.text);
+    if (c.kind == ControlKind::button && (c.style & style::flat))
+        fitLinkLabel(widget);
+    return widget;
+}
+
+void setIcon(Fl_Window* window)
+{
+    uint8_t rgba[iconImageBytes];
+    iconImageRgba(rgba);
+    // The window keeps a copy.
+    const Fl_RGB_Image icon(rgba, iconSize, iconSize, 4);
+    window->icon(&icon);
+}
+
+// The first control with a tab stop, which WM_INITDIALOG's TRUE gives the focus.
+Fl_Widget* firstTabStop(const FltkDialog& d)
+{
+    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i)
+        if (settingsDialogTemplate.controls[i].style & style::tabStop)
+            return d.controls[i];
+    return nullptr;
+}
+
+void dialogCannotBeShown(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::fputs("quillane: the settings dialog cannot be shown: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    va_end(arguments);
+    // FLTK cannot go on; the program ends as after Cancel.
+    std::exit(0);
+}
+
+} // namespace
+
+intptr_t showSettingsDialog(WindowHandle)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "quillane: the settings dialog cannot be shown: no X display\n");
+        return control::cancel;
+    }
+    Fl::fatal = dialogCannotBeShown;
+    fl_open_display(display);
+    FL_NORMAL_SIZE = dialogFontSize;
+
+    FltkDialog dialog;
+    const BaseUnits base = measureBaseUnits();
+    dialog.baseX = base.x;
+    dialog.baseY = base.y;
+    const DialogTemplate& t = settingsDialogTemplate;
+    const int width = unitsToX(dialog, t.width), height = unitsToY(dialog, t.height);
+    int areaX, areaY, areaW, areaH;
+    Fl::screen_work_area(areaX, areaY, areaW, areaH);
+    auto* window = new Fl_Double_Window(areaX + (areaW - width) / 2, areaY + (areaH - height) / 2, width, height);
+    dialog.window = window;
+    window->copy_label(t.title);
+    window->user_data(&dialog);
+    window->callback(windowCallback);
+    fl_font(FL_HELVETICA, dialogFontSize);
+    for (int i = 0; i < t.controlCount; ++i)
+        dialog.controls[i] = makeControl(dialog, t.controls[i]);
+    window->end();
+    window->set_modal();
+    setIcon(window);
+
+    Fl_Widget* focus = firstTabStop(dialog);
+    if (settingsDialogProc(&dialog, messageInitDialog, reinterpret_cast<uintptr_t>(focus), 0) && focus)
+        focus->take_focus();
+    window->show();
+    if (focus)
+        focus->take_focus();
+    while (window->shown())
+        Fl::wait();
+    const intptr_t result = dialog.result;
+    delete window;
+    return result;
+}
+
+ControlHandle dialogItem(DialogHandle handle, int32_t id)
+{
+    const auto* dialog = static_cast<const FltkDialog*>(handle);
+    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i)
+        if (settingsDialogTemplate.controls[i].id == id)
+            return dialog->controls[i];
+    return nullptr;
+}
+
+void comboAddString(ControlHandle combo, const char* text)
+{
+    if (auto* choice = dynamic_cast<Fl_Choice*>(static_cast<Fl_Widget*>(combo)))
+        choice->add(menuText(text).c_str(), 0, nullptr, nullptr, 0);
+}
+
+void comboSetSelection(ControlHandle combo, int32_t index)
+{
+    auto* choice = dynamic_cast<Fl_Choice*>(static_cast<Fl_Widget*>(combo));
+    if (!choice)
+        return;
+    if (index >= 0 && index < choice->size() - 1)
+        choice->value(index);
+    else
+        choice->value(static_cast<const Fl_Menu_Item*>(nullptr));
+    choice->redraw();
+}
+
+int32_t comboSelection(ControlHandle combo)
+{
+    const auto* choice = dynamic_cast<const Fl_Choice*>(static_cast<Fl_Widget*>(combo));
+    return choice ? choice->value() : -1;
+}
+
+void setCheck(ControlHandle checkBox, int32_t checked)
+{
+    if (auto* button = dynamic_cast<Fl_Button*>(static_cast<Fl_Widget*>(checkBox)))
+        button->value(checked ? 1 : 0);
+}
+
+int32_t getCheck(ControlHandle checkBox)
+{
+    const auto* button = dynamic_cast<const Fl_Button*>(static_cast<Fl_Widget*>(checkBox));
+    return button && button->value() ? 1 : 0;
+}
+
+void setItemText(DialogHandle dialog, int32_t id, const char* text)
+{
+    if (auto* widget = static_cast<Fl_Widget*>(dialogItem(dialog, id))) {
+        setLabel(widget, text);
+        widget->redraw();
+    }
+}
+
+void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
+{
+    // Kept for the record only: a bar this short has no thumb to place.
+    if (auto* arrows = dynamic_cast<ArrowBar*>(static_cast<Fl_Widget*>(bar))) {
+        arrows->minimum = minimum;
+        arrows->maximum = maximum;
+    }
+}
+
+void endDialog(DialogHandle handle, intptr_t result)
+{
+    auto* dialog = static_cast<FltkDialog*>(handle);
+    dialog->result = result;
+    dialog->window->hide();
+}
+
+namespace {
+
+void reapLinkOpener(void* data)
+{
+    const auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(data));
+    if (waitpid(pid, nullptr, WNOHANG) == 0)
+        Fl::repeat_timeout(0.5, reapLinkOpener, data);
+}
+
+} // namespace
+
+// Both links open the same way: xdg-open has no show command. No shell is
+// involved, so the link reaches xdg-open as one argument whatever it holds.
+void openLink(const char* link, int32_t)
+{
+    char program[] = "xdg-open";
+    std::string argument = link;
+    char* arguments[] = {program, argument.data(), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, arguments, environ) != 0)
+        return;
+    Fl::add_timeout(0.5, reapLinkOpener, reinterpret_cast<void*>(static_cast<intptr_t>(pid)));
+}

@@ -1,0 +1,18 @@
+// The Linux entry point: the arguments, joined by single spaces, are the
+// argument text of the shared start-up ("quillane /s" runs the saver,
+// "quillane" or "quillane /c" opens the settings dialog).
+#include <string>
+
+#include "app/startup.h"
+#include "app/settings_dialog.h"
+
+int main(int argc, char** argv)
+{
+    std::string argumentText;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            argumentText += ' ';
+        argumentText += argv[i];
+    }
+    return startQuillane(nullptr, argumentText.c_str(), showNormal);
+}

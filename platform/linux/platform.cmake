@@ -1,0 +1,37 @@
+# The Linux platform: SDL2 on X11 for the display and input, FLTK 1.3 for the
+# settings dialog, the settings in a per-user directory of files, and the
+# program quillane.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+
+# FLTK 1.3 has no pkg-config file on Debian: its fltk-config gives the flags.
+find_program(FLTK_CONFIG fltk-config REQUIRED)
+execute_process(COMMAND ${FLTK_CONFIG} --cxxflags OUTPUT_VARIABLE FLTK_CXXFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${FLTK_CONFIG} --ldflags OUTPUT_VARIABLE FLTK_LDFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE)
+separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${FLTK_CXXFLAGS}")
+separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
+
+add_library(quillane_linux OBJECT
+  platform/linux/instance_lock.cpp
+  platform/linux/x11_errors.cpp
+  platform/linux/x11_foreground.cpp
+  platform/linux/sdl_keys.cpp
+  platform/linux/sdl_host_window.cpp
+  platform/linux/icon_image.cpp
+  platform/linux/sdl_display.cpp
+  platform/linux/fltk_dialog.cpp
+)
+target_link_libraries(quillane_linux PUBLIC quillane_app PkgConfig::SDL2 PkgConfig::X11)
+set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")
+
+# The per-user store: one file per value under the user's configuration directory.
+add_library(quillane_store OBJECT platform/linux/store_files.cpp)
+target_link_libraries(quillane_store PUBLIC quillane_app)
+
+add_executable(quillane platform/linux/main.cpp)
+target_link_libraries(quillane PRIVATE quillane_linux quillane_system_clock quillane_store ${FLTK_LDFLAGS})
+
+include(GNUInstallDirs)
+install(TARGETS quillane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/quillane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -1,0 +1,391 @@
+// The full-screen display on Linux, through SDL2: the host window covers
+// the whole desktop and shows the display mode as a logical screen, scaled
+// with nearest-neighbour sampling and letterboxed in black, so that a
+// 320x240 mode looks as it would on a monitor switched to it. Pictures
+// reach the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
+//
+// Two ways to the screen:
+// - Where the OpenGL driver runs on a graphics card, an SDL renderer with a
+//   streaming texture, scaled by the card, presented on the vertical blank.
+// - Where it would rasterise on the processor (Mesa's llvmpipe, as under
+//   Xvfb or without a GPU driver), the window's own surface, which SDL
+//   hands to the X server through shared memory. The picture is copied
+//   straight from the frame image onto that surface and only its
+//   rectangle is sent: drawing a textured quad in software costs several
+//   times more than the whole frame. The surface keeps what was drawn, so
+//   the black around the picture is drawn once, and again only when the
+//   window changes size; all of it is sent again when the window is exposed. SDL scales fast only between surfaces of one
+//   format, so a 16-bit picture that must be scaled first goes (converted)
+//   onto a 32-bit page of the mode's size.
+//
+// Pacing: a deadline of 60 frames per second, kept by sleeping, holds the
+// animation at the same speed on faster monitors and where there is no
+// vertical blank to wait for.
+//
+// Failure codes of "Direct Draw Init Failed (%08lx)":
+//   80070057  the display mode is not one of the four (a Res outside 0-3)
+//   00000001  the window could not be made full-screen
+//   00000002  neither a renderer nor the window's surface could be had
+//   00000003  the renderer refused the logical screen of the mode
+//   00000004  another program has destroyed the window
+#include "platform/display.h"
+#include "platform/linux/sdl_display.h"
+
+#include <SDL2/SDL.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "app/animation_run.h"
+#include "platform/linux/sdl_host_window.h"
+
+namespace {
+
+constexpr uint32_t invalidModeCode = 0x80070057u; // E_INVALIDARG, as the Windows display gives
+constexpr uint32_t fullScreenCode = 1;
+constexpr uint32_t outputCode = 2;
+constexpr uint32_t logicalSizeCode = 3;
+constexpr uint32_t windowLostCode = 4;
+constexpr int64_t framePeriodNs = 1000000000 / 60;
+
+struct SdlDisplay {
+    SDL_Window* window = nullptr;
+    // The GPU way.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    // The window-surface way.
+    bool surfaceOutput = false;
+    SDL_Surface* picture = nullptr; // the frame image's own pixels, not a copy
+    SDL_Surface* page = nullptr;    // 16-bit modes when scaled
+    SDL_Rect viewport{};            // the logical screen on the window
+    bool newSurface = false;        // the window's surface must be fetched and blacked again
+    bool exposed = false;           // the X server lost the window's contents: send it all
+    int64_t deadline = 0;           // monotonic nanoseconds of the next allowed present
+};
+
+SdlDisplay sdlDisplay;
+
+int64_t monotonicNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Sleeps until the frame's deadline; a display that has fallen more than a
+// frame behind starts a new schedule instead of hurrying to catch up.
+void waitForDeadline()
+{
+    const int64_t now = monotonicNs();
+    if (now < sdlDisplay.deadline) {
+        timespec until{static_cast<time_t>(sdlDisplay.deadline / 1000000000),
+                       static_cast<long>(sdlDisplay.deadline % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+        }
+        sdlDisplay.deadline += framePeriodNs;
+    } else if (now - sdlDisplay.deadline > framePeriodNs) {
+        sdlDisplay.deadline = now + framePeriodNs;
+    } else {
+        sdlDisplay.deadline += framePeriodNs;
+    }
+}
+
+// A logical coordinate as a whole pixel, within what a 16-bit position holds.
+int32_t toModePixel(double logical)
+{
+    const double v = std::floor(logical);
+    if (!(v > -32768.0))
+        return -32768;
+    if (!(v < 32767.0))
+        return 32767;
+    return static_cast<int32_t>(v);
+}
+
+// True for an OpenGL renderer whose driver rasterises on the processor.
+bool glRendersInSoftware(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    if (!name)
+        return false;
+    return SDL_strstr(name, "llvmpipe") || SDL_strstr(name, "softpipe") || SDL_strstr(name, "Software Rasterizer") ||
+           SDL_strstr(name, "swrast");
+}
+
+SDL_Renderer* gpuRenderer(SDL_Window* window)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer && glRendersInSoftware(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    return renderer;
+}
+
+// The logical screen W x H scaled into the window and centred, as SDL's
+// logical size places it.
+SDL_Rect letterbox(int windowWidth, int windowHeight, const DisplayMode& mode)
+{
+    const double scale = std::fmin(static_cast<double>(windowWidth) / mode.width,
+                                   static_cast<double>(windowHeight) / mode.height);
+    const int w = static_cast<int>(std::floor(mode.width * scale));
+    const int h = static_cast<int>(std::floor(mode.height * scale));
+    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+// The window's surface, fetched anew after a size change, all black.
+SDL_Surface* windowSurface()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlDisplay.window);
+    if (!surface)
+        return nullptr;
+    if (sdlDisplay.newSurface) {
+        sdlDisplay.newSurface = false;
+        sdlDisplay.viewport = letterbox(surface->w, surface->h, displayMode);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(sdlDisplay.window);
+    }
+    return surface;
+}
+
+int watchWindowSize(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        sdlDisplay.newSurface = true;
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_EXPOSED)
+        sdlDisplay.exposed = true;
+    return 1;
+}
+
+bool openSurfaceOutput(const DisplayMode& mode)
+{
+    sdlDisplay.surfaceOutput = true;
+    sdlDisplay.newSurface = true;
+    // SDL would otherwise present the surface through a GL renderer of its own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!windowSurface())
+        return false;
+    if (mode.bitsPerPixel == 16) {
+        sdlDisplay.page = SDL_CreateRGBSurfaceWithFormat(0, mode.width, mode.height, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (sdlDisplay.page)
+            SDL_FillRect(sdlDisplay.page, nullptr, 0);
+    }
+    SDL_AddEventWatch(watchWindowSize, nullptr);
+    return true;
+}
+
+bool failDisplay(uint32_t code, const char* what)
+{
+    const char* detail = SDL_GetError();
+    closeDisplay();
+    char text[displayFailureTextSize];
+    displayFailureText(code, text);
+    std::fputs(text, stderr);
+    std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
+    return false;
+}
+
+void presentOnSurface(const SDL_Rect& place)
+{
+    SDL_Surface* surface = windowSurface();
+    if (!surface || !sdlDisplay.picture)
+        return;
+    const SDL_Rect& view = sdlDisplay.viewport;
+    SDL_Rect shown;
+    if (view.w == displayMode.width && view.h == displayMode.height) {
+        shown = {view.x + place.x, view.y + place.y, place.w, place.h};
+        SDL_Rect target = shown;
+        SDL_BlitSurface(sdlDisplay.picture, nullptr, surface, &target);
+    } else if (sdlDisplay.page) {
+        SDL_Rect onPage = place;
+        SDL_BlitSurface(sdlDisplay.picture, nullptr, sdlDisplay.page, &onPage);
+        shown = view;
+        SDL_BlitScaled(sdlDisplay.page, nullptr, surface, &shown);
+    } else {
+        // The picture's own rectangle of the scaled logical screen.
+        const auto at = [](int base, int p, int scaled, int size) {
+            return base + static_cast<int>(static_cast<int64_t>(p) * scaled / size);
+        };
+        const int left = at(view.x, place.x, view.w, displayMode.width);
+        const int top = at(view.y, place.y, view.h, displayMode.height);
+        shown = {left, top, at(view.x, place.x + place.w, view.w, displayMode.width) - left,
+                 at(view.y, place.y + place.h, view.h, displayMode.height) - top};
+        SDL_Rect target = shown;
+        SDL_BlitScaled(sdlDisplay.picture, nullptr, surface, &target);
+    }
+    waitForDeadline();
+    if (sdlDisplay.exposed) {
+        sdlDisplay.exposed = false;
+        SDL_UpdateWindowSurface(sdlDisplay.window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, &shown, 1);
+    }
+}
+
+void presentWithRenderer(const SDL_Rect& place)
+{
+    SDL_Renderer* renderer = sdlDisplay.renderer;
+    // A GL page is not kept after a present: the black around the picture is drawn anew.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (sdlDisplay.texture)
+        SDL_RenderCopy(renderer, sdlDisplay.texture, nullptr, &place);
+    waitForDeadline();
+    SDL_RenderPresent(renderer);
+}
+
+} // namespace
+
+bool openDisplay(WindowHandle hostWindow)
+{
+    const DisplayMode mode = displayMode;
+    SDL_ClearError();
+    if (mode.width <= 0 || mode.height <= 0 || (mode.bitsPerPixel != 32 && mode.bitsPerPixel != 16))
+        return failDisplay(invalidModeCode, "the display mode is not one of the four");
+    // SDL and the GL driver must never be handed a window that is gone.
+    if (hostWindowLost())
+        return failDisplay(windowLostCode, "the window has been destroyed");
+    SDL_Window* window = static_cast<SDL_Window*>(hostWindow);
+    sdlDisplay.window = window;
+    if (!hostWindowIsForeign()) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return failDisplay(fullScreenCode, "cannot make the window full-screen");
+        SDL_ShowWindow(window);
+        SDL_RaiseWindow(window);
+        // Showing waits for the window manager, during which the window may have gone.
+        if (hostWindowLost())
+            return failDisplay(windowLostCode, "the window has been destroyed");
+    }
+    sdlDisplay.renderer = gpuRenderer(window);
+    if (!sdlDisplay.renderer) {
+        if (!openSurfaceOutput(mode))
+            return failDisplay(outputCode, "cannot draw on the window");
+    } else if (SDL_RenderSetLogicalSize(sdlDisplay.renderer, mode.width, mode.height) != 0) {
+        return failDisplay(logicalSizeCode, "cannot set the logical screen size");
+    }
+    sdlDisplay.deadline = monotonicNs();
+    return true;
+}
+
+void clearScreen()
+{
+    if (sdlDisplay.surfaceOutput) {
+        // Fetching the surface blacks it.
+        windowSurface();
+        waitForDeadline();
+        return;
+    }
+    if (!sdlDisplay.renderer)
+        return;
+    SDL_SetRenderDrawColor(sdlDisplay.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlDisplay.renderer);
+    waitForDeadline();
+    SDL_RenderPresent(sdlDisplay.renderer);
+}
+
+PictureBitmap createPictureBitmap(const FrameImage& image)
+{
+    if (!sdlDisplay.window || image.width <= 0 || image.height <= 0 || !image.pixels)
+        return nullptr;
+    const uint32_t format = image.bitsPerPixel == 32 ? SDL_PIXELFORMAT_XRGB8888 : SDL_PIXELFORMAT_RGB565;
+    const int pitch = image.width * bytesPerPixel(image.bitsPerPixel);
+    if (sdlDisplay.surfaceOutput) {
+        sdlDisplay.picture = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels, image.width, image.height,
+                                                                image.bitsPerPixel, pitch, format);
+        if (!sdlDisplay.picture)
+            std::fprintf(stderr, "quillane: cannot use the picture's pixels: %s\n", SDL_GetError());
+        return sdlDisplay.picture;
+    }
+    if (!sdlDisplay.renderer)
+        return nullptr;
+    sdlDisplay.texture =
+        SDL_CreateTexture(sdlDisplay.renderer, format, SDL_TEXTUREACCESS_STREAMING, image.width, image.height);
+    if (!sdlDisplay.texture) {
+        std::fprintf(stderr, "quillane: cannot make the picture's texture (%dx%d): %s\n", image.width, image.height,
+                     SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(sdlDisplay.texture, nullptr, image.pixels, pitch);
+    return sdlDisplay.texture;
+}
+
+void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, int32_t y)
+{
+    const SDL_Rect place{x, y, image.width, image.height};
+    if (sdlDisplay.surfaceOutput) {
+        // The picture surface is the image itself: nothing to load.
+        presentOnSurface(place);
+        return;
+    }
+    if (!sdlDisplay.renderer)
+        return;
+    if (bitmap && image.pixels)
+        SDL_UpdateTexture(static_cast<SDL_Texture*>(bitmap), nullptr, image.pixels,
+                          image.width * bytesPerPixel(image.bitsPerPixel));
+    presentWithRenderer(place);
+}
+
+void deletePictureBitmap(PictureBitmap bitmap)
+{
+    if (!bitmap)
+        return;
+    if (bitmap == sdlDisplay.picture) {
+        SDL_FreeSurface(sdlDisplay.picture);
+        sdlDisplay.picture = nullptr;
+    } else if (bitmap == sdlDisplay.texture) {
+        SDL_DestroyTexture(sdlDisplay.texture);
+        sdlDisplay.texture = nullptr;
+    }
+}
+
+void closeDisplay()
+{
+    if (sdlDisplay.picture) {
+        SDL_FreeSurface(sdlDisplay.picture);
+        sdlDisplay.picture = nullptr;
+    }
+    if (sdlDisplay.page) {
+        SDL_FreeSurface(sdlDisplay.page);
+        sdlDisplay.page = nullptr;
+    }
+    if (sdlDisplay.surfaceOutput) {
+        SDL_DelEventWatch(watchWindowSize, nullptr);
+        sdlDisplay.surfaceOutput = false;
+    }
+    if (sdlDisplay.texture) {
+        SDL_DestroyTexture(sdlDisplay.texture);
+        sdlDisplay.texture = nullptr;
+    }
+    if (sdlDisplay.renderer) {
+        SDL_DestroyRenderer(sdlDisplay.renderer);
+        sdlDisplay.renderer = nullptr;
+    }
+    if (sdlDisplay.window && !hostWindowIsForeign() && !hostWindowLost()) {
+        SDL_HideWindow(sdlDisplay.window);
+        SDL_SetWindowFullscreen(sdlDisplay.window, 0);
+    }
+    sdlDisplay.window = nullptr;
+}
+
+void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y)
+{
+    if (sdlDisplay.renderer) {
+        float logicalX, logicalY;
+        SDL_RenderWindowToLogical(sdlDisplay.renderer, windowX, windowY, &logicalX, &logicalY);
+        x = toModePixel(logicalX);
+        y = toModePixel(logicalY);
+    } else if (sdlDisplay.surfaceOutput && sdlDisplay.viewport.w > 0 && sdlDisplay.viewport.h > 0) {
+        const SDL_Rect& view = sdlDisplay.viewport;
+        x = toModePixel(static_cast<double>(windowX - view.x) * displayMode.width / view.w);
+        y = toModePixel(static_cast<double>(windowY - view.y) * displayMode.height / view.h);
+    } else {
+        x = windowX;
+        y = windowY;
+    }
+}

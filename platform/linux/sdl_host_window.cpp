@@ -1,0 +1,329 @@
+// The host window on Linux, and the windowing platform of the run: SDL
+// events become the Win32 messages that the shared window procedure takes,
+// one per retrieval, and a retrieval never waits.
+#include "platform/linux/sdl_host_window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/linux/sdl_display.h"
+#include "app/host_window.h"
+#include "platform/linux/icon_image.h"
+#include "platform/window.h"
+#include "platform/linux/sdl_keys.h"
+#include "app/startup.h"
+#include "platform/linux/x11_errors.h"
+
+namespace {
+
+constexpr uint32_t messageNull = 0x0000;        // WM_NULL
+constexpr uint32_t messageClose = 0x0010;       // WM_CLOSE
+constexpr uint32_t messageKeyUp = 0x0101;       // WM_KEYUP
+constexpr uint32_t messageSysKeyUp = 0x0105;    // WM_SYSKEYUP
+constexpr uint32_t messageLeftButtonUp = 0x0202;
+constexpr uint32_t messageRightButtonDown = 0x0204;
+constexpr uint32_t messageMiddleButtonDown = 0x0207;
+constexpr uint32_t messageMouseWheel = 0x020A;
+constexpr uint32_t altDownBit = 1u << 29;       // the context code of a key message: Alt is held
+constexpr uint32_t previousDownBit = 1u << 30;  // the key was already down (a repeat)
+
+bool foreignWindow = false;
+bool lossReported = false;
+bool destroyNotified = false;
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// SDL's connection and the X window, as they were when the window was made.
+X11Window hostX11;
+
+X11Window x11WindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+X11Window x11Window() { return hostX11; }
+
+// SDL reports nothing when another client destroys the window: its X event
+// is looked at here and then dropped, like every other raw X event.
+int watchRawEvents(void*, SDL_Event* event)
+{
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+    const SDL_SysWMmsg* raw = event->syswm.msg;
+    if (raw && raw->subsystem == SDL_SYSWM_X11 && raw->msg.x11.event.type == DestroyNotify &&
+        raw->msg.x11.event.xdestroywindow.window == x11Window().window)
+        destroyNotified = true;
+    return 0;
+}
+
+// The window that xscreensaver gives its hacks, when the environment names one.
+Window xscreensaverWindow()
+{
+    const char* text = std::getenv("XSCREENSAVER_WINDOW");
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long id = std::strtoul(text, &end, 0);
+    if (errno != 0 || *end != '\0' || id == 0) {
+        std::fprintf(stderr, "quillane: XSCREENSAVER_WINDOW=\"%s\" is not a window id, making a window of its own\n",
+                     text);
+        return 0;
+    }
+    return id;
+}
+
+// A window made by another program sends this program's connection no
+// input until it asks for it.
+void selectForeignInput(const X11Window& x)
+{
+    XWindowAttributes attributes;
+    if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes))
+        return;
+    XSelectInput(x.display, x.window,
+                 attributes.your_event_mask | KeyPressMask | KeyReleaseMask | PointerMotionMask | EnterWindowMask |
+                     StructureNotifyMask | ExposureMask | FocusChangeMask);
+    XSync(x.display, False);
+}
+
+void setIcon(SDL_Window* window)
+{
+    uint8_t rgba[iconImageBytes];
+    iconImageRgba(rgba);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba, iconSize, iconSize, 32, iconSize * 4,
+                                                           SDL_PIXELFORMAT_ABGR8888);
+    if (!icon)
+        return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+SDL_Window* makeWindow()
+{
+    const Window foreign = xscreensaverWindow();
+    if (foreign) {
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(foreign)));
+        if (window) {
+            foreignWindow = true;
+            return window;
+        }
+        std::fprintf(stderr, "quillane: cannot use the window 0x%lx of XSCREENSAVER_WINDOW: %s\n", foreign,
+                     SDL_GetError());
+        return nullptr;
+    }
+    // Made at the desktop's size at its origin, so that without a window
+    // manager too it covers the screen once shown.
+    SDL_Rect desktop{0, 0, 640, 480};
+    SDL_GetDisplayBounds(0, &desktop);
+    const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    SDL_Window* window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h,
+                                          flags | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h, flags);
+    if (!window)
+        std::fprintf(stderr, "quillane: cannot make a window: %s\n", SDL_GetError());
+    return window;
+}
+
+HostMessage keyMessage(const SDL_KeyboardEvent& key)
+{
+    const uint32_t code = virtualKeyCode(key.keysym);
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || code == vk::menu;
+    // As on Windows: Alt, F10 and keys pressed with Alt are system keys,
+    // which the host window leaves to the default handling.
+    const bool system = alt || code == vk::f10;
+    const bool down = key.type == SDL_KEYDOWN;
+    uint32_t bits = 1u | (static_cast<uint32_t>(key.keysym.scancode) & 0xFFu) << 16;
+    if (alt)
+        bits |= altDownBit;
+    if (!down || key.repeat)
+        bits |= previousDownBit;
+    if (!down)
+        bits |= 1u << 31;
+    const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
+                                  : (system ? messageSysKeyUp : messageKeyUp);
+    return {hostWindow, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+}
+
+// Like Windows, a mouse move reports where the pointer is when the message
+// is retrieved, not where it was when the event was queued: an event that
+// the window's own mapping or resizing caused carries a position measured
+// against the window's old place, and would look like a jump.
+HostMessage mouseMoveMessage(const SDL_MouseMotionEvent& motion)
+{
+    int32_t x = motion.x, y = motion.y;
+    uintptr_t buttons = 0;
+    const X11Window w = x11Window();
+    Window root, child;
+    int rootX, rootY, windowX, windowY;
+    unsigned int mask = 0;
+    if (w.display && XQueryPointer(w.display, w.window, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask))
+        windowToModePixels(windowX, windowY, x, y);
+    if (mask & Button1Mask)
+        buttons |= 0x0001; // MK_LBUTTON
+    if (mask & Button3Mask)
+        buttons |= 0x0002; // MK_RBUTTON
+    if (mask & ShiftMask)
+        buttons |= 0x0004; // MK_SHIFT
+    if (mask & ControlMask)
+        buttons |= 0x0008; // MK_CONTROL
+    if (mask & Button2Mask)
+        buttons |= 0x0010; // MK_MBUTTON
+    // Later moves already queued are this same position.
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    return {hostWindow, messageMouseMove, buttons, pointParam(x, y)};
+}
+
+HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
+{
+    uint32_t message = messageLeftButtonDown;
+    if (button.button == SDL_BUTTON_RIGHT)
+        message = messageRightButtonDown;
+    else if (button.button == SDL_BUTTON_MIDDLE)
+        message = messageMiddleButtonDown;
+    if (button.type == SDL_MOUSEBUTTONUP)
+        message += messageLeftButtonUp - messageLeftButtonDown;
+    return {hostWindow, message, 0, pointParam(button.x, button.y)};
+}
+
+HostMessage translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return keyMessage(event.key);
+    case SDL_MOUSEMOTION:
+        return mouseMoveMessage(event.motion);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return buttonMessage(event.button);
+    case SDL_MOUSEWHEEL:
+        return {hostWindow, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
+                0};
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            return {hostWindow, messageClose, 0, 0};
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+            return {hostWindow, messagePaint, 0, 0};
+        return {hostWindow, messageNull, 0, 0};
+    default:
+        return {hostWindow, messageNull, 0, 0};
+    }
+}
+
+bool windowLost()
+{
+    if (destroyNotified)
+        return true;
+    if (!watchedX11WindowLost())
+        return false;
+    // An error named the window: make sure it is gone, not merely refused.
+    const X11Window w = x11Window();
+    XWindowAttributes attributes;
+    return !w.display || !XGetWindowAttributes(w.display, w.window, &attributes);
+}
+
+} // namespace
+
+SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostWindow); }
+
+bool hostWindowIsForeign() { return foreignWindow; }
+
+bool hostWindowLost()
+{
+    const X11Window w = x11Window();
+    if (!w.display)
+        return true;
+    XSync(w.display, False);
+    XWindowAttributes attributes;
+    return destroyNotified || watchedX11WindowLost() || !XGetWindowAttributes(w.display, w.window, &attributes);
+}
+
+void registerHostClass(void*)
+{
+    // A missing display must be an error, never a silent off-screen run.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // A screen saver must not keep the screen saver away, and SIGTERM (which
+    // xscreensaver sends its hacks) ends the process as usual.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+}
+
+bool createHostWindow(void*, int32_t)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr, "quillane: cannot open the X display %s%s%s: %s\n", name ? "\"" : "(DISPLAY is not set)",
+                     name ? name : "", name ? "\"" : "", SDL_GetError());
+        return false;
+    }
+    installX11ErrorHandler();
+    SDL_Window* window = makeWindow();
+    if (!window)
+        return false;
+    hostWindow = window;
+    hostDC = window;
+    if (!foreignWindow)
+        setIcon(window);
+    hostX11 = x11WindowOf(window);
+    watchX11Window(hostX11.window);
+    if (foreignWindow)
+        selectForeignInput(hostX11);
+    SDL_StopTextInput();
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SetEventFilter(watchRawEvents, nullptr);
+    return true;
+}
+
+void postQuitMessage()
+{
+    // Nothing retrieves messages after the mode has ended; the window and
+    // the connection end with the process.
+}
+
+bool retrieveMessage(HostMessage& message)
+{
+    if (!lossReported && windowLost()) {
+        lossReported = true;
+        message = {hostWindow, messageDestroy, 0, 0};
+        return true;
+    }
+    SDL_Event event;
+    // The window is never validated, so on Windows a paint message is always
+    // there when nothing else is: frames go on without input.
+    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostWindow, messagePaint, 0, 0};
+    return true;
+}
+
+void dispatchMessage(const HostMessage& message)
+{
+    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    const bool altF4 = message == messageSysKeyDown && wParam == vk::f4 &&
+                       (static_cast<uint32_t>(lParam) & altDownBit) != 0;
+    if (message == messageClose || altF4) {
+        // Closing destroys the window; the display still holds it for the
+        // rest of the frame, so only its procedure learns of it.
+        hostWindowProc(window, messageDestroy, 0, 0);
+    }
+    return 0;
+}
+
+void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }

@@ -1,0 +1,246 @@
+// The full-screen display on DirectDraw (version 1 interfaces) and GDI: the
+// mode taken exclusively for the host window, a flipping primary surface
+// with one back buffer, and each picture carried through a device-dependent
+// bitmap onto the back buffer, then flipped.
+#include "platform/windows/directdraw_display.h"
+
+#include <mmsystem.h>
+
+#include <cstdlib>
+
+#include "platform/display.h"
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "platform/windows/win32_text.h"
+
+Display display;
+
+namespace {
+
+// The surface descriptor and the bitmap record have the sizes the 32-bit
+// system gives them (108 and 24 bytes); a 64-bit build passes its own sizes.
+static_assert(sizeof(void*) != 4 || sizeof(DDSURFACEDESC) == 108);
+static_assert(sizeof(void*) != 4 || sizeof(BITMAP) == 24);
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+static_assert((DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == 0x11);
+static_assert((DDSD_CAPS | DDSD_BACKBUFFERCOUNT) == 0x21);
+static_assert((DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX) == 0x218);
+
+// Flip waits for the vertical blank on real hardware but not everywhere
+// (not under Wine): frames are paced to at most 60 a second by sleeping
+// until the next slot, so the animation's speed does not follow the monitor.
+struct FramePacer {
+    LARGE_INTEGER frequency{};
+    LONGLONG period = 0;   // counter ticks per frame
+    LONGLONG nextSlot = 0; // 0 until the first paced frame
+    bool timerPeriodSet = false;
+};
+FramePacer pacer;
+
+constexpr LONGLONG framesPerSecondLimit = 60;
+
+void startPacing()
+{
+    QueryPerformanceFrequency(&pacer.frequency);
+    pacer.period = pacer.frequency.QuadPart / framesPerSecondLimit;
+    pacer.nextSlot = 0;
+    // Sleep to the millisecond rather than the default 15.6 ms tick.
+    pacer.timerPeriodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
+}
+
+void stopPacing()
+{
+    if (pacer.timerPeriodSet)
+        timeEndPeriod(1);
+    pacer.timerPeriodSet = false;
+}
+
+LONGLONG counterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// Waits (sleeping, never spinning) until the frame's slot; a frame that is
+// late by more than a whole period starts a new schedule rather than
+// hurrying the frames after it.
+void waitForFrameSlot()
+{
+    if (pacer.period <= 0)
+        return;
+    LONGLONG now = counterNow();
+    if (pacer.nextSlot != 0) {
+        while (now < pacer.nextSlot) {
+            const LONGLONG milliseconds = (pacer.nextSlot - now) * 1000 / pacer.frequency.QuadPart;
+            Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 1));
+            now = counterNow();
+        }
+    }
+    if (pacer.nextSlot == 0 || now - pacer.nextSlot >= pacer.period)
+        pacer.nextSlot = now + pacer.period;
+    else
+        pacer.nextSlot += pacer.period;
+}
+
+// The header of a bitmap of the display's format: size 40, positive height,
+// one plane, no compression, and a single zero colour entry.
+BITMAPINFO bitmapHeader(int32_t width, int32_t height, int32_t bitsPerPixel)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitsPerPixel);
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+HBITMAP createDisplayBitmap(int32_t width, int32_t height, const void* pixels)
+{
+    const BITMAPINFO info = bitmapHeader(width, height, displayMode.bitsPerPixel);
+    return CreateDIBitmap(static_cast<HDC>(hostDC), &info.bmiHeader, CBM_INIT, pixels, &info, DIB_RGB_COLORS);
+}
+
+LONG displayBytes(int32_t width, int32_t height)
+{
+    return height * (displayMode.bitsPerPixel / 8) * width;
+}
+
+void flip()
+{
+    if (display.primarySurface)
+        display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
+}
+
+// Windows refuses a mode of 0 x 0 at 0 bits (a Res outside the table) with
+// DDERR_INVALIDPARAMS, and the run ends with the failure message; Wine
+// accepts it and would run with a picture of no size. Such a mode is refused
+// here, before the platform sees it, so that every system reports it.
+HRESULT setDisplayMode()
+{
+    if (displayMode.width <= 0 || displayMode.height <= 0 ||
+        (displayMode.bitsPerPixel != 32 && displayMode.bitsPerPixel != 16))
+        return DDERR_INVALIDPARAMS;
+    return display.directDraw->SetDisplayMode(displayMode.width, displayMode.height, displayMode.bitsPerPixel);
+}
+
+void reportFailure(HRESULT code)
+{
+    closeDisplay();
+    char text[displayFailureTextSize];
+    displayFailureText(static_cast<uint32_t>(code), text);
+    // The "W" box shows the same text on every code page.
+    MessageBoxW(static_cast<HWND>(hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+}
+
+} // namespace
+
+HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t left, int32_t top,
+                            int32_t copyWidth, int32_t copyHeight)
+{
+    if (!bitmap || !surface)
+        return E_FAIL;
+    surface->Restore();
+    const HDC memory = CreateCompatibleDC(nullptr);
+    if (!memory)
+        OutputDebugStringA("createcompatible dc failed\n");
+    SelectObject(memory, bitmap);
+    BITMAP record = {};
+    GetObjectA(bitmap, sizeof record, &record);
+    if (copyWidth == 0)
+        copyWidth = record.bmWidth;
+    if (copyHeight == 0)
+        copyHeight = record.bmHeight;
+    HDC surfaceContext = nullptr;
+    const HRESULT result = surface->GetDC(&surfaceContext);
+    if (result == DD_OK) {
+        BitBlt(surfaceContext, left, top, copyWidth, copyHeight, memory, 0, 0, SRCCOPY);
+        surface->ReleaseDC(surfaceContext);
+    }
+    DeleteDC(memory);
+    return result;
+}
+
+bool openDisplay(WindowHandle window)
+{
+    HRESULT result = DirectDrawCreate(nullptr, &display.directDraw, nullptr);
+    if (result != DD_OK) {
+        display.directDraw = nullptr;
+        reportFailure(result);
+        return false;
+    }
+    result = display.directDraw->SetCooperativeLevel(static_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    if (result == DD_OK)
+        result = setDisplayMode();
+    if (result == DD_OK) {
+        DDSURFACEDESC description = {};
+        description.dwSize = sizeof description;
+        description.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        description.dwBackBufferCount = 1;
+        description.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        result = display.directDraw->CreateSurface(&description, &display.primarySurface, nullptr);
+        if (result != DD_OK)
+            display.primarySurface = nullptr;
+    }
+    if (result == DD_OK) {
+        DDSCAPS capabilities = {};
+        capabilities.dwCaps = DDSCAPS_BACKBUFFER;
+        result = display.primarySurface->GetAttachedSurface(&capabilities, &display.backBuffer);
+    }
+    if (result != DD_OK) {
+        reportFailure(result);
+        return false;
+    }
+    startPacing();
+    return true;
+}
+
+void closeDisplay()
+{
+    stopPacing();
+    if (!display.directDraw)
+        return;
+    if (display.primarySurface) {
+        display.primarySurface->Release();
+        display.primarySurface = nullptr;
+    }
+    display.directDraw->Release();
+    display.directDraw = nullptr;
+}
+
+void clearScreen()
+{
+    const int32_t width = displayMode.width;
+    const int32_t height = displayMode.height;
+    void* buffer = std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height),
+                               static_cast<size_t>(bytesPerPixel(displayMode.bitsPerPixel)));
+    if (buffer) {
+        const HBITMAP bitmap = createDisplayBitmap(width, height, buffer);
+        SetBitmapBits(bitmap, displayBytes(width, height), buffer);
+        copyBitmapToSurface(display.backBuffer, bitmap, 0, 0, width, height);
+        flip();
+        std::free(buffer);
+        DeleteObject(bitmap);
+    } else {
+        flip();
+    }
+}
+
+PictureBitmap createPictureBitmap(const FrameImage& image)
+{
+    return createDisplayBitmap(pictureWidth, pictureHeight, image.pixels);
+}
+
+void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, int32_t y)
+{
+    const auto pictureBitmap = static_cast<HBITMAP>(bitmap);
+    if (image.pixels)
+        SetBitmapBits(pictureBitmap, displayBytes(pictureWidth, pictureHeight), image.pixels);
+    copyBitmapToSurface(display.backBuffer, pictureBitmap, x, y, pictureWidth, pictureHeight);
+    waitForFrameSlot();
+    flip();
+}
+
+void deletePictureBitmap(PictureBitmap bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); }

@@ -1,0 +1,79 @@
+# The Windows platform: the Win32 platform files, the registry store, the
+# resources and the program quillane.scr, plus the Windows-only tests.
+
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "The Windows build expects mingw-w64 (see cmake/toolchains)")
+endif()
+
+# GoogleTest has no mingw package in Debian: build it from its sources.
+if(QUILLANE_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(target gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${target})
+      add_library(GTest::${target} ALIAS ${target})
+    endif()
+  endforeach()
+  set(GTest_DIR ${PROJECT_SOURCE_DIR}/cmake/mingw-gtest CACHE PATH "GoogleTest built from sources" FORCE)
+  # Listing the tests runs them under Wine: do it when testing, not at build time.
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+endif()
+
+# The Win32 platform: start-up, messages, cursor, clock, DirectDraw display
+# and the settings dialog.
+add_library(quillane_win32 OBJECT
+  platform/windows/win32_startup.cpp
+  platform/windows/win32_platform.cpp
+  platform/windows/win32_text.cpp
+  platform/windows/directdraw_display.cpp
+  platform/windows/win32_dialog.cpp
+)
+target_link_libraries(quillane_win32 PUBLIC quillane_app ddraw gdi32 shell32 winmm)
+
+# The per-user store: the registry key of the current user.
+add_library(quillane_store OBJECT platform/windows/store_registry.cpp)
+target_link_libraries(quillane_store PUBLIC quillane_app advapi32)
+
+# Resources: the dialog statement and the icon are made at build time from
+# the shared template table and icon pixels, by a small program built with
+# the build machine's own compiler.
+find_program(QUILLANE_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(resource_tool ${CMAKE_BINARY_DIR}/resources/quillane-resource-tool)
+get_source_file_property(dialog_text_definitions ${PROJECT_SOURCE_DIR}/app/dialog_template.cpp COMPILE_DEFINITIONS)
+set(resource_tool_definitions)
+foreach(definition IN LISTS dialog_text_definitions)
+  list(APPEND resource_tool_definitions "-D${definition}")
+endforeach()
+set(resource_tool_sources
+  ${PROJECT_SOURCE_DIR}/resources/resource_tool.cpp
+  ${PROJECT_SOURCE_DIR}/app/dialog_template.cpp
+  ${PROJECT_SOURCE_DIR}/resources/icon_pixels.cpp
+)
+add_custom_command(
+  OUTPUT ${resource_tool}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
+  COMMAND ${QUILLANE_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${resource_tool_definitions}
+          ${resource_tool_sources} -o ${resource_tool}
+  DEPENDS ${resource_tool_sources} ${PROJECT_SOURCE_DIR}/app/dialog_template.h
+          ${PROJECT_SOURCE_DIR}/resources/icon_pixels.h
+  COMMENT "Building the resource tool for the build machine"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/resources/settings_dialog.rc ${CMAKE_BINARY_DIR}/resources/quillane.ico
+  COMMAND ${resource_tool} dialog ${CMAKE_BINARY_DIR}/resources/settings_dialog.rc
+  COMMAND ${resource_tool} icon ${CMAKE_BINARY_DIR}/resources/quillane.ico
+  DEPENDS ${resource_tool}
+  COMMENT "Writing the settings dialog resource and the icon"
+  VERBATIM)
+set_source_files_properties(resources/quillane.rc PROPERTIES
+  OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/resources/settings_dialog.rc;${CMAKE_BINARY_DIR}/resources/quillane.ico")
+
+add_executable(quillane-scr WIN32 platform/windows/main.cpp resources/quillane.rc)
+target_include_directories(quillane-scr PRIVATE ${CMAKE_BINARY_DIR}/resources)
+target_link_libraries(quillane-scr PRIVATE quillane_win32 quillane_system_clock quillane_store)
+set_target_properties(quillane-scr PROPERTIES OUTPUT_NAME quillane SUFFIX .scr)
+
+if(QUILLANE_TESTS)
+  enable_testing()
+  add_subdirectory(tests/windows)
+endif()

@@ -1,0 +1,91 @@
+// The settings dialog on Win32: dialog resource 112 run modally over the host
+// window, and the control calls of the shared dialog procedure. The dialog
+// and its texts go through the Unicode ("W") functions, so the Russian
+// labels show on every system code page, not only on 1251.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/windows/win32_host.h"
+#include "platform/windows/win32_text.h"
+#include "app/dialog_template.h"
+#include "app/settings_dialog.h"
+
+static_assert(messageInitDialog == WM_INITDIALOG);
+static_assert(messageCommand == WM_COMMAND);
+static_assert(messageHScroll == WM_HSCROLL);
+static_assert(scrollLineLeft == SB_LINELEFT && scrollLineRight == SB_LINERIGHT);
+static_assert(showNormal == SW_SHOWNORMAL && showHidden == SW_HIDE);
+static_assert(control::ok == IDOK && control::cancel == IDCANCEL);
+
+static_assert(style::popup == WS_POPUP && style::child == WS_CHILD && style::visible == WS_VISIBLE);
+static_assert(style::caption == WS_CAPTION && style::verticalScroll == WS_VSCROLL);
+static_assert(style::systemMenu == WS_SYSMENU && style::group == WS_GROUP && style::tabStop == WS_TABSTOP);
+static_assert(style::modalFrame == DS_MODALFRAME && style::setFont == DS_SETFONT && style::center == DS_CENTER);
+static_assert(style::horizontalBar == SBS_HORZ && style::dropDownList == CBS_DROPDOWNLIST);
+static_assert(style::pushButton == BS_PUSHBUTTON && style::defaultPushButton == BS_DEFPUSHBUTTON);
+static_assert(style::autoCheckBox == BS_AUTOCHECKBOX && style::groupBox == BS_GROUPBOX && style::flat == BS_FLAT);
+static_assert(style::leftText == SS_LEFT && style::centerText == SS_CENTER);
+static_assert(style::leftNoWordWrap == SS_LEFTNOWORDWRAP && style::centerImage == SS_CENTERIMAGE);
+
+namespace {
+
+INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return settingsDialogProc(dialog, message, wParam, lParam);
+}
+
+HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
+
+} // namespace
+
+intptr_t showSettingsDialog(WindowHandle parent)
+{
+    const INT_PTR result = DialogBoxParamW(hostInstance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
+                                           static_cast<HWND>(parent), dialogProcedure, 0);
+    return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
+}
+
+ControlHandle dialogItem(DialogHandle dialog, int32_t id) { return GetDlgItem(static_cast<HWND>(dialog), id); }
+
+void comboAddString(ControlHandle combo, const char* text)
+{
+    const std::wstring wide = wideFromUtf8(text);
+    SendMessageW(windowOf(combo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void comboSetSelection(ControlHandle combo, int32_t index)
+{
+    SendMessageW(windowOf(combo), CB_SETCURSEL, static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
+}
+
+int32_t comboSelection(ControlHandle combo)
+{
+    return static_cast<int32_t>(SendMessageW(windowOf(combo), CB_GETCURSEL, 0, 0));
+}
+
+void setCheck(ControlHandle checkBox, int32_t checked)
+{
+    SendMessageW(windowOf(checkBox), BM_SETCHECK, static_cast<WPARAM>(checked), 0);
+}
+
+int32_t getCheck(ControlHandle checkBox)
+{
+    return static_cast<int32_t>(SendMessageW(windowOf(checkBox), BM_GETCHECK, 0, 0));
+}
+
+void setItemText(DialogHandle dialog, int32_t id, const char* text)
+{
+    SetDlgItemTextW(static_cast<HWND>(dialog), id, wideFromUtf8(text).c_str());
+}
+
+void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
+{
+    SetScrollRange(windowOf(bar), SB_CTL, minimum, maximum, FALSE);
+}
+
+void endDialog(DialogHandle dialog, intptr_t result) { EndDialog(static_cast<HWND>(dialog), result); }
+
+void openLink(const char* link, int32_t showCommand)
+{
+    ShellExecuteW(nullptr, nullptr, wideFromUtf8(link).c_str(), nullptr, nullptr, showCommand);
+}

@@ -1,0 +1,57 @@
+// Start-up's Win32 calls: the instance test, the foreground window and the
+// taskbar, the host window's class and window, and the quit message.
+#include <windows.h>
+
+#include "app/host_window.h"
+#include "app/startup.h"
+#include "platform/windows/win32_host.h"
+
+HINSTANCE hostInstance = nullptr;
+
+namespace {
+constexpr char hostName[] = "Quillane"; // the class name and the window title
+constexpr WORD hostIconResource = 104;
+} // namespace
+
+bool otherInstanceRunning() { return FindWindowA(hostName, hostName) != nullptr; }
+
+WindowHandle foregroundWindow() { return GetForegroundWindow(); }
+
+WindowHandle taskbarWindow() { return FindWindowA("Shell_TrayWnd", nullptr); }
+
+void setForegroundWindow(WindowHandle window) { SetForegroundWindow(static_cast<HWND>(window)); }
+
+void registerHostClass(void* moduleInstance)
+{
+    const auto instance = static_cast<HINSTANCE>(moduleInstance);
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = hostWindowClassProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(hostIconResource));
+    windowClass.hCursor = nullptr;
+    windowClass.hbrBackground = nullptr;
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = hostName;
+    windowClass.hIconSm = LoadIconA(nullptr, IDI_APPLICATION);
+    RegisterClassExA(&windowClass);
+}
+
+bool createHostWindow(void* moduleInstance, int32_t showCommand)
+{
+    hostInstance = static_cast<HINSTANCE>(moduleInstance);
+    const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
+                                        nullptr, nullptr, hostInstance, nullptr);
+    if (!window)
+        return false;
+    ShowWindow(window, showCommand);
+    UpdateWindow(window);
+    hostDC = GetDC(window);
+    hostWindow = window;
+    return true;
+}
+
+void postQuitMessage() { PostQuitMessage(0); }

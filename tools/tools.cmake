@@ -1,0 +1,18 @@
+# quillane-render: the animation on the headless platform, as hashes, PNG
+# files or a y4m video.
+if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
+  add_executable(quillane-render
+    tools/quillane_render.cpp
+    tools/render_options.cpp
+    tools/image_output.cpp
+  )
+  target_link_libraries(quillane-render PRIVATE quillane_headless)
+  if(WIN32)
+    # No libpng for mingw: the Windows renderer prints hashes and writes y4m only.
+    target_compile_definitions(quillane-render PRIVATE QUILLANE_NO_PNG)
+  else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+    target_link_libraries(quillane-render PRIVATE PkgConfig::PNG)
+  endif()
+endif()
