@@ -14,6 +14,7 @@ set -euo pipefail
 quillane=$(realpath "${1:-build/release/quillane}")
 seconds=${2:-8}
 ifs=/usr/libexec/xscreensaver/ifs
+[ -x "$ifs" ] || { echo "$ifs is missing: apt-get install xscreensaver-data-extra" >&2; exit 1; }
 work=$(mktemp -d /tmp/quillane-cost.XXXXXX)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -85,26 +86,30 @@ measure() {
     kill -TERM $pid; wait $pid 2>/dev/null || true
     read -r frames cpu <"$work/count"
     awk -v n="$name" -v f="$frames" -v c="$cpu" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
-        printf "%-34s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame\n",
-               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f }'
+        printf "%-34s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
+               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
 }
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
 modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
-# Screens of the mode's own size (no scaling), then a 1920x1080 desktop.
+frame_functions=SDL_RenderPresent,SDL_UpdateWindowSurfaceRects
+# Screens of the mode's own size (no scaling), then 1920x1080 and 3840x2160 desktops.
 for res in 0 1 2 3; do
     set -- ${modes[$res]}
     start_x "$1"
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on $1" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
+    measure "quillane ${1}x$2 on $1" "$frame_functions" "$quillane" /s
     [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
     kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
-start_x 1920x1080
-for res in 0 1 2 3; do
-    set -- ${modes[$res]}
-    printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on 1920x1080" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
+for screen in 1920x1080 3840x2160; do
+    start_x $screen
+    for res in 0 1 2 3; do
+        set -- ${modes[$res]}
+        printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
+        measure "quillane ${1}x$2 on $screen" "$frame_functions" "$quillane" /s
+    done
+    measure "ifs on $screen" XCopyArea "$ifs" -root
+    kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
-measure "ifs on 1920x1080" XCopyArea "$ifs" -root

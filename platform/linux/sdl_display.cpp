@@ -5,7 +5,8 @@
 // reach the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
 //
 // Two ways to the screen:
-// - Where the OpenGL driver runs on a graphics card, an SDL renderer with a
+// - Where the OpenGL driver runs on a graphics card (or wherever
+//   SDL_RENDER_DRIVER names a renderer), an SDL renderer with a
 //   streaming texture, scaled by the card, presented on the vertical blank.
 // - Where it would rasterise on the processor (Mesa's llvmpipe, as under
 //   Xvfb or without a GPU driver), the window's own surface, which SDL
@@ -29,7 +30,6 @@
 //   00000003  the renderer refused the logical screen of the mode
 //   00000004  another program has destroyed the window
 #include "platform/display.h"
-#include "platform/linux/sdl_display.h"
 
 #include <SDL2/SDL.h>
 #include <cerrno>
@@ -91,17 +91,6 @@ void waitForDeadline()
     }
 }
 
-// A logical coordinate as a whole pixel, within what a 16-bit position holds.
-int32_t toModePixel(double logical)
-{
-    const double v = std::floor(logical);
-    if (!(v > -32768.0))
-        return -32768;
-    if (!(v < 32767.0))
-        return 32767;
-    return static_cast<int32_t>(v);
-}
-
 // True for an OpenGL renderer whose driver rasterises on the processor.
 bool glRendersInSoftware(SDL_Renderer* renderer)
 {
@@ -117,10 +106,18 @@ bool glRendersInSoftware(SDL_Renderer* renderer)
            SDL_strstr(name, "swrast");
 }
 
+// The renderer, where the graphics card draws. A renderer that the user
+// names in SDL_RENDER_DRIVER (SDL's own variable) is taken whatever
+// rasterises it.
 SDL_Renderer* gpuRenderer(SDL_Window* window)
 {
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool chosen = named && *named;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer && glRendersInSoftware(renderer)) {
+    if (chosen && !renderer)
+        std::fprintf(stderr, "quillane: cannot use the renderer \"%s\" of SDL_RENDER_DRIVER: %s\n", named,
+                     SDL_GetError());
+    if (renderer && !chosen && glRendersInSoftware(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
@@ -371,21 +368,4 @@ void closeDisplay()
         SDL_SetWindowFullscreen(sdlDisplay.window, 0);
     }
     sdlDisplay.window = nullptr;
-}
-
-void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y)
-{
-    if (sdlDisplay.renderer) {
-        float logicalX, logicalY;
-        SDL_RenderWindowToLogical(sdlDisplay.renderer, windowX, windowY, &logicalX, &logicalY);
-        x = toModePixel(logicalX);
-        y = toModePixel(logicalY);
-    } else if (sdlDisplay.surfaceOutput && sdlDisplay.viewport.w > 0 && sdlDisplay.viewport.h > 0) {
-        const SDL_Rect& view = sdlDisplay.viewport;
-        x = toModePixel(static_cast<double>(windowX - view.x) * displayMode.width / view.w);
-        y = toModePixel(static_cast<double>(windowY - view.y) * displayMode.height / view.h);
-    } else {
-        x = windowX;
-        y = windowY;
-    }
 }

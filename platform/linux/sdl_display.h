@@ -1,8 +1,0 @@
-// What the Linux host window takes from the SDL display: pointer positions
-// in the pixels of the displayed mode.
-#pragma once
-#include <cstdint>
-
-// A point of the window, in window pixels, as a point of the logical screen
-// of the open display (the letterboxed mode); unchanged when none is open.
-void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y);
