@@ -4,7 +4,7 @@
 # settings, beside xscreensaver's ifs hack at its defaults on the same
 # server (Debian xscreensaver-data-extra). Each program runs for a few
 # seconds after a warm-up; a small preloaded counter counts its frames
-# (each SDL_RenderPresent or SDL_UpdateWindowSurfaceRects for the saver;
+# (each SDL_RenderPresent or SDL_UpdateWindowSurface[Rects] for the saver;
 # XCopyArea, the per-frame copy, for ifs)
 # and reads its CPU time with getrusage.
 #
@@ -59,6 +59,7 @@ __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); si
 typedef void* P;
 COUNTED(void, SDL_RenderPresent, (P r), (r))
 COUNTED(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n))
+COUNTED(int, SDL_UpdateWindowSurface, (P w), (w))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
@@ -93,7 +94,7 @@ measure() {
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
 modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
-frame_functions=SDL_RenderPresent,SDL_UpdateWindowSurfaceRects
+frame_functions=SDL_RenderPresent,SDL_UpdateWindowSurfaceRects,SDL_UpdateWindowSurface
 # Screens of the mode's own size (no scaling), then 1920x1080 and 3840x2160 desktops.
 for res in 0 1 2 3; do
     set -- ${modes[$res]}

@@ -10,14 +10,16 @@
 //   streaming texture, scaled by the card, presented on the vertical blank.
 // - Where it would rasterise on the processor (Mesa's llvmpipe, as under
 //   Xvfb or without a GPU driver), the window's own surface, which SDL
-//   hands to the X server through shared memory. The picture is copied
-//   straight from the frame image onto that surface and only its
-//   rectangle is sent: drawing a textured quad in software costs several
-//   times more than the whole frame. The surface keeps what was drawn, so
-//   the black around the picture is drawn once, and again only when the
-//   window changes size; all of it is sent again when the window is exposed. SDL scales fast only between surfaces of one
-//   format, so a 16-bit picture that must be scaled first goes (converted)
-//   onto a 32-bit page of the mode's size.
+//   hands to the X server through shared memory: drawing a textured quad
+//   in software costs several times more than the whole frame. The
+//   surface keeps what was drawn, so only what changed since the last
+//   frame is scaled onto it (nearest_scale.h) and sent, a rectangle per
+//   band of picture rows; the black around the picture is drawn once, and
+//   again only when the window changes size; all of it is sent again when
+//   the window is exposed. On a surface other than 32-bit XRGB (an X
+//   server of another depth) SDL converts and scales the whole picture,
+//   a 16-bit picture that must be scaled by way of a 32-bit page of the
+//   mode's size.
 //
 // Pacing: a deadline of 60 frames per second, kept by sleeping, holds the
 // animation at the same speed on faster monitors and where there is no
@@ -38,6 +40,7 @@
 #include <ctime>
 
 #include "app/animation_run.h"
+#include "platform/linux/nearest_scale.h"
 #include "platform/linux/sdl_host_window.h"
 
 namespace {
@@ -57,8 +60,11 @@ struct SdlDisplay {
     // The window-surface way.
     bool surfaceOutput = false;
     SDL_Surface* picture = nullptr; // the frame image's own pixels, not a copy
-    SDL_Surface* page = nullptr;    // 16-bit modes when scaled
+    SDL_Surface* page = nullptr;    // 16-bit modes when scaled by SDL
     SDL_Rect viewport{};            // the logical screen on the window
+    bool ownScaling = false;        // the window's surface is 32-bit XRGB: scaled here, changes only
+    ScaledView scaled;              // the logical screen on that surface
+    ShownPicture shown;             // the picture that surface shows
     bool newSurface = false;        // the window's surface must be fetched and blacked again
     bool exposed = false;           // the X server lost the window's contents: send it all
     int64_t deadline = 0;           // monotonic nanoseconds of the next allowed present
@@ -144,6 +150,11 @@ SDL_Surface* windowSurface()
     if (sdlDisplay.newSurface) {
         sdlDisplay.newSurface = false;
         sdlDisplay.viewport = letterbox(surface->w, surface->h, displayMode);
+        const SDL_Rect& v = sdlDisplay.viewport;
+        sdlDisplay.ownScaling = surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
+                                makeScaledView(sdlDisplay.scaled, displayMode.width, displayMode.height,
+                                               {v.x, v.y, v.w, v.h});
+        sdlDisplay.shown.valid = false;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(sdlDisplay.window);
     }
@@ -188,11 +199,34 @@ bool failDisplay(uint32_t code, const char* what)
     return false;
 }
 
-void presentOnSurface(const SDL_Rect& place)
+// Only what changed since the last frame is scaled and sent: the rest of
+// the window's surface already shows it.
+void presentOwnScaling(SDL_Surface* surface, const FrameImage& image, const SDL_Rect& place)
+{
+    ChangedRects changed;
+    redrawChangedPicture(sdlDisplay.scaled, image, place.x, place.y, sdlDisplay.shown,
+                         static_cast<uint32_t*>(surface->pixels), surface->pitch, changed);
+    SDL_Rect rects[maxChangedRects];
+    for (int i = 0; i < changed.count; ++i)
+        rects[i] = {changed.rect[i].x, changed.rect[i].y, changed.rect[i].width, changed.rect[i].height};
+    waitForDeadline();
+    if (sdlDisplay.exposed) {
+        sdlDisplay.exposed = false;
+        SDL_UpdateWindowSurface(sdlDisplay.window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, rects, changed.count);
+    }
+}
+
+void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
 {
     SDL_Surface* surface = windowSurface();
     if (!surface || !sdlDisplay.picture)
         return;
+    if (sdlDisplay.ownScaling && sdlDisplay.shown.image.pixels) {
+        presentOwnScaling(surface, image, place);
+        return;
+    }
     const SDL_Rect& view = sdlDisplay.viewport;
     SDL_Rect shown;
     if (view.w == displayMode.width && view.h == displayMode.height) {
@@ -297,6 +331,8 @@ PictureBitmap createPictureBitmap(const FrameImage& image)
                                                                 image.bitsPerPixel, pitch, format);
         if (!sdlDisplay.picture)
             std::fprintf(stderr, "quillane: cannot use the picture's pixels: %s\n", SDL_GetError());
+        sdlDisplay.shown.image = allocateFrameImage(image.width, image.height, image.bitsPerPixel);
+        sdlDisplay.shown.valid = false;
         return sdlDisplay.picture;
     }
     if (!sdlDisplay.renderer)
@@ -317,7 +353,7 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
     const SDL_Rect place{x, y, image.width, image.height};
     if (sdlDisplay.surfaceOutput) {
         // The picture surface is the image itself: nothing to load.
-        presentOnSurface(place);
+        presentOnSurface(image, place);
         return;
     }
     if (!sdlDisplay.renderer)
@@ -335,6 +371,7 @@ void deletePictureBitmap(PictureBitmap bitmap)
     if (bitmap == sdlDisplay.picture) {
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
+        freeFrameImage(sdlDisplay.shown.image);
     } else if (bitmap == sdlDisplay.texture) {
         SDL_DestroyTexture(sdlDisplay.texture);
         sdlDisplay.texture = nullptr;
@@ -347,6 +384,7 @@ void closeDisplay()
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
     }
+    freeFrameImage(sdlDisplay.shown.image);
     if (sdlDisplay.page) {
         SDL_FreeSurface(sdlDisplay.page);
         sdlDisplay.page = nullptr;

@@ -199,6 +199,36 @@ for case in "640x480 3 0" "640x480 0 3" "1920x1080 3 0" "1920x1080 0 3"; do
     stop_x
 done
 
+echo "== what reaches the screen is the nearest-neighbour scaling of the mode's screen"
+# The screenshot (taken while the saver is stopped) sampled down to the
+# mode's size and scaled up again by ImageMagick's -sample, which shows in
+# each pixel the source pixel under its centre, must give the screenshot
+# back exactly: black around the view, and every block of the view the
+# width and height that the nearest-neighbour rule gives it.
+mode_size() { case $1 in 0) echo 320 240 ;; 1|3) echo 640 480 ;; 2) echo 800 600 ;; esac; }
+for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2" "3840x2160 0"; do
+    set -- $case
+    start_x "$1" wm
+    mkdir -p "$store"; printf '%s\0' "$2" >"$store/Res"
+    start /s
+    wait_for 5 saver_shown; sleep 1
+    kill -STOP "$app_pid"; sleep 0.3
+    shot "$case_dir/shot.png"
+    kill -CONT "$app_pid"
+    read -r mw mh < <(mode_size "$2")
+    read -r vw vh vx vy < <(awk -v s="$1" -v w="$mw" -v h="$mh" 'BEGIN { split(s, a, "x");
+        k = a[1] / w < a[2] / h ? a[1] / w : a[2] / h; vw = int(w * k); vh = int(h * k);
+        print vw, vh, int((a[1] - vw) / 2), int((a[2] - vh) / 2) }')
+    convert "$case_dir/shot.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample "${mw}x${mh}!" "$case_dir/mode.png"
+    convert -size "$1" xc:black \( "$case_dir/mode.png" -sample "${vw}x${vh}!" \) -geometry "+${vx}+${vy}" \
+        -composite "$case_dir/reference.png"
+    check "Res $2 on $1: a picture is shown" awk -v b="$(brightness "$case_dir/mode.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $2 on $1: the screen is the mode's screen scaled to ${vw}x${vh} at +$vx+$vy (differing pixels: $(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png"))" \
+        [ "$(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png")" = 0 ]
+    xdotool key q; finish 3
+    stop_x
+done
+
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
     start_x 1024x768 $wm
