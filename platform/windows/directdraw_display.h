@@ -6,11 +6,14 @@
 
 #include <cstdint>
 
+#include "core/settings.h"
+
 // Every field is absent until openDisplay succeeds and after closeDisplay.
 struct Display {
     IDirectDraw* directDraw = nullptr;
     IDirectDrawSurface* primarySurface = nullptr; // a flipping chain with one back buffer
     IDirectDrawSurface* backBuffer = nullptr;     // borrowed from primarySurface's chain
+    DisplayMode mode;                             // the mode openDisplay was given
 };
 extern Display display;
 

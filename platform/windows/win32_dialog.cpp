@@ -40,7 +40,7 @@ HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
 
 intptr_t showSettingsDialog(WindowHandle parent)
 {
-    const INT_PTR result = DialogBoxParamW(hostInstance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
+    const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
                                            static_cast<HWND>(parent), dialogProcedure, 0);
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
 }

@@ -6,7 +6,7 @@
 #include "app/startup.h"
 #include "platform/windows/win32_host.h"
 
-HINSTANCE hostInstance = nullptr;
+Win32Process win32Process;
 
 namespace {
 constexpr char hostName[] = "Quillane"; // the class name and the window title
@@ -42,15 +42,15 @@ void registerHostClass(void* moduleInstance)
 
 bool createHostWindow(void* moduleInstance, int32_t showCommand)
 {
-    hostInstance = static_cast<HINSTANCE>(moduleInstance);
+    win32Process.instance = static_cast<HINSTANCE>(moduleInstance);
     const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
-                                        nullptr, nullptr, hostInstance, nullptr);
+                                        nullptr, nullptr, win32Process.instance, nullptr);
     if (!window)
         return false;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostDC = GetDC(window);
-    hostWindow = window;
+    hostProcess.deviceContext = GetDC(window);
+    hostProcess.window = window;
     return true;
 }
 
