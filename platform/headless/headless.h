@@ -1,11 +1,12 @@
-// Platform: headless (any system; the renderer, the tests, the benchmarks
-// and the fuzz targets run on it).
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
 //
-// Provides: a display that presents into memory (a hook sees every picture),
-// a message source that delivers no input and ends the run after a set
-// number of frames, the simulated calendar clock of the run contract (it
-// follows the frames presented) and a simulated steady clock whose sleeps
-// take no time.
+// Provides: the headless run's record and hooks, for the platform's files
+// and its users: a display that presents into memory (a hook sees every
+// picture), a message source that delivers no input and ends the run after
+// a set number of frames, the simulated calendar clock of the run contract
+// (it follows the frames presented) and a simulated steady clock whose
+// sleeps take no time.
 //
 // Limits: no window, no input, no real time; nothing reaches a screen. One
 // headless run at a time (its record is process-wide, like the host's).

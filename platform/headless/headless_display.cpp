@@ -1,7 +1,14 @@
-// Platform: headless. The display: presents into memory, every picture to
-// the run's present hook, then counts it as presented. Any mode of positive
-// size at 32 or 16 bits opens; nothing else is refused. Libraries: the C++
-// standard library only.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the display, presenting into memory: every picture goes to the
+// run's present hook (unless presents are set to fail), then counts as
+// presented.
+//
+// Limits: nothing reaches a screen; any mode of positive size at 32 or 16
+// bits opens, and every other is refused.
+//
+// Libraries: the C++ standard library only.
 #include "platform/display.h"
 
 #include <cstdio>

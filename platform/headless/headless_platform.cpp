@@ -1,6 +1,13 @@
-// Platform: headless. Messages, cursor, the simulated calendar clock and the
-// simulated steady clock with its sleeps. Libraries: the C++ standard
-// library only.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the messages of a run (a paint message a frame, a destroy with
+// the last, or the run's own script), the simulated calendar clock of the
+// run contract, and the simulated steady clock with its sleeps.
+//
+// Limits: no input but a script, no cursor, no real time.
+//
+// Libraries: the C++ standard library only.
 #include "platform/headless/headless.h"
 
 #include "app/host_window.h"

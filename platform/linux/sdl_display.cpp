@@ -1,8 +1,10 @@
-// The full-screen display on Linux, through SDL2: the host window covers
-// the whole desktop and shows the display mode as a logical screen, scaled
-// with nearest-neighbour sampling and letterboxed in black, so that a
-// 320x240 mode looks as it would on a monitor switched to it. Pictures
-// reach the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the full-screen display on Linux, through SDL2: the host window
+// covers the whole desktop and shows the display mode as a logical screen,
+// scaled with nearest-neighbour sampling and letterboxed in black, so that a
+// 320x240 mode looks as it would on a monitor switched to it. Pictures reach
+// the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
 //
 // Two ways to the screen:
 // - Where the OpenGL driver runs on a graphics card, an SDL renderer with a
@@ -28,6 +30,12 @@
 //   00000002  neither a renderer nor the window's surface could be had
 //   00000003  the renderer refused the logical screen of the mode
 //   00000004  another program has destroyed the window
+//
+// Limits: no mode switch: the desktop keeps its resolution and the mode is
+// scaled onto it; one display (the window's screen).
+//
+// Libraries: SDL2 (video, renderer, surfaces, message box); OpenGL only through
+// SDL.
 #include "platform/display.h"
 #include "platform/linux/sdl_display.h"
 

@@ -1,6 +1,13 @@
-// The host window on Linux, and the windowing platform of the run: SDL
-// events become the Win32 messages that the shared window procedure takes,
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the host window on Linux, and the windowing platform of the run:
+// SDL events become the Win32 messages that the shared window procedure takes,
 // one per retrieval, and a retrieval never waits.
+//
+// Limits: the X11 video driver only; no device context (hostDC) and no quit
+// message, which this platform does not need.
+//
+// Libraries: SDL2 (video, events, syswm), Xlib.
 #include "platform/linux/sdl_host_window.h"
 
 #include <SDL2/SDL.h>

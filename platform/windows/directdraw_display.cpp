@@ -1,7 +1,13 @@
-// The full-screen display on DirectDraw (version 1 interfaces) and GDI: the
-// mode taken exclusively for the host window, a flipping primary surface
-// with one back buffer, and each picture carried through a device-dependent
-// bitmap onto the back buffer, then flipped.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the full-screen display on DirectDraw (version 1 interfaces) and
+// GDI: the mode taken exclusively for the host window, a flipping primary
+// surface with one back buffer, and each picture carried through a
+// device-dependent bitmap onto the back buffer, then flipped.
+//
+// Limits: one display, the primary one, in one of the table's modes.
+//
+// Libraries: ddraw (DirectDraw 1), gdi32, user32.
 #include "platform/windows/directdraw_display.h"
 
 #include <cstdlib>

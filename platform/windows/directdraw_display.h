@@ -1,5 +1,11 @@
-// The DirectDraw display's record and its copy step, for the display's own
-// file and its tests.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the DirectDraw display's record and its copy step, for the
+// display's own file and its tests.
+//
+// Limits: none.
+//
+// Libraries: ddraw, gdi32.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>

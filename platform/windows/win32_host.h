@@ -1,5 +1,12 @@
-// What the Win32 platform files share: the module instance given to WinMain
-// and the window procedure that the host window's class is registered with.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: what the Win32 platform files share: the module instance given to
+// WinMain and the window procedure that the host window's class is registered
+// with.
+//
+// Limits: none.
+//
+// Libraries: user32.
 #pragma once
 #include <windows.h>
 

@@ -1,5 +1,11 @@
-// The frame loop's Win32 calls: one GetMessageA per frame, translated and
-// dispatched, the default window procedure, and the cursor.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the frame loop's Win32 calls: one GetMessageA per frame, translated
+// and dispatched, the default window procedure, and the cursor.
+//
+// Limits: none.
+//
+// Libraries: user32.
 #include <windows.h>
 
 #include "app/host_window.h"

@@ -1,5 +1,11 @@
-// Start-up's Win32 calls: the instance test, the foreground window and the
-// taskbar, the host window's class and window, and the quit message.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: start-up's Win32 calls: the instance test, the foreground window
+// and the taskbar, the host window's class and window, and the quit message.
+//
+// Limits: the single-instance test finds the window only once it has been made.
+//
+// Libraries: user32, gdi32 (GetDC).
 #include <windows.h>
 
 #include "app/host_window.h"
