@@ -193,8 +193,7 @@ struct Totals {
 bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
 {
     const Segment segment = segmentFor(index);
-    settings = segment.settings;
-    colourSigns = ColourSigns{};
+    const Settings& settings = segment.settings;
     headlessRun.clockBase = segment.clockBase;
     headlessRun.framesPerSecond = segment.framesPerSecond;
     headlessRun.frameLimit = frames;
@@ -204,7 +203,7 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     resetHeadlessRun();
 
     const size_t heapBefore = heapBytesInUse();
-    const bool opened = runAnimation();
+    const bool opened = runAnimation(settings);
     stopCountingAllocations(); // the run's end frees what it took
     const size_t heapAfter = heapBytesInUse();
     const bool modeExists = displayModeFor(settings.Res).width != 0;
@@ -252,8 +251,6 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
 
 Totals runShare(uint64_t frames, uint64_t segmentFrames, unsigned job, unsigned jobs, bool checkResident)
 {
-    static int window;
-    hostWindow = &window;
     Totals totals;
     const uint64_t segments = (frames + segmentFrames - 1) / segmentFrames;
     const uint64_t share = segments > job ? (segments - job + jobs - 1) / jobs : 0;
