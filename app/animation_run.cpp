@@ -101,6 +101,7 @@ bool runAnimation()
     FrameImage image = allocateFrameImage(pictureWidth, pictureHeight, displayMode.bitsPerPixel);
     PictureBitmap bitmap = createPictureBitmap(image);
     FramePainter painter = makeFramePainter(image);
+    deactivationEndsRun = true;
 
     while (running)
         drawFrame(state, image, bitmap, painter);

@@ -8,6 +8,8 @@ uint8_t running = 1;
 bool mouseMoveSeen = false;
 int16_t lastMouseX = 0;
 int16_t lastMouseY = 0;
+bool hostActive = false;
+bool deactivationEndsRun = false;
 
 namespace {
 
@@ -28,6 +30,20 @@ void mouseMoved(intptr_t lParam)
     lastMouseY = y;
 }
 
+// Another program took the foreground (Alt+Tab, a lock screen): the run
+// ends, since its exclusive display is gone and its window may be
+// minimised with no paint message to keep the frame loop going. The loop
+// may be waiting in its retrieval, so it is woken with the message's wParam.
+void activationChanged(WindowHandle window, bool active, uintptr_t wParam)
+{
+    const bool wasActive = hostActive;
+    hostActive = active;
+    if (active || !wasActive || !deactivationEndsRun || !running)
+        return;
+    running = 0;
+    wakeFrameLoop(window, wParam);
+}
+
 } // namespace
 
 intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -42,6 +58,12 @@ intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
     case messageMouseMove:
         mouseMoved(lParam);
         return 0;
+    case messageActivate:
+        activationChanged(window, (wParam & 0xFFFFu) != 0, wParam);
+        return defaultWindowProc(window, message, wParam, lParam);
+    case messageActivateApp:
+        activationChanged(window, wParam != 0, wParam);
+        return defaultWindowProc(window, message, wParam, lParam);
     default:
         return defaultWindowProc(window, message, wParam, lParam);
     }

@@ -28,6 +28,8 @@ void resetProcessState()
     mouseMoveSeen = false;
     lastMouseX = 0;
     lastMouseY = 0;
+    hostActive = false;
+    deactivationEndsRun = false;
     lastMessage = HostMessage{};
     headlessRun = HeadlessRun{};
     resetHeadlessRun();

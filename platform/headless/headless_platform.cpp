@@ -14,6 +14,7 @@ void resetHeadlessRun()
     headlessRun.failure[0] = '\0';
     headlessRun.displaysOpen = 0;
     headlessRun.bitmapsLive = 0;
+    headlessRun.messagePosted = false;
     running = headlessRun.frameLimit > 0 ? 1 : 0;
     lastMessage = HostMessage{};
 }
@@ -26,8 +27,21 @@ uint32_t clockSeconds()
 
 // A never-validated paint message keeps frames coming; the last frame's
 // message destroys the window, which ends the run after that frame.
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    headlessRun.posted = HostMessage{window, messageNull, wParam, 0};
+    headlessRun.messagePosted = true;
+}
+
 bool retrieveMessage(HostMessage& message)
 {
+    if (headlessRun.sendDuringRetrieval)
+        headlessRun.sendDuringRetrieval(headlessRun.framesPresented, headlessRun.context);
+    if (headlessRun.messagePosted) {
+        headlessRun.messagePosted = false;
+        message = headlessRun.posted;
+        return true;
+    }
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t messageNull = 0x0000;        // WM_NULL
 constexpr uint32_t messageClose = 0x0010;       // WM_CLOSE
 constexpr uint32_t messageKeyUp = 0x0101;       // WM_KEYUP
 constexpr uint32_t messageSysKeyUp = 0x0105;    // WM_SYSKEYUP
@@ -33,6 +32,9 @@ constexpr uint32_t previousDownBit = 1u << 30;  // the key was already down (a r
 
 bool foreignWindow = false;
 bool lossReported = false;
+// The message wakeFrameLoop posted, retrieved before any event.
+HostMessage postedMessage;
+bool messagePosted = false;
 bool destroyNotified = false;
 
 struct X11Window {
@@ -295,8 +297,19 @@ void postQuitMessage()
     // the connection end with the process.
 }
 
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    postedMessage = {window, messageNull, wParam, 0};
+    messagePosted = true;
+}
+
 bool retrieveMessage(HostMessage& message)
 {
+    if (messagePosted) {
+        messagePosted = false;
+        message = postedMessage;
+        return true;
+    }
     if (!lossReported && windowLost()) {
         lossReported = true;
         message = {hostWindow, messageDestroy, 0, 0};
