@@ -6,18 +6,34 @@
 
 #include "platform/messages.h"
 
-extern WindowHandle hostWindow;
-extern void* hostDC;
-extern uint8_t running;
-extern bool mouseMoveSeen;
-extern int16_t lastMouseX;
-extern int16_t lastMouseY;
-// The host window is active: its last activation message (WM_ACTIVATE or
-// WM_ACTIVATEAPP) said so.
-extern bool hostActive;
-// Set by the run once its display is set up. From then on a deactivation of
-// the active host window ends the run; the activation changes of the
-// display's own set-up do not.
-extern bool deactivationEndsRun;
+// The movement test's memory of the last mouse move; never reset.
+struct PointerMemo {
+    bool moveSeen = false;
+    int16_t lastX = 0;
+    int16_t lastY = 0;
+};
+
+// The host window's activation, as its last activation message (WM_ACTIVATE
+// or WM_ACTIVATEAPP) gave it, and whether losing it ends the run: the run
+// sets endsRun once its display is set up, so that the activation changes of
+// the display's own set-up do not count.
+struct ActivationMemo {
+    bool active = false;
+    bool endsRun = false;
+};
+
+// The shared program's process state, one per process: what start-up, the
+// host window procedure and the run loop share.
+struct HostProcess {
+    WindowHandle window = nullptr;          // the HostWindow, once made
+    void* deviceContext = nullptr;          // hostDC, where the platform has one
+    WindowHandle savedForeground = nullptr; // given back at the common end
+    uint8_t running = 1;                    // only the window procedure clears it
+    HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
+    PointerMemo pointer;
+    ActivationMemo activation;
+};
+
+extern HostProcess hostProcess;
 
 intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
