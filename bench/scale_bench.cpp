@@ -4,6 +4,7 @@
 // (as after a new window surface).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "core/frame_image.h"
 #include "core/frame_painter.h"
 #include "core/morph.h"
+#include "core/random_source.h"
 #include "core/settings.h"
 #include "platform/linux/nearest_scale.h"
 
@@ -41,9 +43,8 @@ struct Scene {
 // would letterbox.
 Scene makeScene(const ScaleCase& c)
 {
-    settings = Settings{};
+    Settings settings;
     settings.Res = c.res;
-    colourSigns = ColourSigns{};
     const DisplayMode mode = displayModeFor(c.res);
     const int32_t w = settings.Zoom * mode.width / 100, h = settings.Zoom * mode.height / 100;
     Scene s;
@@ -60,8 +61,10 @@ Scene makeScene(const ScaleCase& c)
         s.frames[i] = allocateFrameImage(w, h, mode.bitsPerPixel);
         Figure figure;
         blendFigures(figure, FigurePresets[0], FigurePresets[1], 0.3f + 0.015f * static_cast<float>(i));
-        FramePainter painter = makeFramePainter(s.frames[i]);
-        paintFrame(painter, figure, s.frames[i]);
+        RandomSource random;
+        Bounds bounds;
+        FramePainter painter = makeFramePainter(s.frames[i], settings);
+        paintFrame(painter, figure, settings, ColourSigns{}, random, bounds, s.frames[i]);
         freeFramePainter(painter);
     }
     s.shown.image = allocateFrameImage(w, h, mode.bitsPerPixel);

@@ -1,13 +1,22 @@
-// The display mode's screen scaled onto a larger page with nearest-neighbour
-// sampling, redrawn only where the picture changed. The screen is the
-// mode's W x H pixels, black but for the picture at its place; on the page
-// it fills the view rectangle, and each page pixel shows the screen pixel
-// under its centre: view column d shows screen column
+// Platform: Linux (the SDL display's window-surface way); plain C++, no
+// platform headers.
+//
+// Provides: the display mode's screen scaled onto a larger page with
+// nearest-neighbour sampling, redrawn only where the picture changed. The
+// screen is the mode's W x H pixels, black but for the picture at its
+// place; on the page it fills the view rectangle, and each page pixel shows
+// the screen pixel under its centre: view column d shows screen column
 // ceil((2d + 1) * W / (2 * view width)) - 1, so that a centre on the border
-// of two screen columns shows the left one (rows alike, the upper one). Each changed source row is scaled once and
-// its page row copied to the rows that repeat it. The page is 32-bit
-// 0x00RRGGBB; a 16-bit picture (RGB565) is widened on the way, each channel
-// with its high bits repeated into the low ones.
+// of two screen columns shows the left one (rows alike, the upper one).
+// Each changed run of a source row is scaled once and its page row copied
+// to the rows that repeat it. The page is 32-bit 0x00RRGGBB; a 16-bit
+// picture (RGB565) is widened on the way, each channel with its high bits
+// repeated into the low ones, as SDL widens it.
+//
+// Limits: a page of 32-bit XRGB only; at most maxChangedRects rectangles a
+// frame (neighbouring rows share one).
+//
+// Libraries: none.
 #pragma once
 #include <cstdint>
 #include <vector>
