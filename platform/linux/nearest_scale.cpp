@@ -4,7 +4,23 @@
 
 namespace {
 
-constexpr int32_t runGap = 12;
+constexpr int32_t chunkPixels = 8;
+
+// True when the chunk of pixels from x (cut at end) differs from what is shown.
+template <typename Pixel>
+bool chunkDiffers(const Pixel* now, const Pixel* before, int32_t x, int32_t end)
+{
+    if (end - x >= chunkPixels) {
+        Pixel differs = 0;
+        for (int32_t i = 0; i < chunkPixels; ++i)
+            differs |= static_cast<Pixel>(now[x + i] ^ before[x + i]);
+        return differs != 0;
+    }
+    for (; x < end; ++x)
+        if (now[x] != before[x])
+            return true;
+    return false;
+}
 
 // The source position under the centre of view position d; a centre on
 // the border of two source pixels shows the first of them.
@@ -72,26 +88,24 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
         const int32_t top = scaled.rowStart[pictureY + r], bottom = scaled.rowStart[pictureY + r + 1];
         uint32_t* out = page + static_cast<size_t>(view.y + top) * pageStride + view.x;
         const Pixel* source = row - pictureX;
-        // Each run of changed pixels (all of the row when nothing is shown
-        // yet): its first page row scaled, then copied to the rows below.
+        // The row in chunks of a few pixels, each tested whole (without a
+        // branch per pixel); each run of changed chunks (all of the row
+        // when nothing is shown yet) has its first page row scaled, then
+        // copied to the rows below.
         int32_t rowLeft = -1, rowRight = -1;
         int32_t x = c0;
         while (x < c1) {
-            if (shown.valid && row[x] == shownRow[x]) {
-                ++x;
+            if (shown.valid && !chunkDiffers(row, shownRow, x, c1)) {
+                x += chunkPixels;
                 continue;
             }
             const int32_t a = x;
             if (shown.valid) {
-                // Runs closer than a few pixels are one run: scaling the
-                // pixels between costs less than another run.
-                int32_t end = x;
-                while (x < c1 && x - end < runGap) {
-                    if (row[x] != shownRow[x])
-                        end = x + 1;
-                    ++x;
-                }
-                x = end;
+                x += chunkPixels;
+                while (x < c1 && chunkDiffers(row, shownRow, x, c1))
+                    x += chunkPixels;
+                if (x > c1)
+                    x = c1;
             } else {
                 x = c1;
             }

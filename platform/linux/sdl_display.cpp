@@ -242,8 +242,17 @@ void presentWithRenderer(const SDL_Rect& place)
     // A GL page is not kept after a present: the black around the picture is drawn anew.
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (sdlDisplay.texture)
-        SDL_RenderCopy(renderer, sdlDisplay.texture, nullptr, &place);
+    if (sdlDisplay.texture) {
+        // Shifted right and down by 1/64 of a window pixel, so that a window
+        // pixel whose centre falls on the border of two mode pixels shows
+        // the left (upper) one, as the window-surface way scales.
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        const SDL_FRect shifted{static_cast<float>(place.x) + 1.0f / 64 / scaleX,
+                                static_cast<float>(place.y) + 1.0f / 64 / scaleY, static_cast<float>(place.w),
+                                static_cast<float>(place.h)};
+        SDL_RenderCopyF(renderer, sdlDisplay.texture, nullptr, &shifted);
+    }
     SDL_RenderPresent(renderer);
 }
 

@@ -150,7 +150,7 @@ for case in "q 81" "Escape 27" "F5 116"; do
     start_x 1280x1024 wm
     start_traced /s
     check "the saver window is shown" wait_for 5 saver_shown
-    sleep 1
+    wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     check "the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
