@@ -8,11 +8,24 @@
 # XCopyArea, the per-frame copy, for ifs)
 # and reads its CPU time with getrusage.
 #
-#   tools/linux_frame_cost.sh [path/to/quillane] [seconds]
+#   tools/linux_frame_cost.sh [path/to/quillane] [seconds] [path/to/another/quillane]...
+#
+# Further builds (say, one from before a change) are measured beside the
+# first on the same servers, each line named by its build's directory.
 set -euo pipefail
 
-quillane=$(realpath "${1:-build/release/quillane}")
+quillanes=("$(realpath "${1:-build/release/quillane}")")
 seconds=${2:-8}
+for other in "${@:3}"; do quillanes+=("$(realpath "$other")"); done
+# measure_quillanes LABEL: one line per build.
+measure_quillanes() {
+    local q name
+    for q in "${quillanes[@]}"; do
+        name=quillane
+        [ ${#quillanes[@]} -gt 1 ] && name="quillane ($(basename "$(dirname "$q")"))"
+        measure "$name $1" "$frame_functions" "$q" /s
+    done
+}
 ifs=/usr/libexec/xscreensaver/ifs
 [ -x "$ifs" ] || { echo "$ifs is missing: apt-get install xscreensaver-data-extra" >&2; exit 1; }
 work=$(mktemp -d /tmp/quillane-cost.XXXXXX)
@@ -87,7 +100,7 @@ measure() {
     kill -TERM $pid; wait $pid 2>/dev/null || true
     read -r frames cpu <"$work/count"
     awk -v n="$name" -v f="$frames" -v c="$cpu" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
-        printf "%-34s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
+        printf "%-48s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
                n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
 }
 
@@ -100,7 +113,7 @@ for res in 0 1 2 3; do
     set -- ${modes[$res]}
     start_x "$1"
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on $1" "$frame_functions" "$quillane" /s
+    measure_quillanes "${1}x$2 on $1"
     [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
     kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
@@ -109,7 +122,7 @@ for screen in 1920x1080 3840x2160; do
     for res in 0 1 2 3; do
         set -- ${modes[$res]}
         printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-        measure "quillane ${1}x$2 on $screen" "$frame_functions" "$quillane" /s
+        measure_quillanes "${1}x$2 on $screen"
     done
     measure "ifs on $screen" XCopyArea "$ifs" -root
     kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true

@@ -39,8 +39,6 @@ int32_t firstViewPosition(int32_t s, int32_t size, int32_t viewSize)
     return static_cast<int32_t>(num / (2 * static_cast<int64_t>(size)) + 1);
 }
 
-uint32_t widen(uint32_t pixel) { return pixel; }
-
 uint32_t widen(uint16_t pixel)
 {
     const uint32_t r = pixel >> 11, g = (pixel >> 5) & 0x3Fu, b = pixel & 0x1Fu;
@@ -113,8 +111,18 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
             const int32_t left = scaled.columnStart[pictureX + a], right = scaled.columnStart[pictureX + x];
             if (top == bottom || left == right)
                 continue;
-            for (int32_t d = left; d < right; ++d)
-                out[d] = widen(source[scaled.sourceColumn[d]]);
+            if constexpr (sizeof(Pixel) == 4) {
+                for (int32_t d = left; d < right; ++d)
+                    out[d] = source[scaled.sourceColumn[d]];
+            } else {
+                // Each 16-bit pixel widened once, filling the page columns that show it.
+                const int32_t* start = scaled.columnStart.data() + pictureX;
+                for (int32_t p = a; p < x; ++p) {
+                    const uint32_t value = widen(row[p]);
+                    for (int32_t d = start[p]; d < start[p + 1]; ++d)
+                        out[d] = value;
+                }
+            }
             for (int32_t y = top + 1; y < bottom; ++y)
                 std::memcpy(out + static_cast<size_t>(y - top) * pageStride + left, out + left,
                             4 * static_cast<size_t>(right - left));
