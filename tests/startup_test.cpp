@@ -53,7 +53,7 @@ protected:
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         resetHeadlessRun();
-        hostProcess.window = nullptr;
+        hostProcess.hostWindow = nullptr;
         // A stored Zoom shows whether the settings were loaded.
         home.writeValue("Zoom", std::string("50", 3));
     }
@@ -157,7 +157,7 @@ bool playScript(HostMessage& message, void* context)
 {
     auto& script = *static_cast<HeadlessScript*>(context);
     message = script.next < script.messages.size() ? script.messages[script.next++]
-                                                   : HostMessage{hostProcess.window, messagePaint, 0, 0};
+                                                   : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
     return true;
 }
 
