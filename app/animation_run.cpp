@@ -29,6 +29,7 @@ bool runAnimation(const Settings& settings)
     clearScreen();
     const PictureBitmap bitmap = createPictureBitmap(animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
+    hostProcess.activation.endsRun = true;
 
     FramePacer pacer;
     startPacing(pacer);

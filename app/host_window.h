@@ -1,9 +1,19 @@
 // The host window's state and procedure: a key press, a mouse move of more
-// than two pixels or the window's destruction ends the run.
+// than two pixels, the window's destruction or, once the run has set up its
+// display, the loss of the activation ends the run.
 #pragma once
 #include <cstdint>
 
 #include "platform/messages.h"
+
+// The host window's activation, as its last activation message (WM_ACTIVATE
+// or WM_ACTIVATEAPP) gave it, and whether losing it ends the run: the run
+// sets endsRun once its display is set up, so that the activation changes of
+// the display's own set-up do not count.
+struct ActivationMemo {
+    bool active = false;
+    bool endsRun = false;
+};
 
 // The shared program's process state, one per process: what start-up, the
 // host window procedure and the run loop share.
@@ -17,6 +27,7 @@ struct HostProcess {
     bool mouseMoveSeen = false;
     int16_t lastMouseX = 0;
     int16_t lastMouseY = 0;
+    ActivationMemo activation;
 };
 
 extern HostProcess hostProcess;
