@@ -241,6 +241,11 @@ SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostWindow); }
 
 bool hostWindowIsForeign() { return foreignWindow; }
 
+unsigned long x11WindowId(WindowHandle window)
+{
+    return window ? x11WindowOf(static_cast<SDL_Window*>(window)).window : 0;
+}
+
 bool hostWindowLost()
 {
     const X11Window w = x11Window();

@@ -3,6 +3,8 @@
 // in XSCREENSAVER_WINDOW.
 #pragma once
 
+#include "platform/messages.h"
+
 struct SDL_Window;
 
 SDL_Window* sdlHostWindow();
@@ -12,3 +14,5 @@ bool hostWindowIsForeign();
 // True when another client has destroyed the window: SDL must then not be
 // asked to hide it, since it would wait for an unmap that never comes.
 bool hostWindowLost();
+// The X window of a window of the program (the host window), 0 when it has none.
+unsigned long x11WindowId(WindowHandle window);

@@ -318,41 +318,89 @@ for how in cancel escape; do
     stop_x
 done
 
-echo "== Enter is OK wherever the focus is"
-start_x 1024x768
-open_dialog
-click_du 199 80                  # the focus on the colour check box
-xdotool key Return
-finish 3
-check "Enter: exit 0 (got $rc)" [ "$rc" = 0 ]
-check "Enter saves like OK" [ "$(stored onColor) $(stored Quality)" = "1 40" ]
-stop_x
-
-echo "== the link buttons hand their links to xdg-open and leave the dialog open"
-start_x 1024x768
-mkdir -p "$case_dir/bin"
-cat >"$case_dir/bin/xdg-open" <<SCRIPT
+# A stand-in for xdg-open that records each call's arguments in $case_dir/opened
+# and its open descriptors in $case_dir/fds; on PATH in $case_dir/bin.
+fake_link_opener() {
+    mkdir -p "$case_dir/bin"
+    cat >"$case_dir/bin/xdg-open" <<SCRIPT
 #!/bin/sh
 printf '%s|%s\n' "\$#" "\$1" >>"$case_dir/opened"
 ls -l /proc/\$\$/fd >>"$case_dir/fds"
 SCRIPT
-chmod +x "$case_dir/bin/xdg-open"
+    chmod +x "$case_dir/bin/xdg-open"
+}
+# The links the build was configured with.
+cache=$(dirname "$quillane")/CMakeCache.txt
+mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/null)
+mail_link=${mail_link:-mailto:quillane@example.org}
+web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
+web_link=${web_link:-https://example.org/}
+
+echo "== Enter presses the push button that has the focus, and OK from any other control"
+# Tab stops in template order from the Quality bar, which has the focus at
+# first: 4 the resolution list, 6 the colour check box, 8 OK, 9 Cancel,
+# 10 the web link, 11 the mail link. The Right arrow first steps Quality
+# from 40 to 45, so that a save shows.
+for case in "0 ok" "4 ok" "6 ok" "8 ok" "9 cancel" "10 web" "11 mail"; do
+    set -- $case
+    tabs=$1 expect=$2
+    start_x 1024x768
+    fake_link_opener
+    PATH=$case_dir/bin:$PATH open_dialog
+    xdotool key Right
+    for ((n = 0; n < tabs; n++)); do xdotool key Tab; done
+    xdotool key Return; sleep 0.5
+    case $expect in
+    ok|cancel)
+        finish 3
+        check "Enter after $tabs tabs closes the dialog with exit 0 (got $rc)" [ "$rc" = 0 ]
+        if [ $expect = ok ]; then
+            check "Enter after $tabs tabs saves like OK (Quality '$(stored Quality)')" [ "$(stored Quality) $(stored Res)" = "45 1" ]
+        else
+            check "Enter on Cancel writes nothing" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+        fi
+        check "Enter after $tabs tabs opens no link" [ ! -e "$case_dir/opened" ] ;;
+    *)
+        link=$mail_link; [ $expect = web ] && link=$web_link
+        check "Enter on the $expect button opens its link (got '$(cat "$case_dir/opened" 2>/dev/null)')" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|$link" ]
+        check "Enter on the $expect button leaves the dialog open" dialog_shown
+        xdotool key Escape
+        finish 3
+        check "the $expect link writes no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ] ;;
+    esac
+    stop_x
+done
+
+echo "== the link buttons hand their links to xdg-open and leave the dialog open"
+start_x 1024x768
+fake_link_opener
 PATH=$case_dir/bin:$PATH open_dialog
 click_du 57 141                  # the mail button
 click_du 166 141                 # the web button
 sleep 0.5
-# The links the build was configured with.
-cache=$(dirname "$quillane")/CMakeCache.txt
-mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/null)
-web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
-check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|${mail_link:-mailto:quillane@example.org}
-1|${web_link:-https://example.org/}" ]
+check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|$mail_link
+1|$web_link" ]
 inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
 check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
 check "the dialog stays open" dialog_shown
 click_du 154 163                 # Cancel
 finish 3
 check "links write no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+stop_x
+
+echo "== under a window manager that maximises windows the dialog keeps its fixed size"
+start_x 1024x768 wm
+open_dialog
+read -r dw dh < <(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+check "the dialog is ${dw}x${dh}, its own size, not the screen's" [ "$dw" -lt 1024 -a "$dh" -lt 768 ]
+check "it is marked as a dialog" sh -c "xprop -id $dialog _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG"
+check "it is transient for its owner" sh -c "xprop -id $dialog WM_TRANSIENT_FOR | grep -q 'window id'"
+check "its size is fixed" sh -c "xprop -id $dialog WM_NORMAL_HINTS | grep -q 'minimum size: $dw by $dh' && xprop -id $dialog WM_NORMAL_HINTS | grep -q 'maximum size: $dw by $dh'"
+shot "$case_dir/wm.png"
+save_shot "$case_dir/wm.png" linux-dialog-matchbox.png
+xdotool key Escape
+finish 3
+check "Escape under the window manager: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
 
 echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"
