@@ -1,6 +1,6 @@
 // The Linux host window: an SDL window on the X11 driver, hidden until the
 // display takes it full-screen, or the window that xscreensaver hands over
-// in XSCREENSAVER_WINDOW.
+// in XSCREENSAVER_WINDOW or on the command line (given_window.h).
 #pragma once
 
 #include "platform/messages.h"

@@ -10,8 +10,7 @@ set -uo pipefail
 quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
 work=$(mktemp -d /tmp/quillane-e2e.XXXXXX)
-failures=0
-passes=0
+source "$(dirname "$0")/checks.sh"
 xvfb_pid=
 wm_pid=
 app_pid=
@@ -23,23 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-not() { ! "$@"; }
-check() { # description, command...
-    local what=$1; shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-
-# start_x WIDTHxHEIGHT [wm]: a fresh server (and window manager), a fresh store.
+# start_x WIDTHxHEIGHT [wm] [depth]: a fresh server (and window manager), a fresh store.
 start_x() {
-    local fifo=$work/displayfd
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -br 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number
-    read -r -t 10 number <"$fifo" || { echo "Xvfb did not start"; exit 1; }
-    export DISPLAY=:$number
+    start_server Xvfb -screen 0 "${1}x${3:-24}" -nolisten tcp -noreset -br
+    xvfb_pid=$server_pid
+    export DISPLAY=$server_display
     if [ "${2:-}" = wm ]; then
         matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
         wm_pid=$!
@@ -55,16 +42,6 @@ stop_x() {
     [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; }
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
     wm_pid= xvfb_pid=
-}
-
-# wait_for SECONDS command...: true once the command succeeds.
-wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for ((i = 0; i < limit; i++)); do
-        "$@" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # start ARGS...: the program in the background, its output in $out.
@@ -86,18 +63,11 @@ finish() {
 }
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-# The id of the mapped top-level window with exactly this name.
-window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
-mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
-saver_shown() { local w; w=$(window_named Quillane); [ -n "$w" ] && mapped "$w"; }
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
-dialog_shown() { local w; w=$(dialog_window); [ -n "$w" ] && mapped "$w"; }
+dialog_shown() { mapped "$(dialog_window)"; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
 shot() { import -window root "$1"; }
-# Mean brightness of an image, 0 to 1.
-brightness() { convert "$1" -colorspace gray -format "%[fx:mean]" info:; }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }
 
 # -- the run -----------------------------------------------------------------
@@ -134,6 +104,40 @@ check "a move of one pixel keeps it running" alive
 xdotool mousemove --sync 420 300
 finish 3
 check "a pointer move on that window ends it with 0 (got $rc)" [ "$rc" = 0 ]
+stop_x
+
+echo "== --window-id: each process draws in the window it is given, beside the lock holder"
+start_x 1024x768
+start /c                                   # holds the single-instance lock
+dialog_pid=$app_pid
+wait_for 5 dialog_shown
+pids=() windows=()
+for place in "0 20 400" "1 520 400"; do
+    set -- $place
+    xlogo -title "logo$1" -geometry "400x300+$2+$3" >/dev/null 2>&1 &
+    pids+=($!)
+    # The logo widget's own window, which fills the top-level one.
+    top=$(wait_for_output 5 window_named "logo$1")
+    windows+=("$(xwininfo -children -id "$top" | awk '/child(ren)?:$/ { getline; print $1 }')")
+done
+# xscreensaver-settings appends "--window-id 0x..." to the command; hacks take -window-id too.
+"$quillane" /s --window-id "${windows[0]}" >"$case_dir/given0" 2>&1 &
+pids+=($!); given=($!)
+"$quillane" /s -window-id "$(printf '%d' "${windows[1]}")" >"$case_dir/given1" 2>&1 &
+pids+=($!); given+=($!)
+sleep 2
+for i in 0 1; do
+    check "the process given window $i runs beside the lock holder" kill -0 "${given[$i]}"
+    read -r wx wy ww wh < <(xwininfo -id "${windows[$i]}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i.png"
+    save_shot "$case_dir/given$i.png" linux-window-id-$i.png
+    check "window $i shows a figure ($(colours "$case_dir/given$i.png") colours where xlogo has 2)" [ "$(colours "$case_dir/given$i.png")" -gt 2 ]
+    check "window $i is mostly black, as the saver draws it" awk -v b="$(brightness "$case_dir/given$i.png")" 'BEGIN { exit !(b > 0.002 && b < 0.5) }'
+done
+check "no window of its own is shown" not saver_shown
+check "the lock holder still runs" kill -0 "$dialog_pid"
+kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null
+finish 0
 stop_x
 
 echo "== pointer: 2 mode pixels per axis keep the run going, 3 end it"
@@ -412,5 +416,4 @@ finish 3
 check "Res outside the table: OK stores -1 (got $(stored Res))" [ "$(stored Res)" = -1 ]
 stop_x
 
-echo "$passes checks passed, $failures failed"
-[ "$failures" = 0 ]
+report
