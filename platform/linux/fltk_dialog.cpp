@@ -1,5 +1,7 @@
-// The settings dialog on Linux: FLTK 1.3 renders the shared template (its
-// controls, ids, texts, order and places in dialog units) and turns widget
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the settings dialog on Linux: FLTK 1.3 renders the shared template
+// (its controls, ids, texts, order and places in dialog units) and turns widget
 // events into WM_INITDIALOG, WM_HSCROLL and WM_COMMAND for the shared dialog
 // procedure, whose control calls it serves. As with the Windows dialog
 // manager, Enter presses the push button that has the focus (Cancel, a link)
@@ -10,6 +12,12 @@
 // Dialog units become pixels as Windows converts them, with the base units
 // measured from the dialog's font (DejaVu Sans through Xft at size 11:
 // 7 x 14 pixels, where every Russian caption fits its control).
+//
+// Limits: its owner, the host window, stays hidden (unmapped) while the
+// dialog is shown; it needs an X display, and without one it acts as Cancel.
+//
+// Libraries: FLTK 1.3 (with Xft fonts), Xlib; posix_spawn for the links
+// (xdg-open).
 #include "app/settings_dialog.h"
 
 #include <FL/Fl.H>

@@ -1,3 +1,12 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the given window (given_window.h): the command line's
+// -window-id/--window-id (also --window-id=ID) before XSCREENSAVER_WINDOW;
+// an id in decimal, octal or 0x hexadecimal.
+//
+// Limits: the first -window-id on the command line counts.
+//
+// Libraries: the C library.
 #include "platform/linux/given_window.h"
 
 #include <cerrno>

@@ -1,6 +1,8 @@
-// The single-instance test on Linux: an exclusive flock on a lock file named
-// after the product, held until the process ends. The kernel frees the lock
-// when the process dies in any way, and only one of any number of
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the single-instance test on Linux: an exclusive flock on a lock
+// file named after the product, held until the process ends. The kernel frees
+// the lock when the process dies in any way, and only one of any number of
 // simultaneous starts can win it.
 //
 // The lock lives where only the user can write: $XDG_RUNTIME_DIR, or else
@@ -13,6 +15,12 @@
 // A process given a window of xscreensaver's to draw in (one per monitor)
 // takes no lock and is not refused by one: the lock guards the screen that
 // a standalone start takes, and xscreensaver's screen is xscreensaver's.
+//
+// Limits: the lock is per user and per lock directory: two sessions with
+// different XDG_RUNTIME_DIR (or one with it and one without) do not see each
+// other.
+//
+// Libraries: the C library (open, openat, flock).
 #include "app/startup.h"
 
 #include <cerrno>
