@@ -159,11 +159,85 @@ for case in "640x480 1" "1280x960 2"; do
     stop_x
 done
 
+echo "== Res 0 (320x240) and 2 (800x600) on a real screen: every mode pixel a block of screen pixels"
+# Screens at a whole multiple of the mode: 320x240 at 4, 800x600 at 2. A run
+# at any other mode (640x480 scales by 2 and 2.5 there) breaks the blocks.
+for case in "0 1280x960 4" "2 1600x1200 2"; do
+    set -- $case
+    res=$1 scale=$3
+    start_x "$2" wm
+    mkdir -p "$store"; printf '%s\0' "$res" >"$store/Res"
+    start /s
+    check "Res $res: the saver window is shown" wait_for 5 saver_shown
+    sleep 1
+    shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
+    save_shot "$case_dir/a.png" linux-saver-res$res.png
+    check "Res $res: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $res: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
+    convert "$case_dir/a.png" -sample "$((100 / scale))%" -sample "$((100 * scale))%" "$case_dir/blocks.png"
+    off=$(differing_pixels "$case_dir/a.png" "$case_dir/blocks.png")
+    check "Res $res: every mode pixel is a ${scale}x$scale block ($off screen pixels are not)" [ "$off" = 0 ]
+    xdotool key q
+    finish 3
+    check "Res $res: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
+    stop_x
+done
+
+echo "== Res 3 (640x480x16) on a 16-bit display"
+start_x 640x480 wm 16
+check "the server runs at depth 16" sh -c "xdpyinfo | grep -q 'depth of root window:.*16 planes'"
+mkdir -p "$store"; printf '3\0' >"$store/Res"
+start /s
+check "16 bits: the saver window is shown" wait_for 5 saver_shown
+sleep 1
+shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
+save_shot "$case_dir/a.png" linux-saver-16bit.png
+check "16 bits: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+check "16 bits: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
+# The picture is Zoom (80 %) of the mode, centred: 512x384 at (64, 48). A
+# figure drawn with the wrong pixel size or row length spills out of it.
+read -r bx by bw bh < <(convert "$case_dir/a.png" -trim -format "%X %Y %w %h" info: | tr -d '+')
+check "16 bits: the figure ${bw}x$bh+$bx+$by lies in the picture's place" \
+    [ "$bx" -ge 64 -a "$by" -ge 48 -a $((bx + bw)) -le 576 -a $((by + bh)) -le 432 -a "$bw" -gt 50 -a "$bh" -gt 50 ]
+# Every point is a 16-bit value with two equal bytes (V x 0x0101) in the
+# display's own layout, RGB565 here: each colour on the screen must be one.
+read -r shades unequal < <(convert "$case_dir/a.png" -unique-colors -depth 8 txt:- | awk -F'[(),]+' '
+    NR > 1 { v = int($3 / 8) * 2048 + int($4 / 4) * 32 + int($5 / 8); n++; if (int(v / 256) != v % 256) bad++ }
+    END { print n, bad + 0 }')
+check "16 bits: each of the $shades colours is a 565 value of two equal bytes ($unequal are not)" [ "$shades" -gt 2 -a "$unequal" = 0 ]
+xdotool key q
+finish 3
+check "16 bits: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
+stop_x
+
+echo "== the focus goes back to the window that had it"
+# Without a window manager the focus itself is the foreground; the saver's
+# window takes it, and when the saver's window is gone the server would give
+# it to the root, not to the window that had it.
+start_x 800x600
+xlogo -title before -geometry 200x150+10+10 >/dev/null 2>&1 &
+logo_pid=$!
+before=$(wait_for_output 5 window_named before)
+wait_for 5 mapped "$before"
+xdotool windowfocus --sync "$before"
+focus() { printf '0x%x' "$(xdotool getwindowfocus -f)"; }
+check "the other window has the focus first (focus $(focus), window $before)" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
+start /s
+wait_for 5 saver_shown; sleep 0.5
+check "the saver takes the focus during the run (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$(window_named Quillane)")" ]
+xdotool key q
+finish 3
+check "focus: the run ends with the key's code (got $rc)" [ "$rc" = 81 ]
+check "the other window has the focus again (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
+kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
+stop_x
+
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
     start_x 1024x768 $wm
     start /s
-    wait_for 5 saver_shown; sleep 0.5
+    check "destroyed window${wm:+ (with a window manager)}: the saver is shown first" wait_for 5 saver_shown
+    sleep 0.5
     xdotool windowclose "$(window_named Quillane)"
     finish 3
     check "destroyed window${wm:+ (with a window manager)}: exit 0 (got $rc)" [ "$rc" = 0 ]
