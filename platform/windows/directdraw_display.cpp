@@ -77,6 +77,9 @@ void reportFailure(HRESULT code)
     closeDisplay();
     char text[displayFailureTextSize];
     displayFailureText(static_cast<uint32_t>(code), text);
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK. The program ends after the box.
+    ShowCursor(TRUE);
     // The "W" box shows the same text on every code page.
     MessageBoxW(static_cast<HWND>(hostProcess.window), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
 }

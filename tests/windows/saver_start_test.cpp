@@ -87,6 +87,12 @@ TEST_F(SaverStart, ADisplayThatCannotOpenIsReportedAndTheProgramEndsWithZero)
 
     EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "the program must wait for the message to be closed";
+    // The run hid the cursor before it opened the display; it is shown
+    // again over the message, so that OK can be aimed at.
+    CURSORINFO cursor = {};
+    cursor.cbSize = sizeof cursor;
+    ASSERT_TRUE(GetCursorInfo(&cursor));
+    EXPECT_TRUE(cursor.flags & CURSOR_SHOWING) << "the cursor is hidden over the message";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(waitForExit(saver, timeout), 0);
 }
