@@ -14,7 +14,7 @@ std::wstring saverPath()
     return path;
 }
 
-SaverProcess startSaver(const std::wstring& argumentText)
+SaverProcess startSaver(const std::wstring& argumentText, bool suspended)
 {
     SaverProcess process;
     const std::wstring path = saverPath();
@@ -23,7 +23,8 @@ SaverProcess startSaver(const std::wstring& argumentText)
         commandLine += L" " + argumentText;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    const DWORD flags = suspended ? CREATE_SUSPENDED : 0;
+    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
                                      nullptr, &startup, &process.info) != 0;
     return process;
 }

@@ -12,8 +12,9 @@ struct SaverProcess {
     bool started = false;
 };
 
-// Starts quillane.scr with the argument text (empty for none).
-SaverProcess startSaver(const std::wstring& argumentText);
+// Starts quillane.scr with the argument text (empty for none); with
+// suspended, its thread waits for ResumeThread.
+SaverProcess startSaver(const std::wstring& argumentText, bool suspended = false);
 // The exit code once the process has ended within timeoutMs, else -1 (and
 // the process is ended). Closes the process handles.
 long waitForExit(SaverProcess& process, DWORD timeoutMs);
