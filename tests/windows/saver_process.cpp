@@ -2,10 +2,12 @@
 
 #include "platform/windows/win32_text.h"
 
-std::wstring saverPath()
+std::wstring saverPath() { return windowsPath(QUILLANE_SCR_PATH); }
+
+std::wstring windowsPath(const char* buildPath)
 {
     // A Unix path under Wine: drive Z: is the root of the file system.
-    std::wstring path = wideFromUtf8(QUILLANE_SCR_PATH);
+    std::wstring path = wideFromUtf8(buildPath);
     if (!path.empty() && path[0] == L'/')
         path = L"Z:" + path;
     for (wchar_t& c : path)

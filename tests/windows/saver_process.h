@@ -4,6 +4,8 @@
 
 #include <string>
 
+// The Windows path of a file of the build (a Unix path under Wine).
+std::wstring windowsPath(const char* buildPath);
 // The Windows path of quillane.scr (the build's own, given at compile time).
 std::wstring saverPath();
 
