@@ -13,12 +13,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/linux/sdl_display.h"
 #include "app/host_window.h"
+#include "platform/linux/given_window.h"
 #include "platform/linux/icon_image.h"
 #include "platform/window.h"
 #include "platform/linux/sdl_keys.h"
@@ -77,23 +77,6 @@ int watchRawEvents(void*, SDL_Event* event)
     return 0;
 }
 
-// The window that xscreensaver gives its hacks, when the environment names one.
-Window xscreensaverWindow()
-{
-    const char* text = std::getenv("XSCREENSAVER_WINDOW");
-    if (!text || !*text)
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long id = std::strtoul(text, &end, 0);
-    if (errno != 0 || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "quillane: XSCREENSAVER_WINDOW=\"%s\" is not a window id, making a window of its own\n",
-                     text);
-        return 0;
-    }
-    return id;
-}
-
 // A window made by another program sends this program's connection no
 // input until it asks for it.
 void selectForeignInput(const X11Window& x)
@@ -121,7 +104,7 @@ void setIcon(SDL_Window* window)
 
 SDL_Window* makeWindow()
 {
-    const Window foreign = xscreensaverWindow();
+    const Window foreign = givenWindow();
     if (foreign) {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(foreign)));
@@ -129,8 +112,7 @@ SDL_Window* makeWindow()
             sdlHost.foreignWindow = true;
             return window;
         }
-        std::fprintf(stderr, "quillane: cannot use the window 0x%lx of XSCREENSAVER_WINDOW: %s\n", foreign,
-                     SDL_GetError());
+        std::fprintf(stderr, "quillane: cannot use the given window 0x%lx: %s\n", foreign, SDL_GetError());
         return nullptr;
     }
     // Made at the desktop's size at its origin, so that without a window
@@ -250,6 +232,11 @@ bool windowLost()
 SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.hostWindow); }
 
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
+
+unsigned long x11WindowId(WindowHandle window)
+{
+    return window ? x11WindowOf(static_cast<SDL_Window*>(window)).window : 0;
+}
 
 bool hostWindowLost()
 {
