@@ -146,7 +146,7 @@ HostMessage keyMessage(const SDL_KeyboardEvent& key)
         bits |= 1u << 31;
     const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
                                   : (system ? messageSysKeyUp : messageKeyUp);
-    return {hostProcess.window, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+    return {hostProcess.hostWindow, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
 }
 
 // Like Windows, a mouse move reports where the pointer is when the message
@@ -175,7 +175,7 @@ HostMessage mouseMoveMessage(const SDL_MouseMotionEvent& motion)
         buttons |= 0x0010; // MK_MBUTTON
     // Later moves already queued are this same position.
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    return {hostProcess.window, messageMouseMove, buttons, pointParam(x, y)};
+    return {hostProcess.hostWindow, messageMouseMove, buttons, pointParam(x, y)};
 }
 
 HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
@@ -187,7 +187,7 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
         message = messageMiddleButtonDown;
     if (button.type == SDL_MOUSEBUTTONUP)
         message += messageLeftButtonUp - messageLeftButtonDown;
-    return {hostProcess.window, message, 0, pointParam(button.x, button.y)};
+    return {hostProcess.hostWindow, message, 0, pointParam(button.x, button.y)};
 }
 
 HostMessage translate(const SDL_Event& event)
@@ -202,16 +202,16 @@ HostMessage translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         return buttonMessage(event.button);
     case SDL_MOUSEWHEEL:
-        return {hostProcess.window, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
+        return {hostProcess.hostWindow, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
                 0};
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            return {hostProcess.window, messageClose, 0, 0};
+            return {hostProcess.hostWindow, messageClose, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            return {hostProcess.window, messagePaint, 0, 0};
-        return {hostProcess.window, messageNull, 0, 0};
+            return {hostProcess.hostWindow, messagePaint, 0, 0};
+        return {hostProcess.hostWindow, messageNull, 0, 0};
     default:
-        return {hostProcess.window, messageNull, 0, 0};
+        return {hostProcess.hostWindow, messageNull, 0, 0};
     }
 }
 
@@ -229,7 +229,7 @@ bool windowLost()
 
 } // namespace
 
-SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.window); }
+SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.hostWindow); }
 
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
 
@@ -272,7 +272,7 @@ bool createHostWindow(void*, int32_t)
     SDL_Window* window = makeWindow();
     if (!window)
         return false;
-    hostProcess.window = window;
+    hostProcess.hostWindow = window;
     // hostDC: not needed on this platform (the display draws on the window itself).
     if (!sdlHost.foreignWindow)
         setIcon(window);
@@ -306,13 +306,13 @@ bool retrieveMessage(HostMessage& message)
     }
     if (!sdlHost.lossReported && windowLost()) {
         sdlHost.lossReported = true;
-        message = {hostProcess.window, messageDestroy, 0, 0};
+        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
         return true;
     }
     SDL_Event event;
     // The window is never validated, so on Windows a paint message is always
     // there when nothing else is: frames go on without input.
-    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.window, messagePaint, 0, 0};
+    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
     return true;
 }
 
