@@ -47,7 +47,7 @@ BITMAPINFO bitmapHeader(int32_t width, int32_t height, int32_t bitsPerPixel)
 HBITMAP createDisplayBitmap(int32_t width, int32_t height, const void* pixels)
 {
     const BITMAPINFO info = bitmapHeader(width, height, display.mode.bitsPerPixel);
-    return CreateDIBitmap(static_cast<HDC>(hostProcess.deviceContext), &info.bmiHeader, CBM_INIT, pixels, &info,
+    return CreateDIBitmap(static_cast<HDC>(hostProcess.hostDC), &info.bmiHeader, CBM_INIT, pixels, &info,
                           DIB_RGB_COLORS);
 }
 
@@ -119,7 +119,7 @@ void reportFailure(HRESULT code)
     // again so that the user can aim at OK. The program ends after the box.
     ShowCursor(TRUE);
     // The "W" box shows the same text on every code page.
-    MessageBoxW(static_cast<HWND>(hostProcess.window), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+    MessageBoxW(static_cast<HWND>(hostProcess.hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
 }
 
 } // namespace

@@ -66,8 +66,8 @@ bool createHostWindow(void* moduleInstance, int32_t showCommand)
         return false;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostProcess.deviceContext = GetDC(window);
-    hostProcess.window = window;
+    hostProcess.hostDC = GetDC(window);
+    hostProcess.hostWindow = window;
     return true;
 }
 

@@ -128,8 +128,8 @@ protected:
                                  nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
-        hostProcess.window = window;
-        hostProcess.deviceContext = GetDC(window);
+        hostProcess.hostWindow = window;
+        hostProcess.hostDC = GetDC(window);
         mode = DisplayMode{640, 480, GetParam()};
         ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
@@ -137,11 +137,11 @@ protected:
     {
         closeDisplay();
         if (window) {
-            ReleaseDC(window, static_cast<HDC>(hostProcess.deviceContext));
+            ReleaseDC(window, static_cast<HDC>(hostProcess.hostDC));
             DestroyWindow(window);
         }
-        hostProcess.window = nullptr;
-        hostProcess.deviceContext = nullptr;
+        hostProcess.hostWindow = nullptr;
+        hostProcess.hostDC = nullptr;
     }
     HWND window = nullptr;
     DisplayMode mode;
