@@ -3,7 +3,8 @@
 # bytes and length, and environments without a home, a configuration
 # directory or a usable runtime (lock) directory. In every case the program
 # takes the mode its argument text gives, or exits 0 with at most a one-line
-# message; it never dies of a signal and never hangs. Each case gets its own
+# message (and one more line that tells of a save that failed); it never
+# dies of a signal and never hangs. Each case gets its own
 # Xvfb and its own directories; xdotool ends the saver (a key) and the
 # settings dialog (Escape for Cancel, Return for OK). Where the settings
 # cannot be saved, OK shows a message box that says so, the dialog stays
@@ -107,8 +108,10 @@ run_case() {
   fi
   app_pid=
   check "$name: exits with $expected (got $rc)" [ "$rc" = "$expected" ]
-  local lines; lines=$(wc -l <"$out")
-  check "$name: at most one line of output (got $lines: $(head -c 300 "$out" | tr '\n' '|'))" [ "$lines" -le 1 ]
+  # One line more where OK reports a save that failed.
+  local lines limit=1; lines=$(wc -l <"$out")
+  [ "$mode" = ok ] && refuses_save "$setup" && limit=2
+  check "$name: at most $limit line(s) of output (got $lines: $(head -c 300 "$out" | tr '\n' '|'))" [ "$lines" -le "$limit" ]
   if [ "$mode" = ok ]; then
     check "$name: OK left the store's directory as a store or untouched" store_sound "$dir"
     if refuses_save "$setup"; then
