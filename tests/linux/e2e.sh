@@ -382,14 +382,15 @@ click_du 70 163                  # OK
 check "a message box appears" wait_for 5 box_shown
 box=$(box_window)
 check "its title is \"$box_title\"" [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "$box_title" ]
-transient=$(xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | awk '{ print $NF }')
+transient=$([ -n "$box" ] && xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | awk '{ print $NF }')
 check "it is transient for the dialog (got '$transient')" [ "$((transient))" = "$((dialog))" ]
 check "the dialog stays open under it" dialog_shown
 sleep 0.3
 shot "$case_dir/save-failure.png"
 save_shot "$case_dir/save-failure.png" linux-save-failure.png
-box_geometry=$(xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
-convert "$case_dir/save-failure.png" -crop "$box_geometry" +repage "$case_dir/box.png"
+# (xwininfo -id with no id would wait for a click.)
+box_geometry=$([ -n "$box" ] && xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
+convert "$case_dir/save-failure.png" -crop "${box_geometry:-1x1+0+0}" +repage "$case_dir/box.png"
 check "the message box shows its text" awk -v b="$(brightness "$case_dir/box.png")" 'BEGIN { exit !(b > 0.3 && b < 0.97) }'
 expected="quillane: Не удалось сохранить настройки. $reason $store/Zoom: $why"
 check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
