@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+Settings settings;
+
 const char* const settingsLoadOrder[8] = {"LifeTimeOneFig", "Zoom", "Quality", "Brightness",
                                           "IntensityDeformation", "Res", "on3D", "onColor"};
 const char* const settingsSaveOrder[8] = {"Zoom", "Quality", "LifeTimeOneFig", "Brightness",

@@ -12,6 +12,7 @@
 #include "app/dialog_template.h"
 #include "core/settings.h"
 #include "app/settings_dialog.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 
@@ -23,7 +24,7 @@ class SettingsDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         fakeActiveDialog = &dialog;
     }
     void TearDown() override { fakeActiveDialog = nullptr; }
@@ -320,7 +321,7 @@ TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
     EXPECT_EQ(dialog.links[0].link, contactMailLink);
     EXPECT_EQ(dialog.links[0].showCommand, showNormal);
     EXPECT_EQ(dialog.links[1].link, contactWebLink);
-    EXPECT_EQ(dialog.links[1].showCommand, showHidden);
+    EXPECT_EQ(dialog.links[1].showCommand, showNormal) << "a link opened hidden can look as if nothing happened";
     EXPECT_EQ(std::string(contactMailLink).rfind("mailto:", 0), 0u);
     EXPECT_FALSE(dialog.ended);
     EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);

@@ -14,12 +14,14 @@ separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
 
 add_library(quillane_linux OBJECT
   platform/linux/instance_lock.cpp
+  platform/linux/given_window.cpp
   platform/linux/x11_errors.cpp
   platform/linux/x11_foreground.cpp
   platform/linux/sdl_keys.cpp
   platform/linux/sdl_host_window.cpp
   platform/linux/icon_image.cpp
   platform/linux/sdl_display.cpp
+  platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
 )
 target_link_libraries(quillane_linux PUBLIC quillane_app PkgConfig::SDL2 PkgConfig::X11)

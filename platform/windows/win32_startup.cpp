@@ -1,19 +1,36 @@
-// Start-up's Win32 calls: the instance test, the foreground window and the
-// taskbar, the host window's class and window, and the quit message.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: start-up's Win32 calls: the instance test, the foreground window
+// and the taskbar, the host window's class and window, and the quit message.
+//
+// Limits: none.
+//
+// Libraries: user32, gdi32 (GetDC).
 #include <windows.h>
 
 #include "app/host_window.h"
 #include "app/startup.h"
 #include "platform/windows/win32_host.h"
 
-HINSTANCE hostInstance = nullptr;
+Win32Process win32Process;
 
 namespace {
 constexpr char hostName[] = "Quillane"; // the class name and the window title
 constexpr WORD hostIconResource = 104;
+// One per session (and so per user): made by the first instance and held
+// until it ends, so two starts at the same moment cannot both pass the
+// window test, which sees a window only some steps after it is made.
+constexpr char instanceMutexName[] = "Local\\Quillane.SingleInstance";
 } // namespace
 
-bool otherInstanceRunning() { return FindWindowA(hostName, hostName) != nullptr; }
+bool otherInstanceRunning()
+{
+    win32Process.instanceMutex = CreateMutexA(nullptr, FALSE, instanceMutexName);
+    const DWORD made = GetLastError();
+    if (made == ERROR_ALREADY_EXISTS || (!win32Process.instanceMutex && made == ERROR_ACCESS_DENIED))
+        return true; // another instance holds it (access denied: under a stricter account)
+    return FindWindowA(hostName, hostName) != nullptr;
+}
 
 WindowHandle foregroundWindow() { return GetForegroundWindow(); }
 
@@ -42,15 +59,15 @@ void registerHostClass(void* moduleInstance)
 
 bool createHostWindow(void* moduleInstance, int32_t showCommand)
 {
-    hostInstance = static_cast<HINSTANCE>(moduleInstance);
+    win32Process.instance = static_cast<HINSTANCE>(moduleInstance);
     const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
-                                        nullptr, nullptr, hostInstance, nullptr);
+                                        nullptr, nullptr, win32Process.instance, nullptr);
     if (!window)
         return false;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostDC = GetDC(window);
-    hostWindow = window;
+    hostProcess.hostDC = GetDC(window);
+    hostProcess.hostWindow = window;
     return true;
 }
 
