@@ -1,13 +1,18 @@
 // The Linux entry point: the arguments, joined by single spaces, are the
 // argument text of the shared start-up ("quillane /s" runs the saver,
-// "quillane" or "quillane /c" opens the settings dialog).
+// "quillane" or "quillane /c" opens the settings dialog). --help and
+// --version, each alone, print their text instead.
+#include <cstdio>
 #include <string>
 
 #include "app/startup.h"
 #include "app/settings_dialog.h"
+#include "platform/linux/program_information.h"
 
 int main(int argc, char** argv)
 {
+    if (const char* information = programInformation(argc, argv))
+        return std::fputs(information, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     std::string argumentText;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
