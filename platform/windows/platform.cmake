@@ -51,6 +51,8 @@ add_executable(quillane-scr WIN32 platform/windows/main.cpp resources/quillane.r
 target_include_directories(quillane-scr PRIVATE ${CMAKE_BINARY_DIR}/resources)
 target_link_libraries(quillane-scr PRIVATE quillane_win32 quillane_system_clock quillane_store)
 set_target_properties(quillane-scr PROPERTIES OUTPUT_NAME quillane SUFFIX .scr)
+# Stripped when linked, so that the download holds the very file the tests ran.
+target_link_options(quillane-scr PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 
 if(QUILLANE_TESTS)
   enable_testing()

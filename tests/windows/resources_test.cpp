@@ -329,20 +329,36 @@ TEST_F(SaverManifest, SupportsWindowsSevenToEleven)
 
 TEST_F(SaverManifest, BringsCommonControlsSix)
 {
+    // The second assembly of the context (the first is the program's own) is
+    // the one the dependency resolved to.
+    DWORD index = 2;
+    SIZE_T needed = 0;
+    QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &needed);
+    ASSERT_GT(needed, sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION));
+    std::string buffer(needed, '\0');
+    ASSERT_TRUE(QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(),
+                             needed, &needed));
+    const auto* assembly = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+    ASSERT_NE(assembly->lpAssemblyEncodedAssemblyIdentity, nullptr);
+    const std::wstring identity = assembly->lpAssemblyEncodedAssemblyIdentity;
+    EXPECT_NE(identity.find(L"Microsoft.Windows.Common-Controls"), std::wstring::npos) << "assembly identity does not match";
+    EXPECT_NE(identity.find(L"version=\"6.0."), std::wstring::npos) << "not version 6.0.x";
+
+    // With the context active, the library and the dialog's control classes
+    // are redirected to version 6.
     ULONG_PTR cookie = 0;
     ASSERT_TRUE(ActivateActCtx(context, &cookie));
-    const HMODULE controls = LoadLibraryW(L"comctl32.dll");
+    ACTCTX_SECTION_KEYED_DATA library{};
+    library.cbSize = sizeof library;
+    const BOOL libraryRedirected =
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &library);
+    ACTCTX_SECTION_KEYED_DATA button{};
+    button.cbSize = sizeof button;
+    const BOOL buttonRedirected =
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_WINDOW_CLASS_REDIRECTION, L"Button", &button);
     DeactivateActCtx(0, cookie);
-    ASSERT_NE(controls, nullptr);
-    struct VersionInfo {
-        DWORD size, major, minor, build, platform;
-    } version{sizeof(VersionInfo), 0, 0, 0, 0};
-    using GetVersion = HRESULT(WINAPI*)(VersionInfo*);
-    const auto getVersion = reinterpret_cast<GetVersion>(GetProcAddress(controls, "DllGetVersion"));
-    ASSERT_NE(getVersion, nullptr);
-    ASSERT_EQ(getVersion(&version), S_OK);
-    EXPECT_EQ(version.major, 6u);
-    FreeLibrary(controls);
+    EXPECT_TRUE(libraryRedirected);
+    EXPECT_TRUE(buttonRedirected);
 }
 
 } // namespace
