@@ -5,8 +5,6 @@
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
 
-WindowHandle savedForeground = nullptr;
-
 RunMode chooseRunMode(const char* argumentText)
 {
     if (argumentText[0] == '\0')
@@ -25,6 +23,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
         return 0;
     const RunMode mode = chooseRunMode(argumentText);
 
+    WindowHandle& savedForeground = hostProcess.savedForeground;
     savedForeground = foregroundWindow();
     const WindowHandle taskbar = taskbarWindow();
     if (savedForeground && savedForeground == taskbar)
@@ -37,10 +36,10 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
 
     switch (mode) {
     case RunMode::settingsDialog:
-        showSettingsDialog(hostWindow);
+        showSettingsDialog(hostProcess.window);
         break;
     case RunMode::animation:
-        if (!runAnimation())
+        if (!runAnimation(settings))
             return 0;
         break;
     case RunMode::none:
@@ -49,5 +48,5 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
 
     postQuitMessage();
     setForegroundWindow(savedForeground);
-    return static_cast<int32_t>(lastMessage.wParam);
+    return static_cast<int32_t>(hostProcess.lastMessage.wParam);
 }

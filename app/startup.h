@@ -17,4 +17,3 @@ RunMode chooseRunMode(const char* argumentText);
 // The program: returns the exit code.
 int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
 
-extern WindowHandle savedForeground;

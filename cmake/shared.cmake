@@ -23,6 +23,8 @@ add_library(quillane_app STATIC
   app/dialog_template.cpp
   app/settings_dialog.cpp
   app/host_window.cpp
+  app/animation.cpp
+  app/frame_pacer.cpp
   app/animation_run.cpp
   app/startup.cpp
   app/display_failure.cpp

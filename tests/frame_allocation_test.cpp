@@ -32,8 +32,9 @@ void countBetweenPresents(const FrameImage&, int32_t, int32_t, void* context)
 
 class FrameAllocation : public testing::TestWithParam<int16_t> {
 protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
+    void SetUp() override { startFreshProcess(); }
+    void TearDown() override { startFreshProcess(); }
+    Settings settings;
 };
 
 TEST_P(FrameAllocation, NothingBetweenTheSecondAndTheLastPresent)
@@ -50,7 +51,7 @@ TEST_P(FrameAllocation, NothingBetweenTheSecondAndTheLastPresent)
     resetHeadlessRun();
     lastCounts = AllocationCounts{};
     lastCounts.allocations = ~0ull; // unchanged if the hook never stopped counting
-    ASSERT_TRUE(runAnimation());
+    ASSERT_TRUE(runAnimation(settings));
     EXPECT_EQ(headlessRun.framesPresented, window.lastCounted);
     EXPECT_EQ(lastCounts.allocations, 0u);
     EXPECT_EQ(lastCounts.releases, 0u);

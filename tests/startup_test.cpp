@@ -10,6 +10,7 @@
 #include "app/startup.h"
 #include "app/dialog_template.h"
 #include "app/settings_dialog.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
@@ -45,18 +46,18 @@ class Startup : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         fakeStartup = FakeStartup{};
         fakeStartup.foreground = &otherWindowObject;
         fakeStartup.taskbar = &taskbarObject;
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         resetHeadlessRun();
-        hostWindow = nullptr;
+        hostProcess.window = nullptr;
         // A stored Zoom shows whether the settings were loaded.
         home.writeValue("Zoom", std::string("50", 3));
     }
-    void TearDown() override { resetProcessState(); }
+    void TearDown() override { startFreshProcess(); }
 
     int32_t start(const char* text) { return startQuillane(&moduleObject, text, 5); }
 
@@ -110,7 +111,7 @@ TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
     EXPECT_EQ(start("/p 1"), 0);
     ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
     EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
-    EXPECT_EQ(savedForeground, nullptr);
+    EXPECT_EQ(hostProcess.savedForeground, nullptr);
 
     fakeStartup = FakeStartup{};
     fakeStartup.foreground = nullptr;
@@ -144,13 +145,19 @@ TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
 struct HeadlessScript {
     std::vector<HostMessage> messages;
     size_t next = 0;
+    int32_t pictureWidth = 0; // of the pictures presented
 };
+
+void notePictureWidth(const FrameImage& image, int32_t, int32_t, void* context)
+{
+    static_cast<HeadlessScript*>(context)->pictureWidth = image.width;
+}
 
 bool playScript(HostMessage& message, void* context)
 {
     auto& script = *static_cast<HeadlessScript*>(context);
     message = script.next < script.messages.size() ? script.messages[script.next++]
-                                                   : HostMessage{hostWindow, messagePaint, 0, 0};
+                                                   : HostMessage{hostProcess.window, messagePaint, 0, 0};
     return true;
 }
 
@@ -168,20 +175,56 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
         {"destroy", {{nullptr, messageDestroy, 0, 0}}, 1, 0},
     };
     for (const Case& c : cases) {
-        resetProcessState();
+        startFreshProcess();
         fakeStartup = FakeStartup{};
         HeadlessScript script{c.messages};
         headlessRun.frameLimit = 1000;
         headlessRun.retrieve = playScript;
+        headlessRun.present = notePictureWidth;
         headlessRun.context = &script;
         resetHeadlessRun();
         EXPECT_EQ(start("/s"), static_cast<int32_t>(c.exitCode)) << c.name;
         EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
         EXPECT_EQ(settings.Zoom, 50) << c.name;
-        EXPECT_EQ(pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
+        EXPECT_EQ(script.pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
         EXPECT_EQ(fakeStartup.quitPosts, 1) << c.name;
         EXPECT_EQ(fakeStartup.calls.back(), "setForegroundWindow") << c.name;
     }
+}
+
+// The platform delivers activation changes straight to the procedure while
+// the frame loop waits in its retrieval: the window is activated before the
+// first frame and loses the activation before the fourth, minimised.
+void activateThenLose(uint64_t framesPresented, void*)
+{
+    if (framesPresented == 0)
+        hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+    if (framesPresented == 3) {
+        hostWindowProc(hostProcess.window, messageActivate, 0x10000, 0);
+        hostWindowProc(hostProcess.window, messageActivateApp, 0, 0);
+    }
+}
+
+TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
+{
+    headlessRun.frameLimit = 1000;
+    headlessRun.sendDuringRetrieval = activateThenLose;
+    resetHeadlessRun();
+    EXPECT_EQ(start("/s"), 0x10000);
+    EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose retrieval saw the loss is finished";
+    EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << "the loop was woken by the posted message";
+    EXPECT_EQ(fakeStartup.quitPosts, 1);
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+}
+
+TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
+{
+    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+    EXPECT_EQ(start("/c"), 0);
+    hostWindowProc(hostProcess.window, messageActivate, 0, 0);
+    EXPECT_EQ(hostProcess.running, 1);
+    EXPECT_FALSE(headlessRun.messagePosted);
 }
 
 TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)

@@ -1,7 +1,19 @@
-// The headless platform: a display that presents into memory, a message
-// source that delivers no input and ends the run after a set number of
-// frames, and a simulated clock that follows the frames presented.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the headless run's record and hooks, for the platform's files
+// and its users: a display that presents into memory (a hook sees every
+// picture), a message source that delivers no input and ends the run after
+// a set number of frames, the simulated calendar clock of the run contract
+// (it follows the frames presented) and a simulated steady clock whose
+// sleeps take no time.
+//
+// Limits: no window, no input, no real time; nothing reaches a screen. One
+// headless run at a time (its record is process-wide, like the host's).
+//
+// Libraries: the C++ standard library only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/frame_image.h"
@@ -17,6 +29,9 @@ struct HeadlessRun {
     // Called with every presented picture and its place on the screen.
     void (*present)(const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
     void* context = nullptr;
+    // When set, every present fails as a display whose surface is missing
+    // fails: the hook is not called, though the frame counts as presented.
+    bool presentsFail = false;
     // The display failure text, when the display could not be opened.
     char failure[64] = "";
     // When set, retrieve supplies each frame's message (and its result, false
@@ -25,19 +40,28 @@ struct HeadlessRun {
     // procedure leaves to the platform.
     bool (*retrieve)(HostMessage& message, void* context) = nullptr;
     intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
+    // When set, called at the start of every retrieval with the number of
+    // frames presented: it may call the host window procedure itself, as a
+    // platform delivers sent messages (activation changes) while its
+    // retrieval waits.
+    void (*sendDuringRetrieval)(uint64_t framesPresented, void* context) = nullptr;
+    // The message wakeFrameLoop posted: the next retrieval returns it first.
+    HostMessage posted{};
+    bool messagePosted = false;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t bitmapsLive = 0;
+    // The simulated steady clock: it moves only when a sleep moves it.
+    int64_t steadyNanoseconds = 0;
+    uint64_t sleeps = 0;
 };
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, running set, no message retrieved.
+// Starts a new run: nothing presented, no message retrieved, and the host
+// process fresh, with a window of its own and running set unless the frame
+// limit is 0.
 void resetHeadlessRun();
-
-// The result code the headless display refuses a mode with (E_INVALIDARG,
-// as the Win32 display gives for a 0 x 0 x 0 mode).
-constexpr uint32_t headlessInvalidModeCode = 0x80070057u;
 
 // 64-bit FNV-1a over bytes, continuing from hash.
 constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;

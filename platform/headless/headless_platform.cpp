@@ -1,12 +1,25 @@
-// Messages, cursor and clock of the headless platform.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the messages of a run (a paint message a frame, a destroy with
+// the last, or the run's own script, after a posted wake message), the simulated calendar clock of the
+// run contract, and the simulated steady clock with its sleeps.
+//
+// Limits: no input but a script, no cursor, no real time.
+//
+// Libraries: the C++ standard library only.
 #include "platform/headless/headless.h"
 
-#include "platform/clock.h"
-#include "app/animation_run.h"
 #include "app/host_window.h"
+#include "platform/clock.h"
+#include "platform/pacing.h"
 #include "platform/window.h"
 
 HeadlessRun headlessRun;
+
+namespace {
+int headlessWindow; // stands for the host window: only its address is used
+} // namespace
 
 void resetHeadlessRun()
 {
@@ -14,8 +27,11 @@ void resetHeadlessRun()
     headlessRun.failure[0] = '\0';
     headlessRun.displaysOpen = 0;
     headlessRun.bitmapsLive = 0;
-    running = headlessRun.frameLimit > 0 ? 1 : 0;
-    lastMessage = HostMessage{};
+    headlessRun.messagePosted = false;
+    headlessRun.sleeps = 0;
+    hostProcess = HostProcess{};
+    hostProcess.window = &headlessWindow;
+    hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
 }
 
 uint32_t clockSeconds()
@@ -24,14 +40,46 @@ uint32_t clockSeconds()
     return static_cast<uint32_t>(headlessRun.clockBase + headlessRun.framesPresented / fps);
 }
 
+int64_t steadyNanoseconds() { return headlessRun.steadyNanoseconds; }
+
+void sleepUntil(int64_t deadline)
+{
+    ++headlessRun.sleeps;
+    if (deadline > headlessRun.steadyNanoseconds)
+        headlessRun.steadyNanoseconds = deadline;
+}
+
+void beginPacedSleeps()
+{
+    // Not needed on this platform: simulated sleeps are exact.
+}
+
+void endPacedSleeps()
+{
+    // Not needed on this platform.
+}
+
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    headlessRun.posted = HostMessage{window, messageNull, wParam, 0};
+    headlessRun.messagePosted = true;
+}
+
 // A never-validated paint message keeps frames coming; the last frame's
 // message destroys the window, which ends the run after that frame.
 bool retrieveMessage(HostMessage& message)
 {
+    if (headlessRun.sendDuringRetrieval)
+        headlessRun.sendDuringRetrieval(headlessRun.framesPresented, headlessRun.context);
+    if (headlessRun.messagePosted) {
+        headlessRun.messagePosted = false;
+        message = headlessRun.posted;
+        return true;
+    }
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    message = HostMessage{hostProcess.window, last ? messageDestroy : messagePaint, 0, 0};
     return true;
 }
 
@@ -47,7 +95,10 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
     return 0;
 }
 
-void hideCursor() {}
+void hideCursor()
+{
+    // Not needed on this platform: there is no cursor.
+}
 
 uint64_t fnv1a(const void* bytes, size_t count, uint64_t hash)
 {

@@ -1,7 +1,14 @@
-// The Linux entry point: the arguments, joined by single spaces, are the
-// argument text of the shared start-up ("quillane /s" runs the saver,
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the Linux entry point: the arguments, joined by single spaces, are
+// the argument text of the shared start-up ("quillane /s" runs the saver,
 // "quillane" or "quillane /c" opens the settings dialog). --help and
-// --version, each alone, print their text instead.
+// --version, each alone, print their text on standard output instead.
+//
+// Limits: no /p preview: an argument text with another second character runs
+// nothing.
+//
+// Libraries: the C++ standard library.
 #include <cstdio>
 #include <string>
 

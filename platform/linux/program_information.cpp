@@ -1,3 +1,11 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the texts of --help and --version; the version is the project's,
+// given by the build as QUILLANE_VERSION.
+//
+// Limits: the texts are in English only.
+//
+// Libraries: the C library (strcmp).
 #include "platform/linux/program_information.h"
 
 #include <cstring>

@@ -1,26 +1,29 @@
-// The frame loop's Win32 calls: one GetMessageA per frame, translated and
-// dispatched, the default window procedure, and the cursor.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the frame loop's Win32 calls: one GetMessageA per frame, translated
+// and dispatched, the default window procedure, and the cursor.
+//
+// Limits: none.
+//
+// Libraries: user32.
 #include <windows.h>
 
 #include "app/host_window.h"
 #include "platform/window.h"
 #include "platform/windows/win32_host.h"
 
+static_assert(messageNull == WM_NULL);
 static_assert(messageDestroy == WM_DESTROY);
+static_assert(messageActivate == WM_ACTIVATE && messageActivateApp == WM_ACTIVATEAPP);
 static_assert(messagePaint == WM_PAINT);
 static_assert(messageKeyDown == WM_KEYDOWN);
 static_assert(messageSysKeyDown == WM_SYSKEYDOWN);
 static_assert(messageMouseMove == WM_MOUSEMOVE);
 static_assert(messageLeftButtonDown == WM_LBUTTONDOWN);
 
-namespace {
-// The record GetMessageA filled last: its time and cursor position go with
-// the message to TranslateMessage and DispatchMessageA.
-MSG retrieved = {};
-} // namespace
-
 bool retrieveMessage(HostMessage& message)
 {
+    MSG& retrieved = win32Process.retrieved;
     const BOOL result = GetMessageA(&retrieved, nullptr, 0, 0);
     message.window = retrieved.hwnd;
     message.message = retrieved.message;
@@ -29,9 +32,14 @@ bool retrieveMessage(HostMessage& message)
     return result > 0; // 0 for WM_QUIT, -1 for a failed call: nothing to dispatch
 }
 
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    PostMessageA(static_cast<HWND>(window), WM_NULL, wParam, 0);
+}
+
 void dispatchMessage(const HostMessage& message)
 {
-    MSG record = retrieved;
+    MSG record = win32Process.retrieved;
     record.hwnd = static_cast<HWND>(message.window);
     record.message = message.message;
     record.wParam = message.wParam;
