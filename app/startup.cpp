@@ -36,7 +36,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
 
     switch (mode) {
     case RunMode::settingsDialog:
-        showSettingsDialog(hostProcess.window);
+        showSettingsDialog(hostProcess.hostWindow);
         break;
     case RunMode::animation:
         if (!runAnimation(settings))

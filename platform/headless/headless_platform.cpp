@@ -30,7 +30,7 @@ void resetHeadlessRun()
     headlessRun.messagePosted = false;
     headlessRun.sleeps = 0;
     hostProcess = HostProcess{};
-    hostProcess.window = &headlessWindow;
+    hostProcess.hostWindow = &headlessWindow;
     hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
 }
 
@@ -79,7 +79,7 @@ bool retrieveMessage(HostMessage& message)
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostProcess.window, last ? messageDestroy : messagePaint, 0, 0};
+    message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
     return true;
 }
 
