@@ -32,6 +32,7 @@ add_library(quillane_linux OBJECT
   platform/linux/sdl_keys.cpp
   platform/linux/sdl_host_window.cpp
   platform/linux/icon_image.cpp
+  platform/linux/nearest_scale.cpp
   platform/linux/sdl_display.cpp
   platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
