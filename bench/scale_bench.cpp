@@ -1,6 +1,7 @@
 // The Linux display's nearest-neighbour scaler: the default picture (Zoom 80)
 // of each mode on 1920x1080 and 3840x2160 screens, letterboxed, redrawn
-// where it changed between two painted frames of a morph, and redrawn whole
+// where it changed between two painted frames of a morph (found by
+// comparing pictures, and from the painter's lists), and redrawn whole
 // (as after a new window surface).
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,8 @@ constexpr ScaleCase scaleCases[] = {
 struct Scene {
     ScaledView scaled;
     FrameImage frames[2];
+    // The painter's lists of what changed: frames[i] painted after frames[1 - i].
+    std::vector<int32_t> cleared[2], written[2];
     ShownPicture shown;
     std::vector<uint32_t> page;
     int32_t pictureX = 0, pictureY = 0, pitch = 0;
@@ -56,18 +59,28 @@ Scene makeScene(const ScaleCase& c)
                         (c.screenHeight - static_cast<int32_t>(mode.height * k)) / 2,
                         static_cast<int32_t>(mode.width * k), static_cast<int32_t>(mode.height * k)};
     makeScaledView(s.scaled, mode.width, mode.height, view);
-    // Two frames in a row of a morph from the first preset to the second.
-    for (int i = 0; i < 2; ++i) {
-        s.frames[i] = allocateFrameImage(w, h, mode.bitsPerPixel);
+    // Two frames in a row of a morph from the first preset to the second,
+    // painted by one painter in turn, with the lists it gives each.
+    FrameImage painted = allocateFrameImage(w, h, mode.bitsPerPixel);
+    FramePainter painter = makeFramePainter(painted, settings);
+    RandomSource random;
+    Bounds bounds;
+    for (int k = 0; k < 4; ++k) {
+        const int i = k & 1;
         Figure figure;
         blendFigures(figure, FigurePresets[0], FigurePresets[1], 0.3f + 0.015f * static_cast<float>(i));
-        RandomSource random;
-        Bounds bounds;
-        FramePainter painter = makeFramePainter(s.frames[i], settings);
-        paintFrame(painter, figure, settings, ColourSigns{}, random, bounds, s.frames[i]);
-        freeFramePainter(painter);
+        paintFrame(painter, figure, settings, ColourSigns{}, random, bounds, painted);
+        if (k < 2)
+            s.frames[i] = allocateFrameImage(w, h, mode.bitsPerPixel);
+        std::copy_n(static_cast<const unsigned char*>(painted.pixels), frameImageBytes(painted),
+                    static_cast<unsigned char*>(s.frames[i].pixels));
+        const PictureChanges& c = painted.changes;
+        s.cleared[i].assign(c.cleared, c.cleared + c.clearedCount);
+        s.written[i].assign(c.written, c.written + c.writtenCount);
     }
-    s.shown.image = allocateFrameImage(w, h, mode.bitsPerPixel);
+    freeFramePainter(painter);
+    freeFrameImage(painted);
+    makeShownPicture(s.shown, s.frames[0]);
     s.page.assign(static_cast<size_t>(c.screenWidth) * c.screenHeight, 0);
     s.pitch = c.screenWidth * 4;
     return s;
@@ -77,7 +90,7 @@ void freeScene(Scene& s)
 {
     for (FrameImage& f : s.frames)
         freeFrameImage(f);
-    freeFrameImage(s.shown.image);
+    freeShownPicture(s.shown);
 }
 
 void setScaleLabel(benchmark::State& state, const ScaleCase& c, const Scene& s)
@@ -99,6 +112,30 @@ void scaleChanges(benchmark::State& state)
     for (auto _ : state) {
         redrawChangedPicture(s.scaled, s.frames[frame++ & 1], s.pictureX, s.pictureY, s.shown, s.page.data(),
                              s.pitch, changed);
+        benchmark::DoNotOptimize(s.page.data());
+    }
+    setScaleLabel(state, c, s);
+    freeScene(s);
+}
+
+// The same frames, each with the painter's lists of the pixels it changed.
+void scaleListedChanges(benchmark::State& state)
+{
+    const ScaleCase& c = scaleCases[state.range(0)];
+    Scene s = makeScene(c);
+    ChangedRects changed;
+    uint32_t serial = 0;
+    for (int i = 0; i < 2; ++i)
+        s.frames[i].changes = {0,
+                               true,
+                               s.cleared[i].data(),
+                               static_cast<int32_t>(s.cleared[i].size()),
+                               s.written[i].data(),
+                               static_cast<int32_t>(s.written[i].size())};
+    for (auto _ : state) {
+        FrameImage& frame = s.frames[++serial & 1];
+        frame.changes.serial = serial;
+        redrawChangedPicture(s.scaled, frame, s.pictureX, s.pictureY, s.shown, s.page.data(), s.pitch, changed);
         benchmark::DoNotOptimize(s.page.data());
     }
     setScaleLabel(state, c, s);
@@ -129,6 +166,7 @@ void allScaleCases(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(scaleChanges)->Apply(allScaleCases);
+BENCHMARK(scaleListedChanges)->Apply(allScaleCases);
 BENCHMARK(scaleWhole)->Apply(allScaleCases);
 
 BENCHMARK_MAIN();

@@ -13,7 +13,7 @@ size_t frameImageBytes(const FrameImage& image)
 
 FrameImage allocateFrameImage(int32_t width, int32_t height, int32_t bitsPerPixel)
 {
-    FrameImage image{nullptr, width, height, bitsPerPixel};
+    FrameImage image{nullptr, width, height, bitsPerPixel, {}};
     const size_t bytes = frameImageBytes(image);
     if (bytes != 0)
         image.pixels = std::calloc(bytes, 1);

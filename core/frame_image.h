@@ -4,11 +4,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// The pixels that may differ between a picture and the one painted into
+// the same image before it, where the painter knows them: those in either
+// list (repeats allowed, each an index into the rows back to back). A
+// display that showed picture serial - 1 need look at no others.
+struct PictureChanges {
+    uint32_t serial = 0; // pictures painted into the image; 0 before the first
+    bool listed = false; // false: any pixel may have changed
+    const int32_t* cleared = nullptr;
+    int32_t clearedCount = 0;
+    const int32_t* written = nullptr;
+    int32_t writtenCount = 0;
+};
+
 struct FrameImage {
     void* pixels = nullptr;
     int32_t width = 0;
     int32_t height = 0;
     int32_t bitsPerPixel = 0;
+    PictureChanges changes;
 };
 
 // Bytes a pixel takes: 4 at 32 bits, 2 otherwise.

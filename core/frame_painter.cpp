@@ -1,6 +1,7 @@
 #include "core/frame_painter.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/random_source.h"
 
@@ -25,6 +26,7 @@ FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
     const int32_t points = passPointCount(settings);
     painter.trace = allocatePointTrace(points);
     painter.written = allocateWrittenPixels(points);
+    painter.cleared = allocateWrittenPixels(points);
     painter.lighting = makeLightingTable(image.width, image.height, image.bitsPerPixel, settings);
     return painter;
 }
@@ -33,6 +35,7 @@ void freeFramePainter(FramePainter& painter)
 {
     freePointTrace(painter.trace);
     freeWrittenPixels(painter.written);
+    freeWrittenPixels(painter.cleared);
     freeLightingTable(painter.lighting);
     painter.holdsPicture = false;
 }
@@ -40,18 +43,27 @@ void freeFramePainter(FramePainter& painter)
 void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
                 RandomSource& random, Bounds& bounds, FrameImage& image)
 {
+    PictureChanges& changes = image.changes;
+    changes.serial = changes.serial + 1 != 0 ? changes.serial + 1 : 1;
     if (repeatsPicture(painter, figure, settings, signs)) {
         bounds = painter.drawnBounds;
         seed(random, painter.randomStateAfter);
+        changes = {changes.serial, true, nullptr, 0, nullptr, 0};
         return;
     }
-    clearWrittenPixels(image, painter.written);
+    // The last picture's list becomes the list of what was cleared.
+    std::swap(painter.written, painter.cleared);
+    clearListedPixels(image, painter.cleared);
+    painter.written.count = 0;
+    painter.written.complete = true;
     if (!tracePoints(figure, settings, random, bounds, painter.trace) ||
         !plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written)) {
         measureBounds(figure, settings, random, bounds);
         plotFigure(figure, settings, bounds, signs, random, image);
         painter.written.complete = false;
     }
+    changes = {changes.serial, painter.cleared.complete && painter.written.complete, painter.cleared.indices,
+               painter.cleared.count, painter.written.indices, painter.written.count};
     painter.holdsPicture = true;
     painter.figure = figure;
     painter.signs = signs;

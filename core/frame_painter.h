@@ -19,6 +19,7 @@ struct FramePainter {
     PointTrace trace;
     LightingTable lighting;
     WrittenPixels written;
+    WrittenPixels cleared; // the pixels of the picture before, cleared for this one
     // What the image holds: the picture of figure under signs and
     // drawnSettings, whose passes left bounds and the random source so.
     bool holdsPicture = false;
@@ -37,6 +38,7 @@ void freeFramePainter(FramePainter& painter);
 // Leaves in the image the picture that measureBounds and then plotFigure
 // draw into a cleared image under the settings and signs, and leaves bounds
 // and random as those two leave them. The image holds nothing but the
-// painter's last picture (all zero before the first).
+// painter's last picture (all zero before the first). The image's changes
+// then tell which pixels this picture may have changed.
 void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
                 RandomSource& random, Bounds& bounds, FrameImage& image);

@@ -147,7 +147,7 @@ bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Set
     return true;
 }
 
-void clearWrittenPixels(FrameImage& image, WrittenPixels& written)
+void clearListedPixels(FrameImage& image, const WrittenPixels& written)
 {
     const size_t bytes = frameImageBytes(image);
     if (!written.complete || static_cast<size_t>(written.count) * bytesPerListedClear >= bytes) {
@@ -161,6 +161,11 @@ void clearWrittenPixels(FrameImage& image, WrittenPixels& written)
         for (int32_t i = 0; i < written.count; ++i)
             pixels[written.indices[i]] = 0;
     }
+}
+
+void clearWrittenPixels(FrameImage& image, WrittenPixels& written)
+{
+    clearListedPixels(image, written);
     written.count = 0;
     written.complete = true;
 }

@@ -33,5 +33,7 @@ bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Set
 
 // Sets every pixel of the image to 0 again: the listed ones one by one when
 // that is cheaper than clearing the whole image, otherwise (and when the
-// list is not complete) the whole image. The list is then empty and complete.
+// list is not complete) the whole image. The list is left as it is.
+void clearListedPixels(FrameImage& image, const WrittenPixels& written);
+// clearListedPixels, and then the list is empty and complete.
 void clearWrittenPixels(FrameImage& image, WrittenPixels& written);

@@ -78,7 +78,7 @@ struct GuardedPicture {
 
     GuardedPicture(int32_t width, int32_t height, int32_t bitsPerPixel)
     {
-        image = FrameImage{nullptr, width, height, bitsPerPixel};
+        image = FrameImage{nullptr, width, height, bitsPerPixel, {}};
         bytes = frameImageBytes(image);
         block = static_cast<unsigned char*>(std::malloc(bytes + 2 * guardBytes));
         std::memset(block, 0, bytes + 2 * guardBytes);

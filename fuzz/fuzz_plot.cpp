@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     colourSigns.redSign = input.ConsumeIntegral<int16_t>();
     const Figure figure = figureFrom(input);
 
-    FrameImage image{nullptr, width, height, bitsPerPixel};
+    FrameImage image{nullptr, width, height, bitsPerPixel, {}};
     const size_t bytes = frameImageBytes(image);
     auto* block = static_cast<unsigned char*>(std::malloc(bytes + 2 * guardBytes));
     if (!block)

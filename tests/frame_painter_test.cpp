@@ -507,6 +507,61 @@ TEST_F(FramePainterTest, MoreQualityThanItWasMadeForFallsBackToTheTwoPasses)
     freeFramePainter(painter);
 }
 
+// The changes a painted picture lists hold every pixel that differs from the
+// picture before it; a repeat lists none; the two passes list nothing and
+// say so; the serial counts every picture.
+TEST_F(FramePainterTest, ListsEveryPixelThatChangedSinceThePictureBefore)
+{
+    for (const int32_t bits : {32, 16}) {
+        SCOPED_TRACE(bits);
+        static_cast<EngineState&>(*this) = EngineState{};
+        settings.Quality = 10;
+        GuardedImage picture(160, 120, bits);
+        FramePainter painter = makeFramePainter(picture.image, settings);
+        const size_t bytes = frameImageBytes(picture.image);
+        const int32_t pixelBytes = bytesPerPixel(bits);
+        // Presets in turn, a repeat, more points than the lists hold, and back.
+        struct Step {
+            int preset;
+            int16_t quality;
+            bool listed;
+        };
+        const Step steps[] = {{0, 10, true}, {1, 10, true}, {1, 10, true}, {5, 40, false}, {7, 10, false},
+                              {9, 10, true}, {11, 10, true}};
+        uint32_t serial = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.preset);
+            const auto* pixels = static_cast<const unsigned char*>(picture.image.pixels);
+            const std::vector<unsigned char> before(pixels, pixels + bytes);
+            settings.Quality = step.quality;
+            paintFrame(painter, FigurePresets[step.preset], settings, colourSigns, random, bounds, picture.image);
+            const PictureChanges& changes = picture.image.changes;
+            EXPECT_EQ(changes.serial, ++serial);
+            ASSERT_EQ(changes.listed, step.listed);
+            if (!changes.listed)
+                continue;
+            std::vector<bool> listed(bytes / pixelBytes, false);
+            for (int32_t k = 0; k < changes.clearedCount; ++k)
+                listed[changes.cleared[k]] = true;
+            for (int32_t k = 0; k < changes.writtenCount; ++k)
+                listed[changes.written[k]] = true;
+            size_t differing = 0;
+            for (size_t i = 0; i < listed.size(); ++i) {
+                if (std::memcmp(&before[i * pixelBytes], pixels + i * pixelBytes, pixelBytes) != 0) {
+                    ++differing;
+                    ASSERT_TRUE(listed[i]) << "pixel " << i << " changed unlisted";
+                }
+            }
+            if (&step == &steps[2])
+                EXPECT_EQ(changes.clearedCount + changes.writtenCount, 0) << "a repeat changes nothing";
+            else
+                EXPECT_GT(differing, 0u);
+        }
+        EXPECT_TRUE(picture.guardsIntact());
+        freeFramePainter(painter);
+    }
+}
+
 TEST_F(FramePainterTest, NoPointsDrawNothing)
 {
     for (int16_t quality : {0, -1}) {
@@ -522,7 +577,7 @@ TEST_F(FramePainterTest, NoPointsDrawNothing)
 
 TEST_F(FramePainterTest, AnImageWithoutPixelsStillMeasures)
 {
-    FrameImage none{nullptr, 0, 0, 32};
+    FrameImage none{nullptr, 0, 0, 32, {}};
     FramePainter painter = makeFramePainter(none, settings);
     paintFrame(painter, FigurePresets[5], settings, colourSigns, random, bounds, none);
     const Bounds fast = bounds;

@@ -144,7 +144,7 @@ uint64_t renderedFigureHash(const Figure& figure, const Settings& settings, cons
 }
 
 GuardedImage::GuardedImage(int32_t width, int32_t height, int32_t bitsPerPixel)
-    : image{nullptr, width, height, bitsPerPixel}
+    : image{nullptr, width, height, bitsPerPixel, {}}
 {
     const size_t bytes = frameImageBytes(image);
     storage.assign(bytes + 2 * guardBytes, guardByte);

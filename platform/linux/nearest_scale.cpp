@@ -6,6 +6,8 @@ namespace {
 
 constexpr int32_t chunkPixels = 8;
 
+int32_t wordsPerRow(int32_t width) { return (width + 63) / 64; }
+
 // True when the chunk of pixels from x (cut at end) differs from what is shown.
 template <typename Pixel>
 bool chunkDiffers(const Pixel* now, const Pixel* before, int32_t x, int32_t end)
@@ -62,7 +64,27 @@ void addToBand(ChangedRects& changed, int& lastBand, int band, const PageRect& r
     u.height = bottom - u.y;
 }
 
-template <typename Pixel>
+// The columns [c0, c1) and rows [r0, r1) of the picture that lie within
+// the mode's screen.
+struct VisiblePart {
+    int32_t c0, c1, r0, r1;
+    bool empty() const { return c0 >= c1 || r0 >= r1; }
+};
+
+VisiblePart visiblePart(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY)
+{
+    const int32_t w = image.width, h = image.height;
+    return {pictureX < 0 ? -pictureX : 0, w < scaled.modeWidth - pictureX ? w : scaled.modeWidth - pictureX,
+            pictureY < 0 ? -pictureY : 0, h < scaled.modeHeight - pictureY ? h : scaled.modeHeight - pictureY};
+}
+
+// How a redraw learns which chunks changed.
+enum class ChangeSource {
+    everything, // nothing shown yet: all of the picture, copied as shown
+    compared,   // the picture against the one shown, which it then becomes
+};
+
+template <typename Pixel, ChangeSource source>
 void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY, ShownPicture& shown,
             uint32_t* page, int32_t pagePitch, ChangedRects& changed)
 {
@@ -70,50 +92,48 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
     const auto* pixels = static_cast<const Pixel*>(image.pixels);
     auto* before = static_cast<Pixel*>(shown.image.pixels);
     const int32_t w = image.width;
-    // The part of the picture within the mode's screen.
-    const int32_t c0 = pictureX < 0 ? -pictureX : 0;
-    const int32_t c1 = w < scaled.modeWidth - pictureX ? w : scaled.modeWidth - pictureX;
-    const int32_t r0 = pictureY < 0 ? -pictureY : 0;
-    const int32_t r1 = image.height < scaled.modeHeight - pictureY ? image.height : scaled.modeHeight - pictureY;
-    if (c0 >= c1 || r0 >= r1)
+    const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
+    if (part.empty())
         return;
+    const int32_t c0 = part.c0, c1 = part.c1, r0 = part.r0, r1 = part.r1;
     const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
     const int32_t pageStride = pagePitch / 4;
     int lastBand = -1;
     for (int32_t r = r0; r < r1; ++r) {
         const Pixel* row = pixels + static_cast<size_t>(w) * r;
         Pixel* shownRow = before + static_cast<size_t>(w) * r;
+        const auto chunkChanged = [&](int32_t x) {
+            if constexpr (source == ChangeSource::everything)
+                return true;
+            else
+                return chunkDiffers(row, shownRow, x, c1);
+        };
         const int32_t top = scaled.rowStart[pictureY + r], bottom = scaled.rowStart[pictureY + r + 1];
         uint32_t* out = page + static_cast<size_t>(view.y + top) * pageStride + view.x;
-        const Pixel* source = row - pictureX;
+        const Pixel* sourceRow = row - pictureX;
         // The row in chunks of a few pixels, each tested whole (without a
-        // branch per pixel); each run of changed chunks (all of the row
-        // when nothing is shown yet) has its first page row scaled, then
-        // copied to the rows below.
+        // branch per pixel); each run of changed chunks has its first page
+        // row scaled, then copied to the rows below.
         int32_t rowLeft = -1, rowRight = -1;
         int32_t x = c0;
         while (x < c1) {
-            if (shown.valid && !chunkDiffers(row, shownRow, x, c1)) {
+            if (!chunkChanged(x)) {
                 x += chunkPixels;
                 continue;
             }
             const int32_t a = x;
-            if (shown.valid) {
+            x += chunkPixels;
+            while (x < c1 && chunkChanged(x))
                 x += chunkPixels;
-                while (x < c1 && chunkDiffers(row, shownRow, x, c1))
-                    x += chunkPixels;
-                if (x > c1)
-                    x = c1;
-            } else {
+            if (x > c1)
                 x = c1;
-            }
             std::memcpy(shownRow + a, row + a, sizeof(Pixel) * static_cast<size_t>(x - a));
             const int32_t left = scaled.columnStart[pictureX + a], right = scaled.columnStart[pictureX + x];
             if (top == bottom || left == right)
                 continue;
             if constexpr (sizeof(Pixel) == 4) {
                 for (int32_t d = left; d < right; ++d)
-                    out[d] = source[scaled.sourceColumn[d]];
+                    out[d] = sourceRow[scaled.sourceColumn[d]];
             } else {
                 // Each 16-bit pixel widened once, filling the page columns that show it.
                 const int32_t* start = scaled.columnStart.data() + pictureX;
@@ -136,7 +156,121 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
     }
 }
 
+// Where the image lists every pixel its picture may have changed since the
+// one the page shows: each listed pixel is marked in a bit map of the
+// picture, and the marked pixels are then scaled row by row, each onto its
+// own block of the page, so that the page is written in order and only
+// where the figure was or is. Each band of picture rows sends the
+// rectangle around its redrawn blocks.
+template <typename Pixel>
+void redrawListed(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
+                  ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed)
+{
+    const auto* pixels = static_cast<const Pixel*>(image.pixels);
+    const int32_t w = image.width;
+    const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
+    if (part.empty())
+        return;
+    const int32_t c0 = part.c0, c1 = part.c1, r0 = part.r0, r1 = part.r1;
+    const int32_t words = wordsPerRow(w);
+    uint64_t* marks = shown.listedPixels.data();
+    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
+    // index / w as a multiplication: exact while index * w stays below 2^42.
+    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
+    const auto mark = [&](const int32_t* list, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            const auto i = static_cast<uint32_t>(list[k]);
+            if (i >= total)
+                continue;
+            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
+            const int32_t c = static_cast<int32_t>(i) - r * w;
+            if (c >= c0 && c < c1 && r >= r0 && r < r1)
+                marks[static_cast<size_t>(r) * words + (c >> 6)] |= uint64_t{1} << (c & 63);
+        }
+    };
+    mark(image.changes.cleared, image.changes.clearedCount);
+    mark(image.changes.written, image.changes.writtenCount);
+
+    const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
+    const int32_t pageStride = pagePitch / 4;
+    const int32_t* columnStart = scaled.columnStart.data() + pictureX;
+    uint32_t* origin = page + static_cast<size_t>(scaled.view.y) * pageStride + scaled.view.x;
+    int lastBand = -1;
+    for (int32_t r = r0; r < r1; ++r) {
+        uint64_t* rowMarks = marks + static_cast<size_t>(r) * words;
+        const int32_t top = scaled.rowStart[pictureY + r], bottom = scaled.rowStart[pictureY + r + 1];
+        const Pixel* row = pixels + static_cast<size_t>(w) * r;
+        uint32_t* out = origin + static_cast<size_t>(top) * pageStride;
+        int32_t rowLeft = -1, rowRight = -1;
+        for (int32_t j = 0; j < words; ++j) {
+            uint64_t bits = rowMarks[j];
+            if (bits == 0)
+                continue;
+            rowMarks[j] = 0;
+            do {
+                const int32_t c = j * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                uint32_t value;
+                if constexpr (sizeof(Pixel) == 4)
+                    value = row[c];
+                else
+                    value = widen(row[c]);
+                const int32_t left = columnStart[c], right = columnStart[c + 1];
+                uint32_t* at = out;
+                for (int32_t y = top; y < bottom; ++y, at += pageStride)
+                    for (int32_t d = left; d < right; ++d)
+                        at[d] = value;
+                if (left < right) {
+                    if (rowLeft < 0)
+                        rowLeft = left;
+                    rowRight = right;
+                }
+            } while (bits != 0);
+        }
+        if (rowLeft >= 0 && top < bottom)
+            addToBand(changed, lastBand, (r - r0) / bandRows,
+                      {scaled.view.x + rowLeft, scaled.view.y + top, rowRight - rowLeft, bottom - top});
+    }
+}
+
+template <typename Pixel>
+void redrawBy(bool listed, const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
+              ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed)
+{
+    if (listed)
+        redrawListed<Pixel>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+    else if (shown.valid && shown.holdsPicture)
+        redraw<Pixel, ChangeSource::compared>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+    else
+        redraw<Pixel, ChangeSource::everything>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+}
+
+// True when the image lists what changed since the picture that the page shows.
+bool changesListed(const FrameImage& image, const ShownPicture& shown)
+{
+    const uint32_t next = shown.serial + 1 != 0 ? shown.serial + 1 : 1;
+    return shown.valid && image.changes.listed && image.changes.serial == next;
+}
+
 } // namespace
+
+bool makeShownPicture(ShownPicture& shown, const FrameImage& image)
+{
+    shown.image = allocateFrameImage(image.width, image.height, image.bitsPerPixel);
+    shown.valid = false;
+    shown.holdsPicture = false;
+    if (!shown.image.pixels)
+        return false;
+    shown.listedPixels.assign(static_cast<size_t>(wordsPerRow(image.width)) * image.height, 0);
+    return true;
+}
+
+void freeShownPicture(ShownPicture& shown)
+{
+    freeFrameImage(shown.image);
+    shown.listedPixels = {};
+    shown.valid = false;
+}
 
 bool makeScaledView(ScaledView& scaled, int32_t modeWidth, int32_t modeHeight, const PageRect& view)
 {
@@ -162,11 +296,17 @@ void redrawChangedPicture(const ScaledView& scaled, const FrameImage& image, int
 {
     changed.count = 0;
     if (!image.pixels || !shown.image.pixels || shown.image.width != image.width ||
-        shown.image.height != image.height || shown.image.bitsPerPixel != image.bitsPerPixel)
+        shown.image.height != image.height || shown.image.bitsPerPixel != image.bitsPerPixel ||
+        shown.listedPixels.size() != static_cast<size_t>(wordsPerRow(image.width)) * image.height)
         return;
+    const bool listed = changesListed(image, shown);
     if (image.bitsPerPixel == 32)
-        redraw<uint32_t>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+        redrawBy<uint32_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
     else
-        redraw<uint16_t>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+        redrawBy<uint16_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+    // Redrawn from the lists, the copy is not kept up to date: a picture
+    // without lists is then drawn whole.
+    shown.holdsPicture = !listed;
     shown.valid = true;
+    shown.serial = image.changes.serial;
 }

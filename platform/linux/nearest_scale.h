@@ -8,8 +8,11 @@
 // the screen pixel under its centre: view column d shows screen column
 // ceil((2d + 1) * W / (2 * view width)) - 1, so that a centre on the border
 // of two screen columns shows the left one (rows alike, the upper one).
-// Each changed run of a source row is scaled once and its page row copied
-// to the rows that repeat it. The page is 32-bit 0x00RRGGBB; a 16-bit
+// Where the image lists the pixels its picture may have changed (and the
+// page shows the picture before it), those pixels are redrawn in row order,
+// each onto its block of page pixels. Otherwise the picture is compared with
+// the one shown 8 pixels at a time, and each changed run of a source row is
+// scaled once and its page row copied to the rows that repeat it. The page is 32-bit 0x00RRGGBB; a 16-bit
 // picture (RGB565) is widened on the way, each channel with its high bits
 // repeated into the low ones, as SDL widens it.
 //
@@ -49,9 +52,17 @@ bool makeScaledView(ScaledView& scaled, int32_t modeWidth, int32_t modeHeight, c
 
 // The picture as last drawn onto the page, to find what changed.
 struct ShownPicture {
-    FrameImage image;  // same size and depth as the run's picture
-    bool valid = false; // false: the page does not show it, redraw all of it
+    FrameImage image;          // same size and depth as the run's picture
+    bool valid = false;        // false: the page does not show it, redraw all of it
+    bool holdsPicture = false; // image is the picture shown (not kept while lists tell the changes)
+    uint32_t serial = 0;       // the changes serial of the picture shown
+    std::vector<uint64_t> listedPixels; // a bit for each picture pixel, rows of whole words; all 0 between redraws
 };
+
+// The buffers for pictures of the image's size, made before the frames
+// start. False when the memory cannot be had (nothing can be redrawn).
+bool makeShownPicture(ShownPicture& shown, const FrameImage& image);
+void freeShownPicture(ShownPicture& shown);
 
 // Draws onto the page what changed between shown and image (all of the
 // picture when shown is not valid), with image's top-left corner at

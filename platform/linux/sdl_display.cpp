@@ -15,8 +15,10 @@
 //   hands to the X server through shared memory: drawing a textured quad
 //   in software costs several times more than the whole frame. The
 //   surface keeps what was drawn, so when the mode is scaled only what
-//   changed since the last frame is scaled onto it (nearest_scale.h) and
-//   sent, a rectangle per band of picture rows; shown 1:1, the picture is
+//   changed since the last frame (the pixels that the painter lists with
+//   the picture, or else those found by comparing it with the last one)
+//   is scaled onto it (nearest_scale.h) and sent, a rectangle per band of
+//   picture rows; shown 1:1, the picture is
 //   copied onto it and its rectangle sent. The black around the picture is
 //   drawn once, and again only when the window changes size; all of it is
 //   sent again when the window is exposed. On a surface other than 32-bit
@@ -316,8 +318,7 @@ PictureBitmap createPictureBitmap(const FrameImage& image)
                                                                 image.bitsPerPixel, pitch, format);
         if (!sdlDisplay.picture)
             std::fprintf(stderr, "quillane: cannot use the picture's pixels: %s\n", SDL_GetError());
-        sdlDisplay.shown.image = allocateFrameImage(image.width, image.height, image.bitsPerPixel);
-        sdlDisplay.shown.valid = false;
+        makeShownPicture(sdlDisplay.shown, image);
         return sdlDisplay.picture;
     }
     if (!sdlDisplay.renderer)
@@ -356,7 +357,7 @@ void deletePictureBitmap(PictureBitmap bitmap)
     if (bitmap == sdlDisplay.picture) {
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
-        freeFrameImage(sdlDisplay.shown.image);
+        freeShownPicture(sdlDisplay.shown);
     } else if (bitmap == sdlDisplay.texture) {
         SDL_DestroyTexture(sdlDisplay.texture);
         sdlDisplay.texture = nullptr;
@@ -369,7 +370,7 @@ void closeDisplay()
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
     }
-    freeFrameImage(sdlDisplay.shown.image);
+    freeShownPicture(sdlDisplay.shown);
     if (sdlDisplay.page) {
         SDL_FreeSurface(sdlDisplay.page);
         sdlDisplay.page = nullptr;

@@ -76,10 +76,21 @@ std::vector<uint32_t> expectedPage(const Geometry& g, const FrameImage& image, u
     return page;
 }
 
-// Sparse points, as a frame draws them; `seed` changes which.
-void drawPoints(FrameImage& image, uint32_t seed)
+// The lists a painter hands on with its pictures: the pixels it cleared
+// (the last picture's) and those it wrote, repeats and all.
+struct PointLists {
+    std::vector<int32_t> cleared, written;
+};
+
+// Sparse points, as a frame draws them; `seed` changes which. With lists,
+// the image's changes list them, as the painter lists its pictures.
+void drawPoints(FrameImage& image, uint32_t seed, PointLists* lists = nullptr)
 {
     clearFrameImage(image);
+    if (lists) {
+        lists->cleared.swap(lists->written);
+        lists->written.clear();
+    }
     uint32_t state = seed * 2654435761u + 1;
     const int32_t count = image.width * image.height / 30;
     for (int32_t i = 0; i < count; ++i) {
@@ -88,32 +99,51 @@ void drawPoints(FrameImage& image, uint32_t seed)
         state = state * 1103515245u + 12345u;
         const int32_t y = static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(image.height));
         const size_t at = static_cast<size_t>(y) * image.width + x;
+        if (lists) {
+            lists->written.push_back(static_cast<int32_t>(at));
+            if (i % 7 == 0)
+                lists->written.push_back(static_cast<int32_t>(at)); // written twice
+        }
         if (image.bitsPerPixel == 32)
             static_cast<uint32_t*>(image.pixels)[at] = state & 0xFFFFFFu;
         else
             static_cast<uint16_t*>(image.pixels)[at] = static_cast<uint16_t>(state | 1u);
     }
+    const uint32_t serial = image.changes.serial + 1;
+    image.changes = {serial, false, nullptr, 0, nullptr, 0};
+    if (lists)
+        image.changes = {serial,
+                         true,
+                         lists->cleared.data(),
+                         static_cast<int32_t>(lists->cleared.size()),
+                         lists->written.data(),
+                         static_cast<int32_t>(lists->written.size())};
 }
 
 // The page after the redraw of each frame equals the rule applied to that
-// frame, and the changed rectangles cover every page pixel that changed.
+// frame, and the changed rectangles cover every page pixel that changed:
+// found by comparing pictures, and from the painter's lists of pixels.
 TEST(NearestScale, EveryFrameShowsTheRuleAndReportsWhatChanged)
 {
     constexpr uint32_t outside = 0xAB00CDu; // never written by the scaler
+    for (const bool listed : {false, true})
     for (const Geometry& g : geometries) {
         SCOPED_TRACE(testing::Message() << g.modeWidth << "x" << g.modeHeight << "x" << g.bits << " on "
                                         << g.view.width << "x" << g.view.height << "+" << g.view.x << "+"
-                                        << g.view.y);
+                                        << g.view.y << (listed ? ", listed changes" : ", compared"));
+        PointLists lists;
         ScaledView scaled;
         ASSERT_TRUE(makeScaledView(scaled, g.modeWidth, g.modeHeight, g.view));
         FrameImage image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
         ShownPicture shown;
-        shown.image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
+        makeShownPicture(shown, image);
         // The page starts as the display's blacking leaves it: black view.
         std::vector<uint32_t> page = expectedPage(g, image, outside);
         constexpr uint32_t seeds[] = {3, 3, 10, 17}; // frame 1 like frame 0: nothing changes
         for (uint32_t frame = 0; frame < 4; ++frame) {
-            drawPoints(image, seeds[frame]);
+            drawPoints(image, seeds[frame], listed ? &lists : nullptr);
+            if (listed && frame == 1) // a repeat, which the painter lists as changing nothing
+                image.changes.clearedCount = image.changes.writtenCount = 0;
             const std::vector<uint32_t> before = page;
             ChangedRects changed;
             redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4,
@@ -143,7 +173,7 @@ TEST(NearestScale, EveryFrameShowsTheRuleAndReportsWhatChanged)
                 EXPECT_GT(changedPixels, 0u);
         }
         freeFrameImage(image);
-        freeFrameImage(shown.image);
+        freeShownPicture(shown);
     }
 }
 
@@ -156,7 +186,7 @@ TEST(NearestScale, AnInvalidShownPictureRedrawsEverything)
     ASSERT_TRUE(makeScaledView(scaled, g.modeWidth, g.modeHeight, g.view));
     FrameImage image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
     ShownPicture shown;
-    shown.image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
+    makeShownPicture(shown, image);
     drawPoints(image, 5);
     std::vector<uint32_t> page(static_cast<size_t>(g.pageWidth) * g.pageHeight, 0);
     ChangedRects changed;
@@ -172,7 +202,32 @@ TEST(NearestScale, AnInvalidShownPictureRedrawsEverything)
     EXPECT_EQ(page, expected);
     EXPECT_GT(changed.count, 0);
     freeFrameImage(image);
-    freeFrameImage(shown.image);
+    freeShownPicture(shown);
+}
+
+// Lists that start from a picture the page never showed (one drawn but not
+// presented) do not tell what the page lacks: the pictures are compared.
+TEST(NearestScale, ListsAfterAPictureNotShownAreNotTrusted)
+{
+    for (const Geometry& g : {geometries[2], geometries[3]}) {
+        SCOPED_TRACE(testing::Message() << g.modeWidth << "x" << g.modeHeight << "x" << g.bits);
+        ScaledView scaled;
+        ASSERT_TRUE(makeScaledView(scaled, g.modeWidth, g.modeHeight, g.view));
+        FrameImage image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
+        ShownPicture shown;
+        makeShownPicture(shown, image);
+        std::vector<uint32_t> page = expectedPage(g, image, 0);
+        PointLists lists;
+        ChangedRects changed;
+        drawPoints(image, 4, &lists);
+        redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4, changed);
+        drawPoints(image, 8, &lists); // not shown
+        drawPoints(image, 12, &lists);
+        redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4, changed);
+        EXPECT_EQ(page, expectedPage(g, image, 0));
+        freeFrameImage(image);
+        freeShownPicture(shown);
+    }
 }
 
 TEST(NearestScale, SidesThatAreNotPositiveMapNothing)
