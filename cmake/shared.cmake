@@ -25,6 +25,9 @@ add_library(quillane_app STATIC
   app/host_window.cpp
   app/animation_run.cpp
   app/startup.cpp
+  app/window_argument.cpp
+  app/monitor_layout.cpp
+  app/preview_run.cpp
   app/display_failure.cpp
   resources/icon_pixels.cpp
 )

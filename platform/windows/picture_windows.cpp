@@ -1,0 +1,280 @@
+// Pictures in ordinary windows, drawn with GDI: the live preview, a child of
+// the system's little monitor picture in another process, and the windows
+// that cover the monitors beside the primary during a run. Both are black
+// where no picture lies and repaint their last picture when asked.
+#include <windows.h>
+
+#include <new>
+
+#include "app/host_window.h"
+#include "platform/picture_window.h"
+#include "platform/windows/win32_host.h"
+
+namespace {
+
+constexpr wchar_t previewClassName[] = L"QuillanePreview";
+constexpr wchar_t coverClassName[] = L"QuillaneCover";
+
+// Frames of the preview come at most this often.
+constexpr DWORD previewFramePeriodMs = 1000 / 30;
+
+struct PictureWindowRecord {
+    HWND window = nullptr;
+    HWND parent = nullptr; // the preview's parent; null for a cover
+    bool open = true;      // until WM_DESTROY
+    // The picture last shown, repainted on WM_PAINT; the image outlives the
+    // window (its owner destroys the window first).
+    const FrameImage* image = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+PictureWindowRecord* recordOf(HWND window)
+{
+    return reinterpret_cast<PictureWindowRecord*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+PictureWindowRecord& recordOf(PictureWindow window) { return *static_cast<PictureWindowRecord*>(window); }
+
+BITMAPINFO topDownHeader(const FrameImage& image)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height; // rows from the top, as the image holds them
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+void drawPicture(HDC context, const PictureWindowRecord& record)
+{
+    const FrameImage* image = record.image;
+    if (!image || !image->pixels || image->bitsPerPixel != 32)
+        return;
+    const BITMAPINFO info = topDownHeader(*image);
+    SetDIBitsToDevice(context, record.x, record.y, static_cast<DWORD>(image->width),
+                      static_cast<DWORD>(image->height), 0, 0, 0, static_cast<UINT>(image->height), image->pixels,
+                      &info, DIB_RGB_COLORS);
+}
+
+void paint(HWND window, PictureWindowRecord* record)
+{
+    PAINTSTRUCT paintRecord;
+    const HDC context = BeginPaint(window, &paintRecord);
+    if (context) {
+        RECT client;
+        GetClientRect(window, &client);
+        FillRect(context, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        if (record)
+            drawPicture(context, *record);
+        EndPaint(window, &paintRecord);
+    }
+}
+
+// What both kinds of window do alike; false for a message left to the caller.
+bool commonMessage(HWND window, UINT message, LRESULT& result)
+{
+    PictureWindowRecord* record = recordOf(window);
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1; // WM_PAINT paints every pixel
+        return true;
+    case WM_PAINT:
+        paint(window, record);
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        if (record)
+            record->open = false;
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (commonMessage(window, message, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam); // WM_CLOSE destroys the window
+}
+
+// A position in the cover window, as the host window would see it.
+LPARAM hostPoint(HWND window, LPARAM lParam)
+{
+    POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    ClientToScreen(window, &point);
+    ScreenToClient(static_cast<HWND>(hostWindow), &point);
+    return static_cast<LPARAM>(pointParam(point.x, point.y));
+}
+
+LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (commonMessage(window, message, result))
+        return result;
+    switch (message) {
+    case WM_KEYDOWN:
+        return hostWindowProc(hostWindow, message, wParam, lParam);
+    case WM_MOUSEMOVE:
+        return hostWindowProc(hostWindow, message, wParam, hostPoint(window, lParam));
+    case WM_SETCURSOR:
+        SetCursor(nullptr);
+        return TRUE;
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_CLOSE:
+        return 0; // only the run takes its windows away
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+void registerClass(const wchar_t* name, WNDPROC procedure)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(hostInstance, name, &windowClass))
+        return;
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = hostInstance;
+    windowClass.hCursor = nullptr;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+}
+
+PictureWindow attach(HWND window, PictureWindowRecord* record)
+{
+    if (!window) {
+        delete record;
+        return nullptr;
+    }
+    record->window = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    return record;
+}
+
+} // namespace
+
+bool windowExists(WindowHandle window) { return window && IsWindow(static_cast<HWND>(window)); }
+
+PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
+{
+    if (!hostInstance)
+        hostInstance = GetModuleHandleW(nullptr);
+    registerClass(previewClassName, previewProcedure);
+    const auto parentWindow = static_cast<HWND>(parent);
+    RECT client = {};
+    if (!GetClientRect(parentWindow, &client))
+        return nullptr;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    auto* record = new (std::nothrow) PictureWindowRecord;
+    if (!record)
+        return nullptr;
+    record->parent = parentWindow;
+    const HWND window = CreateWindowExW(0, previewClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                                        width, height, parentWindow, nullptr, hostInstance, nullptr);
+    return attach(window, record);
+}
+
+bool previewWindowOpen(PictureWindow preview)
+{
+    PictureWindowRecord& record = recordOf(preview);
+    // Wait for the next frame, or for a message to come sooner.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, previewFramePeriodMs, QS_ALLINPUT);
+    MSG message;
+    while (record.open && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            record.open = false;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // The parent may go without its child being told in time.
+    if (record.open && !IsWindow(record.parent))
+        record.open = false;
+    return record.open;
+}
+
+namespace {
+
+struct MonitorList {
+    MonitorInfo* entries;
+    int32_t capacity;
+    int32_t count;
+};
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
+{
+    auto& list = *reinterpret_cast<MonitorList*>(context);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return TRUE;
+    MonitorInfo& entry = list.entries[list.count++];
+    entry.area = {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right - info.rcMonitor.left,
+                  info.rcMonitor.bottom - info.rcMonitor.top};
+    entry.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    return list.count < list.capacity;
+}
+
+} // namespace
+
+int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
+{
+    if (capacity <= 0)
+        return 0;
+    MonitorList list{monitors, capacity, 0};
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&list));
+    return list.count;
+}
+
+PictureWindow createCoverWindow(const ScreenRect& area)
+{
+    registerClass(coverClassName, coverProcedure);
+    auto* record = new (std::nothrow) PictureWindowRecord;
+    if (!record)
+        return nullptr;
+    // Above everything, off the taskbar, and never the active window, so
+    // that the full-screen host window keeps the keyboard and the foreground.
+    const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, coverClassName, L"",
+                                        WS_POPUP, area.left, area.top, area.width, area.height, nullptr, nullptr,
+                                        hostInstance, nullptr);
+    const PictureWindow cover = attach(window, record);
+    if (cover) {
+        ShowWindow(window, SW_SHOWNOACTIVATE);
+        UpdateWindow(window);
+    }
+    return cover;
+}
+
+void showPicture(PictureWindow window, const FrameImage& image, int32_t x, int32_t y)
+{
+    PictureWindowRecord& record = recordOf(window);
+    record.image = &image;
+    record.x = x;
+    record.y = y;
+    if (!record.open)
+        return;
+    const HDC context = GetDC(record.window);
+    if (context) {
+        drawPicture(context, record);
+        ReleaseDC(record.window, context);
+    }
+}
+
+void destroyPictureWindow(PictureWindow window)
+{
+    if (!window)
+        return;
+    PictureWindowRecord* record = &recordOf(window);
+    if (record->open)
+        DestroyWindow(record->window);
+    delete record;
+}
