@@ -27,6 +27,9 @@ struct PictureWindowRecord {
     const FrameImage* image = nullptr;
     int32_t x = 0;
     int32_t y = 0;
+    // The preview under Wine: the window's black still to be drawn through
+    // the parent (see drawingContext).
+    bool blackPending = true;
 };
 
 PictureWindowRecord* recordOf(HWND window)
@@ -59,6 +62,36 @@ void drawPicture(HDC context, const PictureWindowRecord& record)
                       &info, DIB_RGB_COLORS);
 }
 
+// Wine (8.0) gives a child window of another process's window a surface of
+// its own that never reaches the screen: what the preview draws through its
+// own device context stays unseen there. Under Wine the preview draws
+// through a device context of its parent instead, clipped to the preview's
+// rectangle (the parent's whole client area), as Windows would show it.
+bool underWine()
+{
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
+struct DrawingContext {
+    HWND window = nullptr; // whose device context it is
+    HDC context = nullptr;
+};
+
+DrawingContext drawingContext(const PictureWindowRecord& record)
+{
+    if (record.parent && underWine()) {
+        const HDC context = GetDCEx(record.parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+        if (context) {
+            RECT area;
+            GetClientRect(record.window, &area);
+            IntersectClipRect(context, area.left, area.top, area.right, area.bottom);
+        }
+        return {record.parent, context};
+    }
+    return {record.window, GetDC(record.window)};
+}
+
 void paint(HWND window, PictureWindowRecord* record)
 {
     PAINTSTRUCT paintRecord;
@@ -71,6 +104,8 @@ void paint(HWND window, PictureWindowRecord* record)
             drawPicture(context, *record);
         EndPaint(window, &paintRecord);
     }
+    if (record)
+        record->blackPending = true;
 }
 
 // What both kinds of window do alike; false for a message left to the caller.
@@ -179,8 +214,9 @@ PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& 
     if (!record)
         return nullptr;
     record->parent = parentWindow;
-    const HWND window = CreateWindowExW(0, previewClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                                        width, height, parentWindow, nullptr, hostInstance, nullptr);
+    // No WM_PARENTNOTIFY: it would wait for the other process to take it.
+    const HWND window = CreateWindowExW(WS_EX_NOPARENTNOTIFY, previewClassName, L"", WS_CHILD | WS_VISIBLE,
+                                        0, 0, width, height, parentWindow, nullptr, hostInstance, nullptr);
     return attach(window, record);
 }
 
@@ -262,11 +298,17 @@ void showPicture(PictureWindow window, const FrameImage& image, int32_t x, int32
     record.y = y;
     if (!record.open)
         return;
-    const HDC context = GetDC(record.window);
-    if (context) {
-        drawPicture(context, record);
-        ReleaseDC(record.window, context);
+    const DrawingContext drawing = drawingContext(record);
+    if (!drawing.context)
+        return;
+    if (record.blackPending && drawing.window != record.window) {
+        RECT area;
+        GetClientRect(record.window, &area);
+        FillRect(drawing.context, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
+    record.blackPending = false;
+    drawPicture(drawing.context, record);
+    ReleaseDC(drawing.window, drawing.context);
 }
 
 void destroyPictureWindow(PictureWindow window)
