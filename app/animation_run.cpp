@@ -1,112 +1,56 @@
 #include "app/animation_run.h"
 
-#include "platform/display.h"
-#include "core/frame_image.h"
-#include "core/frame_painter.h"
-#include "core/morph.h"
-#include "core/plot.h"
-#include "core/random_source.h"
+#include "app/cover_windows.h"
+#include "app/frame_pacer.h"
 #include "app/host_window.h"
+#include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/window.h"
-
-DisplayMode displayMode;
-int16_t pictureWidth = 0;
-int16_t pictureHeight = 0;
-HostMessage lastMessage;
 
 namespace {
 
-int32_t pictureX = 0;
-int32_t pictureY = 0;
+uint32_t calendarSeconds(void*) { return clockSeconds(); }
 
-void placePicture()
+void presentOnDisplay(const FrameImage& image, int32_t x, int32_t y, void* bitmap)
 {
-    displayMode = displayModeFor(settings.Res);
-    pictureWidth = static_cast<int16_t>(settings.Zoom * displayMode.width / 100);
-    pictureHeight = static_cast<int16_t>(settings.Zoom * displayMode.height / 100);
-    pictureX = (displayMode.width - pictureWidth) / 2;
-    pictureY = (displayMode.height - pictureHeight) / 2;
-}
-
-void drawFrame(MorphState& state, FrameImage& image, PictureBitmap bitmap, FramePainter& painter)
-{
-    if (retrieveMessage(lastMessage))
-        dispatchMessage(lastMessage);
-    blendFigures(state.current, state.previous, state.target, state.t);
-    // Measures and plots the figure into the image, which it first clears
-    // of the last frame's picture; a frame that would draw that same picture
-    // again keeps it as it is.
-    paintFrame(painter, state.current, image);
-    presentPicture(image, bitmap, pictureX, pictureY);
-    advanceMorph(state);
-    state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
+    presentPicture(image, static_cast<PictureBitmap>(bitmap), x, y);
 }
 
 } // namespace
 
-void startMorph(MorphState& state)
-{
-    state.blendStep = 1.0f;
-    seedFromClock();
-    state.previous = state.target = FigurePresets[next() % presetCount];
-    chooseColourSigns();
-    state.frameCounter = 0;
-    state.t = 0.0f;
-    deformFigure(state.target, state.previous);
-}
+SeedClock calendarSeedClock(uint32_t offset) { return SeedClock{calendarSeconds, nullptr, offset}; }
 
-void chooseNextFigure(MorphState& state)
+bool runAnimation(const Settings& settings)
 {
-    seedFromClock();
-    int index;
-    if (nextOdd()) {
-        index = next() % presetCount;
-    } else {
-        index = next() % 10;
-        index += next() % 8;
-    }
-    state.previous = state.target;
-    state.target = FigurePresets[index];
-    chooseColourSigns();
-}
-
-void advanceMorph(MorphState& state)
-{
-    const double sum = static_cast<double>(state.t) + state.blendStep;
-    state.t = static_cast<float>(sum);
-    if (sum <= 1.0)
-        return;
-    state.blendStep = 1.0f;
-    state.t = 0.0f;
-    if (state.frameCounter > settings.LifeTimeOneFig) {
-        chooseNextFigure(state);
-        state.blendStep = morphBlendStep;
-        state.frameCounter = 0;
-    } else {
-        state.previous = state.target;
-        deformFigure(state.target, state.previous);
-    }
-}
-
-bool runAnimation()
-{
-    placePicture();
+    const DisplayMode mode = displayModeFor(settings.Res);
     hideCursor();
-    if (!openDisplay(hostWindow))
+    if (!openDisplay(hostProcess.window, mode))
         return false;
 
-    MorphState state;
-    startMorph(state);
+    Animation animation;
+    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
     clearScreen();
-    FrameImage image = allocateFrameImage(pictureWidth, pictureHeight, displayMode.bitsPerPixel);
-    PictureBitmap bitmap = createPictureBitmap(image);
-    FramePainter painter = makeFramePainter(image);
+    const PictureBitmap bitmap = createPictureBitmap(animation.image);
+    animation.present = PresentStep{presentOnDisplay, bitmap};
+    // The monitors beside the primary, placed once the mode switch has
+    // settled the desktop's layout.
+    CoverWindows covers;
+    openCoverWindows(covers, settings, calendarSeedClock());
 
-    while (running)
-        drawFrame(state, image, bitmap, painter);
+    FramePacer pacer;
+    startPacing(pacer);
+    while (hostProcess.running) {
+        if (retrieveMessage(hostProcess.lastMessage))
+            dispatchMessage(hostProcess.lastMessage);
+        waitForFrameSlot(pacer);
+        drawAnimationFrame(animation);
+        drawCoverFrames(covers);
+    }
+    stopPacing(pacer);
 
-    freeFramePainter(painter);
-    freeFrameImage(image);
+    // The windows go before the display gives the desktop its layout back.
+    closeCoverWindows(covers);
+    endAnimation(animation);
     deletePictureBitmap(bitmap);
     closeDisplay();
     return true;

@@ -5,11 +5,24 @@
 
 #include "platform/messages.h"
 
-extern WindowHandle hostWindow;
-extern void* hostDC;
-extern uint8_t running;
-extern bool mouseMoveSeen;
-extern int16_t lastMouseX;
-extern int16_t lastMouseY;
+// The movement test's memory of the last mouse move; never reset.
+struct PointerMemo {
+    bool moveSeen = false;
+    int16_t lastX = 0;
+    int16_t lastY = 0;
+};
+
+// The shared program's process state, one per process: what start-up, the
+// host window procedure and the run loop share.
+struct HostProcess {
+    WindowHandle window = nullptr;          // the HostWindow, once made
+    void* deviceContext = nullptr;          // hostDC, where the platform has one
+    WindowHandle savedForeground = nullptr; // given back at the common end
+    uint8_t running = 1;                    // only the window procedure clears it
+    HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
+    PointerMemo pointer;
+};
+
+extern HostProcess hostProcess;
 
 intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

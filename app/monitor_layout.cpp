@@ -28,18 +28,7 @@ int32_t primaryIndex(const MonitorInfo* monitors, int32_t count)
 
 } // namespace
 
-PicturePlace picturePlace(int32_t areaWidth, int32_t areaHeight, int16_t zoom)
-{
-    PicturePlace place;
-    place.width = static_cast<int16_t>(zoom * areaWidth / 100);
-    place.height = static_cast<int16_t>(zoom * areaHeight / 100);
-    place.x = (areaWidth - place.width) / 2;
-    place.y = (areaHeight - place.height) / 2;
-    return place;
-}
-
-int32_t placeCoverWindows(const MonitorInfo* monitors, int32_t count, int16_t zoom, CoverPlace* places,
-                          int32_t capacity)
+int32_t placeCoverWindows(const MonitorInfo* monitors, int32_t count, ScreenRect* areas, int32_t capacity)
 {
     const int32_t primary = primaryIndex(monitors, count);
     if (primary < 0)
@@ -49,9 +38,7 @@ int32_t placeCoverWindows(const MonitorInfo* monitors, int32_t count, int16_t zo
         const ScreenRect& area = monitors[i].area;
         if (i == primary || area.width <= 0 || area.height <= 0 || overlaps(area, monitors[primary].area))
             continue;
-        places[placed].window = area;
-        places[placed].picture = picturePlace(area.width, area.height, zoom);
-        ++placed;
+        areas[placed++] = area;
     }
     return placed;
 }

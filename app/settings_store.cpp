@@ -2,6 +2,8 @@
 
 #include "platform/store.h"
 
+Settings settings;
+
 const char* const settingsLoadOrder[8] = {"LifeTimeOneFig", "Zoom", "Quality", "Brightness",
                                           "IntensityDeformation", "Res", "on3D", "onColor"};
 const char* const settingsSaveOrder[8] = {"Zoom", "Quality", "LifeTimeOneFig", "Brightness",

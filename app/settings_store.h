@@ -4,7 +4,11 @@
 
 #include "core/settings.h"
 
-// Replaces the process-wide settings with every value present and readable;
+// The settings of the process: loaded at start-up, edited by the settings
+// dialog's scroll bars, and copied by the run into the animation it draws.
+extern Settings settings;
+
+// Replaces the process's settings with every value present and readable;
 // the rest keep what they hold. Numeric values outside their ranges are
 // moved into them. Failures are silent.
 void loadSettings();

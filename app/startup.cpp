@@ -8,8 +8,6 @@
 #include "app/window_argument.h"
 #include "platform/picture_window.h"
 
-WindowHandle savedForeground = nullptr;
-
 RunMode chooseRunMode(const char* argumentText)
 {
     if (argumentText[0] == '\0')
@@ -45,7 +43,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
     if (mode == RunMode::preview) {
         if (const WindowHandle parent = argumentWindow(argumentText)) {
             loadSettings();
-            runPreview(parent);
+            runPreview(parent, settings);
             return 0;
         }
         mode = RunMode::none;
@@ -54,6 +52,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
     if (otherInstanceRunning())
         return 0;
 
+    WindowHandle& savedForeground = hostProcess.savedForeground;
     savedForeground = foregroundWindow();
     const WindowHandle taskbar = taskbarWindow();
     if (savedForeground && savedForeground == taskbar)
@@ -69,11 +68,11 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
         // Started by the Settings button of the system's screen-saver page,
         // the dialog belongs to that page's window and stays modal over it.
         const WindowHandle owner = argumentWindow(argumentText);
-        showSettingsDialog(owner ? owner : hostWindow);
+        showSettingsDialog(owner ? owner : hostProcess.window);
         break;
     }
     case RunMode::animation:
-        if (!runAnimation())
+        if (!runAnimation(settings))
             return 0;
         break;
     case RunMode::preview:
@@ -83,5 +82,5 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
 
     postQuitMessage();
     setForegroundWindow(savedForeground);
-    return static_cast<int32_t>(lastMessage.wParam);
+    return static_cast<int32_t>(hostProcess.lastMessage.wParam);
 }

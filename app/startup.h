@@ -20,4 +20,3 @@ RunMode chooseRunMode(const char* argumentText);
 // starts; a preview whose window argument names no window runs nothing.
 int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
 
-extern WindowHandle savedForeground;

@@ -11,7 +11,7 @@
 #include "core/frame_painter.h"
 #include "core/plot.h"
 #include "app/animation_run.h"
-#include "app/host_window.h"
+#include "core/random_source.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
 
@@ -31,22 +31,30 @@ constexpr FrameCase frameCases[] = {
     {3, 40, 1},
 };
 
-void applyCase(const FrameCase& c)
+// What a benchmark's engine calls read and write.
+struct Engine {
+    Settings settings;
+    RandomSource random;
+    Bounds bounds;
+    ColourSigns colourSigns;
+};
+
+Engine applyCase(const FrameCase& c)
 {
-    settings = Settings{};
-    settings.Res = c.res;
-    settings.Quality = c.quality;
-    settings.on3D = c.lit;
-    colourSigns = ColourSigns{};
+    Engine engine;
+    engine.settings.Res = c.res;
+    engine.settings.Quality = c.quality;
+    engine.settings.on3D = c.lit;
+    return engine;
 }
 
-FrameImage caseImage()
+FrameImage caseImage(const Settings& settings)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
     return allocateFrameImage(settings.Zoom * mode.width / 100, settings.Zoom * mode.height / 100, mode.bitsPerPixel);
 }
 
-void setLabel(benchmark::State& state)
+void setLabel(benchmark::State& state, const Settings& settings)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
     char label[64];
@@ -64,7 +72,7 @@ void setFrameCounters(benchmark::State& state, int64_t pointsPerFrame)
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-int64_t pointsPerFrame() { return static_cast<int64_t>(settings.Quality) * 200; }
+int64_t pointsPerFrame(const Settings& settings) { return static_cast<int64_t>(settings.Quality) * 200; }
 
 // The frames of a benchmark cycle through the presets, so no two
 // consecutive figures are the same.
@@ -72,18 +80,19 @@ const Figure& benchFigure(int64_t frame) { return FigurePresets[frame % presetCo
 
 void referenceFrame(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    FrameImage image = caseImage();
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
     int64_t frame = 0;
     for (auto _ : state) {
         const Figure& figure = benchFigure(frame++);
-        measureBounds(figure);
-        plotFigure(figure, image);
+        measureBounds(figure, settings, random, bounds);
+        plotFigure(figure, settings, bounds, colourSigns, random, image);
         benchmark::DoNotOptimize(image.pixels);
         clearFrameImage(image);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     freeFrameImage(image);
 }
 
@@ -91,16 +100,17 @@ void referenceFrame(benchmark::State& state)
 // repeats the one before; the whole runs below show that).
 void fastFrame(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    FrameImage image = caseImage();
-    FramePainter painter = makeFramePainter(image);
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
+    FramePainter painter = makeFramePainter(image, settings);
     int64_t frame = 0;
     for (auto _ : state) {
-        paintFrame(painter, benchFigure(frame++), image);
+        paintFrame(painter, benchFigure(frame++), settings, colourSigns, random, bounds, image);
         benchmark::DoNotOptimize(image.pixels);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     freeFramePainter(painter);
     freeFrameImage(image);
 }
@@ -109,28 +119,30 @@ void fastFrame(benchmark::State& state)
 // the plotting from the trace with the clearing of what it wrote.
 void fastTracePass(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    PointTrace trace = allocatePointTrace(static_cast<int32_t>(pointsPerFrame()));
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    PointTrace trace = allocatePointTrace(static_cast<int32_t>(pointsPerFrame(settings)));
     int64_t frame = 0;
     for (auto _ : state) {
-        tracePoints(benchFigure(frame++), trace);
+        tracePoints(benchFigure(frame++), settings, random, bounds, trace);
         benchmark::DoNotOptimize(trace.points);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     freePointTrace(trace);
 }
 
 void fastPlotFromTrace(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    FrameImage image = caseImage();
-    FramePainter painter = makeFramePainter(image);
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
+    FramePainter painter = makeFramePainter(image, settings);
     PointTrace traces[presetCount];
     Bounds figureBounds[presetCount];
     for (int i = 0; i < presetCount; ++i) {
-        traces[i] = allocatePointTrace(static_cast<int32_t>(pointsPerFrame()));
-        tracePoints(FigurePresets[i], traces[i]);
+        traces[i] = allocatePointTrace(static_cast<int32_t>(pointsPerFrame(settings)));
+        tracePoints(FigurePresets[i], settings, random, bounds, traces[i]);
         figureBounds[i] = bounds;
     }
     int64_t frame = 0;
@@ -138,11 +150,11 @@ void fastPlotFromTrace(benchmark::State& state)
         const int64_t i = frame++ % presetCount;
         bounds = figureBounds[i];
         clearWrittenPixels(image, painter.written);
-        plotTrace(traces[i], painter.lighting, image, painter.written);
+        plotTrace(traces[i], painter.lighting, settings, bounds, colourSigns, image, painter.written);
         benchmark::DoNotOptimize(image.pixels);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     for (PointTrace& trace : traces)
         freePointTrace(trace);
     freeFramePainter(painter);
@@ -153,46 +165,49 @@ void fastPlotFromTrace(benchmark::State& state)
 // measure of what a whole frame should not exceed.
 void referencePlotPass(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    FrameImage image = caseImage();
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
     Bounds figureBounds[presetCount];
     for (int i = 0; i < presetCount; ++i) {
-        measureBounds(FigurePresets[i]);
+        measureBounds(FigurePresets[i], settings, random, bounds);
         figureBounds[i] = bounds;
     }
     int64_t frame = 0;
     for (auto _ : state) {
         bounds = figureBounds[frame % presetCount];
-        plotFigure(benchFigure(frame++), image);
+        plotFigure(benchFigure(frame++), settings, bounds, colourSigns, random, image);
         benchmark::DoNotOptimize(image.pixels);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     freeFrameImage(image);
 }
 
 void referenceBoundsPass(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
     int64_t frame = 0;
     for (auto _ : state) {
-        measureBounds(benchFigure(frame++));
+        measureBounds(benchFigure(frame++), settings, random, bounds);
         benchmark::DoNotOptimize(bounds);
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
 }
 
 void clearPicture(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    FrameImage image = caseImage();
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
     for (auto _ : state) {
         clearFrameImage(image);
         benchmark::ClobberMemory();
     }
-    setLabel(state);
-    setFrameCounters(state, pointsPerFrame());
+    setLabel(state, settings);
+    setFrameCounters(state, pointsPerFrame(settings));
     freeFrameImage(image);
 }
 
@@ -202,20 +217,18 @@ constexpr uint64_t runFrames = 700;
 
 void headlessRunFrames(benchmark::State& state)
 {
-    applyCase(frameCases[state.range(0)]);
-    static int window;
-    hostWindow = &window;
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
     headlessRun = HeadlessRun{};
     headlessRun.frameLimit = runFrames;
     for (auto _ : state) {
         resetHeadlessRun();
-        colourSigns = ColourSigns{};
-        runAnimation();
+        runAnimation(settings);
     }
-    setLabel(state);
+    setLabel(state, settings);
     const auto frames = static_cast<double>(state.iterations()) * runFrames;
     state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(pointsPerFrame()),
+    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(pointsPerFrame(settings)),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

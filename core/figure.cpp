@@ -46,9 +46,9 @@ void seedPoint(const Figure& figure, float& x, float& y)
         applyMap(x, y, figure.maps[0]);
 }
 
-int pickMap(const Figure& figure)
+int pickMap(const Figure& figure, RandomSource& random)
 {
-    const float r = drawFraction(next());
+    const float r = drawFraction(next(random));
     double sum = 0.0;
     for (int j = 0; j < 3; ++j) {
         sum += figure.maps[j].p;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/random_source.h"
+
 struct AffineMap {
     float a, b, c, d, e, f, p;
 };
@@ -25,7 +27,7 @@ void applyMap(float& x, float& y, const AffineMap& map);
 // Map 0 applied 100 times to (1, 1); no random draws.
 void seedPoint(const Figure& figure, float& x, float& y);
 // One draw of the random source turned into a map index from 0 to 3 by weight.
-int pickMap(const Figure& figure);
+int pickMap(const Figure& figure, RandomSource& random);
 
 // pickMap in two steps, for loops that make many choices for one figure:
 // the running sums of the weights of maps 0 to 2 (in double, never rounded),

@@ -9,22 +9,23 @@ namespace {
 bool sameBits(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
 
 // Compared bit for bit, so that a NaN repeats and -0 differs from +0.
-bool repeatsPicture(const FramePainter& painter, const Figure& figure)
+bool repeatsPicture(const FramePainter& painter, const Figure& figure, const Settings& settings,
+                    const ColourSigns& signs)
 {
     return painter.holdsPicture && sameBits(&painter.figure, &figure, sizeof figure) &&
-           sameBits(&painter.signs, &colourSigns, sizeof colourSigns) &&
+           sameBits(&painter.signs, &signs, sizeof signs) &&
            sameBits(&painter.drawnSettings, &settings, sizeof settings);
 }
 
 } // namespace
 
-FramePainter makeFramePainter(const FrameImage& image)
+FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
 {
     FramePainter painter;
-    const int32_t points = passPointCount();
+    const int32_t points = passPointCount(settings);
     painter.trace = allocatePointTrace(points);
     painter.written = allocateWrittenPixels(points);
-    painter.lighting = makeLightingTable(image.width, image.height, image.bitsPerPixel);
+    painter.lighting = makeLightingTable(image.width, image.height, image.bitsPerPixel, settings);
     return painter;
 }
 
@@ -36,23 +37,25 @@ void freeFramePainter(FramePainter& painter)
     painter.holdsPicture = false;
 }
 
-void paintFrame(FramePainter& painter, const Figure& figure, FrameImage& image)
+void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
+                RandomSource& random, Bounds& bounds, FrameImage& image)
 {
-    if (repeatsPicture(painter, figure)) {
+    if (repeatsPicture(painter, figure, settings, signs)) {
         bounds = painter.drawnBounds;
-        seed(painter.randomStateAfter);
+        seed(random, painter.randomStateAfter);
         return;
     }
     clearWrittenPixels(image, painter.written);
-    if (!tracePoints(figure, painter.trace) || !plotTrace(painter.trace, painter.lighting, image, painter.written)) {
-        measureBounds(figure);
-        plotFigure(figure, image);
+    if (!tracePoints(figure, settings, random, bounds, painter.trace) ||
+        !plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written)) {
+        measureBounds(figure, settings, random, bounds);
+        plotFigure(figure, settings, bounds, signs, random, image);
         painter.written.complete = false;
     }
     painter.holdsPicture = true;
     painter.figure = figure;
-    painter.signs = colourSigns;
+    painter.signs = signs;
     painter.drawnSettings = settings;
     painter.drawnBounds = bounds;
-    painter.randomStateAfter = randomSource.state;
+    painter.randomStateAfter = random.state;
 }

@@ -29,13 +29,14 @@ struct FramePainter {
     uint32_t randomStateAfter = 0;
 };
 
-// The buffers for frames of the image's size under the settings now, made
-// once for a run. A buffer that cannot be had only makes frames slower.
-FramePainter makeFramePainter(const FrameImage& image);
+// The buffers for frames of the image's size under the settings, made once
+// for a run. A buffer that cannot be had only makes frames slower.
+FramePainter makeFramePainter(const FrameImage& image, const Settings& settings);
 void freeFramePainter(FramePainter& painter);
 
 // Leaves in the image the picture that measureBounds and then plotFigure
-// draw into a cleared image, and leaves bounds and the random source as
-// those two leave them. The image holds nothing but the painter's last
-// picture (all zero before the first).
-void paintFrame(FramePainter& painter, const Figure& figure, FrameImage& image);
+// draw into a cleared image under the settings and signs, and leaves bounds
+// and random as those two leave them. The image holds nothing but the
+// painter's last picture (all zero before the first).
+void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
+                RandomSource& random, Bounds& bounds, FrameImage& image);

@@ -5,14 +5,14 @@
 #include "core/plot.h"
 #include "core/settings.h"
 
-LightingTable formulaLighting(int32_t width, int32_t height, int32_t bitsPerPixel)
+LightingTable formulaLighting(int32_t width, int32_t height, int32_t bitsPerPixel, const Settings& settings)
 {
-    return LightingTable{nullptr, width, height, baseIntensity(bitsPerPixel), settings.on3D != 0};
+    return LightingTable{nullptr, width, height, baseIntensity(settings.Brightness, bitsPerPixel), settings.on3D != 0};
 }
 
-LightingTable makeLightingTable(int32_t width, int32_t height, int32_t bitsPerPixel)
+LightingTable makeLightingTable(int32_t width, int32_t height, int32_t bitsPerPixel, const Settings& settings)
 {
-    LightingTable table = formulaLighting(width, height, bitsPerPixel);
+    LightingTable table = formulaLighting(width, height, bitsPerPixel, settings);
     if (!table.lit || width < 0 || height < 0)
         return table;
     const size_t size = static_cast<size_t>(height) + 1 + static_cast<size_t>(width) + 1;
@@ -32,9 +32,10 @@ void freeLightingTable(LightingTable& table)
     table = LightingTable{};
 }
 
-bool lightingTableFits(const LightingTable& table, int32_t width, int32_t height, int32_t bitsPerPixel)
+bool lightingTableFits(const LightingTable& table, int32_t width, int32_t height, int32_t bitsPerPixel,
+                       const Settings& settings)
 {
-    return table.width == width && table.height == height && table.k == baseIntensity(bitsPerPixel) &&
+    return table.width == width && table.height == height && table.k == baseIntensity(settings.Brightness, bitsPerPixel) &&
            table.lit == (settings.on3D != 0);
 }
 

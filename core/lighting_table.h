@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "core/settings.h"
+
 struct LightingTable {
     // The row terms of rows 0 to height, then the column terms of columns
     // 0 to width; null when lighting is off or the memory cannot be had.
@@ -14,14 +16,15 @@ struct LightingTable {
 };
 
 // The table for a width x height picture of bitsPerPixel bits under the
-// settings now (Brightness, on3D).
-LightingTable makeLightingTable(int32_t width, int32_t height, int32_t bitsPerPixel);
+// settings (Brightness, on3D).
+LightingTable makeLightingTable(int32_t width, int32_t height, int32_t bitsPerPixel, const Settings& settings);
 // The same without terms: every lit intensity comes from the formula.
-LightingTable formulaLighting(int32_t width, int32_t height, int32_t bitsPerPixel);
+LightingTable formulaLighting(int32_t width, int32_t height, int32_t bitsPerPixel, const Settings& settings);
 void freeLightingTable(LightingTable& table);
 
-// Whether the table was made for this picture under the settings now.
-bool lightingTableFits(const LightingTable& table, int32_t width, int32_t height, int32_t bitsPerPixel);
+// Whether the table was made for this picture under these settings.
+bool lightingTableFits(const LightingTable& table, int32_t width, int32_t height, int32_t bitsPerPixel,
+                       const Settings& settings);
 
 // The intensity of the point at (column, row), as pointIntensity gives it:
 // from the table for rows 0 to height and columns 0 to width, from the

@@ -1,7 +1,6 @@
 #include "core/morph.h"
 
 #include "core/random_source.h"
-#include "core/settings.h"
 
 void blendFigures(Figure& out, const Figure& from, const Figure& to, float t)
 {
@@ -18,22 +17,23 @@ bool isWeightIndex(int index) { return index == 6 || index == 13 || index == 20;
 
 } // namespace
 
-void deformFigure(Figure& target, const Figure& base)
+void deformFigure(Figure& target, const Figure& base, int16_t intensityDeformation, RandomSource& random,
+                  const SeedClock& clock)
 {
-    seedFromClock();
-    const int count = next() % 10 + 3;
-    const double divisor = 7000 - 500 * static_cast<int32_t>(settings.IntensityDeformation);
+    seedFromClock(random, clock);
+    const int count = next(random) % 10 + 3;
+    const double divisor = 7000 - 500 * static_cast<int32_t>(intensityDeformation);
     int made = 0;
     while (made < count) {
         int index;
-        if (nextOdd()) {
-            index = next() % 27;
+        if (nextOdd(random)) {
+            index = next(random) % 27;
         } else {
-            index = next() % 14;
-            index += next() % 14;
+            index = next(random) % 14;
+            index += next(random) % 14;
         }
-        const int k = next() % 10 + 1;
-        const int16_t s = nextSign();
+        const int k = next(random) % 10 + 1;
+        const int16_t s = nextSign(random);
         if (isWeightIndex(index))
             continue;
         const float m = static_cast<float>(k / divisor);

@@ -1,10 +1,5 @@
 #include "core/plot.h"
 
-#include "core/random_source.h"
-#include "core/settings.h"
-
-Bounds bounds;
-ColourSigns colourSigns;
 
 namespace {
 
@@ -27,7 +22,7 @@ int32_t safeDivide(int32_t a, int32_t b)
 
 } // namespace
 
-int32_t passPointCount() { return static_cast<int32_t>(settings.Quality) * 200; }
+int32_t passPointCount(const Settings& settings) { return static_cast<int32_t>(settings.Quality) * 200; }
 
 int32_t lightingFalloff(int32_t k, int32_t position, int32_t size)
 {
@@ -35,12 +30,12 @@ int32_t lightingFalloff(int32_t k, int32_t position, int32_t size)
     return wrappingSubtract(k, wrappingAbs(t)) & 0xFF;
 }
 
-int32_t pointColumn(float x, int32_t w)
+int32_t pointColumn(float x, const Bounds& bounds, int32_t w)
 {
     return truncateToInt((static_cast<double>(x) - bounds.minX) / bounds.spanX * w);
 }
 
-int32_t pointRow(float y, int32_t h)
+int32_t pointRow(float y, const Bounds& bounds, int32_t h)
 {
     return truncateToInt(h - (static_cast<double>(y) - bounds.minY) / bounds.spanY * h);
 }
@@ -52,10 +47,10 @@ uint8_t pointIntensity(int32_t k, bool lit, int32_t column, int32_t row, int32_t
     return static_cast<uint8_t>((lightingFalloff(k, row, h) + lightingFalloff(k, column, w)) / 2);
 }
 
-int32_t baseIntensity(int32_t bitsPerPixel)
+int32_t baseIntensity(int16_t brightness, int32_t bitsPerPixel)
 {
-    const int32_t brightness = settings.Brightness;
-    return (bitsPerPixel == 32 ? brightness : brightness * 8) & 0xFF;
+    const int32_t b = brightness;
+    return (bitsPerPixel == 32 ? b : b * 8) & 0xFF;
 }
 
 uint32_t pixel32(uint8_t intensity, const ColourSigns& signs)
@@ -78,26 +73,27 @@ Bounds boundsOf(const BoundsScan& scan)
                   static_cast<float>(static_cast<double>(scan.maxY) - scan.minY)};
 }
 
-void measureBounds(const Figure& figure)
+void measureBounds(const Figure& figure, const Settings& settings, RandomSource& random, Bounds& bounds)
 {
     BoundsScan scan;
     float x, y;
     seedPoint(figure, x, y);
-    seed(0);
-    const int32_t n = passPointCount();
+    seed(random, 0);
+    const int32_t n = passPointCount(settings);
     for (int32_t i = 0; i < n; ++i) {
-        applyMap(x, y, figure.maps[pickMap(figure)]);
+        applyMap(x, y, figure.maps[pickMap(figure, random)]);
         includePoint(scan, x, y);
     }
     bounds = boundsOf(scan);
 }
 
-void plotFigure(const Figure& figure, FrameImage& image)
+void plotFigure(const Figure& figure, const Settings& settings, const Bounds& bounds, const ColourSigns& signs,
+                RandomSource& random, FrameImage& image)
 {
     const int32_t w = image.width;
     const int32_t h = image.height;
     const bool wide = image.bitsPerPixel == 32;
-    const int32_t k = baseIntensity(image.bitsPerPixel);
+    const int32_t k = baseIntensity(settings.Brightness, image.bitsPerPixel);
     const bool lit = settings.on3D != 0;
     const int64_t pixelCount = w > 0 && h > 0 ? static_cast<int64_t>(w) * h : 0;
     auto* pixels32 = static_cast<uint32_t*>(image.pixels);
@@ -105,33 +101,33 @@ void plotFigure(const Figure& figure, FrameImage& image)
 
     float x, y;
     seedPoint(figure, x, y);
-    seed(0);
-    const int32_t n = passPointCount();
+    seed(random, 0);
+    const int32_t n = passPointCount(settings);
     for (int32_t i = 0; i < n; ++i) {
-        applyMap(x, y, figure.maps[pickMap(figure)]);
-        const int32_t column = pointColumn(x, w);
-        const int32_t row = pointRow(y, h);
+        applyMap(x, y, figure.maps[pickMap(figure, random)]);
+        const int32_t column = pointColumn(x, bounds, w);
+        const int32_t row = pointRow(y, bounds, h);
         const int32_t index = wrap(static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row));
         const uint8_t intensity = pointIntensity(k, lit, column, row, w, h);
         if (index < 0 || index >= pixelCount || !image.pixels)
             continue;
         if (wide)
-            pixels32[index] = pixel32(intensity, colourSigns);
+            pixels32[index] = pixel32(intensity, signs);
         else
             pixels16[index] = pixel16(intensity);
     }
 }
 
-void chooseColourSigns()
+void chooseColourSigns(const Settings& settings, RandomSource& random, ColourSigns& signs)
 {
     if (settings.onColor == 0)
         return;
-    colourSigns.blueSign = nextSign();
-    colourSigns.greenSign = nextSign();
-    colourSigns.redSign = nextSign();
-    const int sum = colourSigns.blueSign + colourSigns.greenSign + colourSigns.redSign;
+    signs.blueSign = nextSign(random);
+    signs.greenSign = nextSign(random);
+    signs.redSign = nextSign(random);
+    const int sum = signs.blueSign + signs.greenSign + signs.redSign;
     if (sum == -3)
-        colourSigns.blueSign = 1;
+        signs.blueSign = 1;
     else if (sum == 3)
-        colourSigns.blueSign = -1;
+        signs.blueSign = -1;
 }

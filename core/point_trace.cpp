@@ -34,9 +34,10 @@ void freePointTrace(PointTrace& trace)
     trace = PointTrace{};
 }
 
-bool tracePoints(const Figure& figure, PointTrace& trace)
+bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& random, Bounds& bounds,
+                 PointTrace& trace)
 {
-    const int32_t n = passPointCount();
+    const int32_t n = passPointCount(settings);
     if (n > trace.capacity)
         return false;
     const WideMap maps[4] = {widen(figure.maps[0]), widen(figure.maps[1]), widen(figure.maps[2]),
@@ -56,7 +57,7 @@ bool tracePoints(const Figure& figure, PointTrace& trace)
         trace.points[i] = TracePoint{x, y};
         includePoint(scan, x, y);
     }
-    seed(state);
+    seed(random, state);
     trace.count = n > 0 ? n : 0;
     trace.bounds = bounds = boundsOf(scan);
     return true;

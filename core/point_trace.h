@@ -6,6 +6,8 @@
 
 #include "core/figure.h"
 #include "core/plot.h"
+#include "core/random_source.h"
+#include "core/settings.h"
 
 struct TracePoint {
     float x;
@@ -24,8 +26,9 @@ struct PointTrace {
 PointTrace allocatePointTrace(int32_t capacity);
 void freePointTrace(PointTrace& trace);
 
-// The points of measureBounds for the figure and the settings now (seed 0,
-// the same map choices, the same values), kept in the trace; replaces bounds
-// as measureBounds does and leaves the random source where it leaves it.
-// False, with nothing changed, when the trace cannot hold them.
-bool tracePoints(const Figure& figure, PointTrace& trace);
+// The points of measureBounds for the figure and the settings (seed 0, the
+// same map choices, the same values), kept in the trace; replaces bounds as
+// measureBounds does and leaves random where it leaves it. False, with
+// nothing changed, when the trace cannot hold them.
+bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& random, Bounds& bounds,
+                 PointTrace& trace);

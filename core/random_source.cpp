@@ -1,15 +1,17 @@
 #include "core/random_source.h"
 
-#include "platform/clock.h"
+uint32_t clockSeed(const SeedClock& clock)
+{
+    const uint32_t seconds = clock.seconds ? clock.seconds(clock.context) : 0u;
+    return seconds + clock.offset;
+}
 
-RandomSource randomSource;
+void seed(RandomSource& source, uint32_t value) { source.state = value; }
 
-void seed(uint32_t value) { randomSource.state = value; }
+void seedFromClock(RandomSource& source, const SeedClock& clock) { seed(source, clockSeed(clock)); }
 
-void seedFromClock() { seed(clockSeconds()); }
+int32_t next(RandomSource& source) { return nextFrom(source.state); }
 
-int32_t next() { return nextFrom(randomSource.state); }
+bool nextOdd(RandomSource& source) { return (next(source) & 1) != 0; }
 
-bool nextOdd() { return (next() & 1) != 0; }
-
-int16_t nextSign() { return nextOdd() ? -1 : 1; }
+int16_t nextSign(RandomSource& source) { return nextOdd(source) ? -1 : 1; }

@@ -1,5 +1,6 @@
-// The one pseudo-random generator of the program: a linear congruential
+// The pseudo-random generator of an animation: a linear congruential
 // generator with a 15-bit output, reseeded at fixed points by its users.
+// Each animation owns one; nothing here is shared between them.
 #pragma once
 #include <cstdint>
 
@@ -7,13 +8,24 @@ struct RandomSource {
     uint32_t state = 1;
 };
 
-extern RandomSource randomSource;
+// Where seedFromClock takes its seeds: the calendar clock's whole seconds
+// since 1970 (truncated to 32 bits), read through seconds, plus offset.
+// The offset gives a further animation a sequence of its own; the primary
+// one uses 0, so that it seeds with the clock itself. A clock without a
+// reading counts as 0 seconds.
+struct SeedClock {
+    uint32_t (*seconds)(void* context) = nullptr;
+    void* context = nullptr;
+    uint32_t offset = 0;
+};
 
-void seed(uint32_t value);
-// Seeds with the clock's whole seconds since 1970 (see clock.h).
-void seedFromClock();
+// The seed seedFromClock takes now.
+uint32_t clockSeed(const SeedClock& clock);
+
+void seed(RandomSource& source, uint32_t value);
+void seedFromClock(RandomSource& source, const SeedClock& clock);
 // Advances the state and returns 0 to 32767.
-int32_t next();
+int32_t next(RandomSource& source);
 // The step of next on a state held by the caller, for tight loops that
 // write the state back with seed when they are done.
 inline int32_t nextFrom(uint32_t& state)
@@ -22,6 +34,6 @@ inline int32_t nextFrom(uint32_t& state)
     return static_cast<int32_t>((state >> 16) & 0x7FFFu);
 }
 // One draw: true when it is odd.
-bool nextOdd();
+bool nextOdd(RandomSource& source);
 // One draw: -1 when it is odd, +1 when it is even.
-int16_t nextSign();
+int16_t nextSign(RandomSource& source);

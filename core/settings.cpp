@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-Settings settings;
-
 const NumericSetting numericSettings[numericSettingCount] = {
     {"Quality", &Settings::Quality, {10, 100, 5}},
     {"Zoom", &Settings::Zoom, {10, 100, 10}},

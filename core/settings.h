@@ -15,8 +15,6 @@ struct Settings {
     uint8_t onColor = 0;
 };
 
-extern Settings settings;
-
 struct SettingRange {
     int16_t minimum;
     int16_t maximum;

@@ -18,12 +18,12 @@ struct PixelValues {
     Pixel of[256]; // the pixel written for each intensity
 };
 
-PixelValues<uint32_t> pixelValues32(const LightingTable& lighting)
+PixelValues<uint32_t> pixelValues32(const LightingTable& lighting, const ColourSigns& signs)
 {
     PixelValues<uint32_t> values{};
     for (int level = 0; level < 256; ++level)
         if (lighting.lit || level == lighting.k)
-            values.of[level] = pixel32(static_cast<uint8_t>(level), colourSigns);
+            values.of[level] = pixel32(static_cast<uint8_t>(level), signs);
     return values;
 }
 
@@ -45,7 +45,7 @@ PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
 // a float, is within 2^-24 of the difference it comes from (exactly it when
 // below the normal range, where differences of floats are floats), which
 // moves no quotient past w or h while these stay below 2^23.
-bool regularTrace(const PointTrace& trace, const LightingTable& lighting)
+bool regularTrace(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds)
 {
     const Bounds& b = trace.bounds;
     const auto finite = [](float v) { return std::isfinite(v); };
@@ -61,8 +61,8 @@ bool regularTrace(const PointTrace& trace, const LightingTable& lighting)
 // index wrapping in 32 bits, the intensity only for points inside; for a
 // regular trace without the tests that it makes needless.
 template <typename Pixel, bool regular>
-int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
-                   Pixel* pixels, int32_t* listed)
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
+                   const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
 {
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
@@ -100,12 +100,12 @@ int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const
 }
 
 template <typename Pixel>
-int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const PixelValues<Pixel>& values,
-                   Pixel* pixels, int32_t* listed)
+int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
+                   const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
 {
-    if (regularTrace(trace, lighting))
-        return plotPoints<Pixel, true>(trace, lighting, values, pixels, listed);
-    return plotPoints<Pixel, false>(trace, lighting, values, pixels, listed);
+    if (regularTrace(trace, lighting, bounds))
+        return plotPoints<Pixel, true>(trace, lighting, bounds, values, pixels, listed);
+    return plotPoints<Pixel, false>(trace, lighting, bounds, values, pixels, listed);
 }
 
 } // namespace
@@ -127,20 +127,23 @@ void freeWrittenPixels(WrittenPixels& written)
     written = WrittenPixels{};
 }
 
-bool plotTrace(const PointTrace& trace, const LightingTable& lighting, FrameImage& image, WrittenPixels& written)
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Settings& settings, const Bounds& bounds,
+               const ColourSigns& signs, FrameImage& image, WrittenPixels& written)
 {
     if (trace.count > written.capacity - written.count)
         return false;
     if (!image.pixels || image.width <= 0 || image.height <= 0)
         return true;
-    const LightingTable used = lightingTableFits(lighting, image.width, image.height, image.bitsPerPixel)
+    const LightingTable used = lightingTableFits(lighting, image.width, image.height, image.bitsPerPixel, settings)
                                    ? lighting
-                                   : formulaLighting(image.width, image.height, image.bitsPerPixel);
+                                   : formulaLighting(image.width, image.height, image.bitsPerPixel, settings);
     int32_t* listed = written.indices + written.count;
     if (image.bitsPerPixel == 32)
-        written.count += plotPoints(trace, used, pixelValues32(used), static_cast<uint32_t*>(image.pixels), listed);
+        written.count +=
+            plotPoints(trace, used, bounds, pixelValues32(used, signs), static_cast<uint32_t*>(image.pixels), listed);
     else
-        written.count += plotPoints(trace, used, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed);
+        written.count +=
+            plotPoints(trace, used, bounds, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed);
     return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include "core/frame_image.h"
 #include "core/lighting_table.h"
+#include "core/plot.h"
 #include "core/point_trace.h"
+#include "core/settings.h"
 
 // The pixels a picture has written, in the order written (repeats included).
 struct WrittenPixels {
@@ -21,12 +23,13 @@ struct WrittenPixels {
 WrittenPixels allocateWrittenPixels(int32_t capacity);
 void freeWrittenPixels(WrittenPixels& written);
 
-// plotFigure over the trace's points, with bounds, colour signs and the
-// settings now, into the cleared image, listing every pixel written. The
-// lighting table serves when it fits the image and the settings; otherwise
-// each intensity comes from the formula. False, with nothing written, when
-// the list cannot hold a pixel for every point.
-bool plotTrace(const PointTrace& trace, const LightingTable& lighting, FrameImage& image, WrittenPixels& written);
+// plotFigure over the trace's points, with the settings, bounds and colour
+// signs, into the cleared image, listing every pixel written. The lighting
+// table serves when it fits the image and the settings; otherwise each
+// intensity comes from the formula. False, with nothing written, when the
+// list cannot hold a pixel for every point.
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Settings& settings, const Bounds& bounds,
+               const ColourSigns& signs, FrameImage& image, WrittenPixels& written);
 
 // Sets every pixel of the image to 0 again: the listed ones one by one when
 // that is cheaper than clearing the whole image, otherwise (and when the

@@ -105,17 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int32_t depths[] = {32, 16, 24, 0};
     const int32_t bitsPerPixel = depths[input.ConsumeIntegralInRange<int>(0, 3)];
 
-    settings = Settings{};
+    // What the engine's calls read and write, fresh for every input.
+    Settings settings;
+    RandomSource random;
+    Bounds bounds;
+    ColourSigns colourSigns;
     settings.Quality = input.ConsumeIntegralInRange<int16_t>(-4, 30);
     settings.Brightness = input.ConsumeIntegral<int16_t>();
     settings.on3D = input.ConsumeIntegral<uint8_t>();
     settings.onColor = input.ConsumeIntegral<uint8_t>();
-    colourSigns = ColourSigns{};
 
     GuardedPicture picture(width, height, bitsPerPixel);
     GuardedPicture reference(width, height, bitsPerPixel);
     // Made once for the run, with the settings at its start, as the run does.
-    FramePainter painter = makeFramePainter(picture.image);
+    FramePainter painter = makeFramePainter(picture.image, settings);
 
     Figure figure = FigurePresets[0];
     const int frames = input.ConsumeIntegralInRange<int>(1, 6);
@@ -133,21 +136,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             settings.on3D = input.ConsumeIntegral<uint8_t>();
         }
         // Whatever the state of the generator before, the frame must not depend on it.
-        seed(input.ConsumeIntegral<uint32_t>());
+        seed(random, input.ConsumeIntegral<uint32_t>());
 
-        paintFrame(painter, figure, picture.image);
+        paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image);
         const Bounds painted = bounds;
-        const uint32_t paintedState = randomSource.state;
+        const uint32_t paintedState = random.state;
 
         if (reference.bytes)
             std::memset(reference.image.pixels, 0, reference.bytes);
-        seed(input.ConsumeIntegral<uint32_t>());
-        measureBounds(figure);
-        plotFigure(figure, reference.image);
+        seed(random, input.ConsumeIntegral<uint32_t>());
+        measureBounds(figure, settings, random, bounds);
+        plotFigure(figure, settings, bounds, colourSigns, random, reference.image);
 
         if (!sameBounds(painted, bounds))
             fail("the bounds differ from measureBounds", frame);
-        if (paintedState != randomSource.state)
+        if (paintedState != random.state)
             fail("the random source stands elsewhere than after plotFigure", frame);
         if (picture.bytes && std::memcmp(picture.image.pixels, reference.image.pixels, picture.bytes) != 0)
             fail("the picture differs from the reference passes", frame);

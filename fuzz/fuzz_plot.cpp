@@ -63,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int32_t depths[] = {32, 16, 24, 8, 0};
     const int32_t bitsPerPixel = depths[input.ConsumeIntegralInRange<int>(0, 4)];
 
-    settings = Settings{};
+    // What the engine's calls read and write, fresh for every input.
+    Settings settings;
+    RandomSource random;
+    Bounds bounds;
+    ColourSigns colourSigns;
     // Few points keep an input fast; the soak covers the whole range.
     settings.Quality = input.ConsumeIntegralInRange<int16_t>(-4, 30);
     settings.Brightness = input.ConsumeIntegral<int16_t>();
@@ -86,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ASAN_POISON_MEMORY_REGION(block + guardBytes + bytes, guardBytes);
     image.pixels = bytes ? block + guardBytes : nullptr;
 
-    measureBounds(figure);
-    const uint32_t afterBounds = randomSource.state;
-    plotFigure(figure, image);
-    if (randomSource.state != afterBounds)
+    measureBounds(figure, settings, random, bounds);
+    const uint32_t afterBounds = random.state;
+    plotFigure(figure, settings, bounds, colourSigns, random, image);
+    if (random.state != afterBounds)
         fail("the plotting pass drew differently from the bounds pass");
 
     ASAN_UNPOISON_MEMORY_REGION(block, guardBytes);

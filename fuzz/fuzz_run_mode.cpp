@@ -76,8 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     memoryStore.values["Quality"] = std::string("10", 3);
     if (answers & 8)
         memoryStore.values["Res"] = std::to_string(static_cast<int>(res % 6) - 1) + '\0';
-    hostWindow = nullptr;
-    savedForeground = nullptr;
     settings = Settings{};
     headlessRun.frameLimit = (answers >> 4) % 4; // 0 to 3 frames
     resetHeadlessRun();
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("start-up went on without a host window");
         return 0;
     }
-    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostWindow))
+    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostProcess.window))
         fail("the settings dialog was not shown exactly when asked, owned by the host window");
     const bool displayFails = mode == RunMode::animation && displayModeFor(settings.Res).width == 0;
     if (mode != RunMode::animation && frames != 0)

@@ -1,17 +1,18 @@
-// The full-screen display the run draws on, provided by each platform:
-// the mode of displayMode taken exclusively, a black opening frame, and each
-// picture copied centred onto the back page and flipped.
+// The full-screen display the run draws on, provided by each platform: the
+// display mode taken exclusively, a black opening frame, and each picture
+// copied onto the back page at its place and flipped. Pacing is the run's.
 #pragma once
 #include <cstdint>
 
 #include "core/frame_image.h"
+#include "core/settings.h"
 #include "platform/messages.h"
 
 using PictureBitmap = void*;
 
-// 1 when the display is open. On failure it has shown the failure message
-// and left nothing open.
-bool openDisplay(WindowHandle hostWindow);
+// True when the display is open in mode. On failure it has shown the
+// failure message (app/display_failure.h) and left nothing open.
+bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode);
 // One all-black frame over the whole screen, shown.
 void clearScreen();
 // The bitmap that carries the pictures to the screen, made from the zeroed image.
@@ -21,7 +22,3 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
 void deletePictureBitmap(PictureBitmap bitmap);
 // Releases what openDisplay made; harmless when nothing is open.
 void closeDisplay();
-
-// The failure text for a platform result code: "Direct Draw Init Failed (%08lx)\n".
-constexpr int displayFailureTextSize = 40;
-void displayFailureText(uint32_t code, char (&text)[displayFailureTextSize]);

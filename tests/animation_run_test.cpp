@@ -5,10 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/animation_run.h"
+#include "app/display_failure.h"
+#include "app/frame_pacer.h"
+#include "app/host_window.h"
 #include "core/plot.h"
 #include "core/random_source.h"
-#include "app/animation_run.h"
-#include "app/host_window.h"
 #include "tests/allocation_counter.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
@@ -44,7 +46,7 @@ bool scriptedRetrieve(HostMessage& message, void* context)
         message = recorder.script[call];
         return recorder.scriptResults[call];
     }
-    message = HostMessage{hostWindow, messageDestroy, 0, 0};
+    message = HostMessage{hostProcess.window, messageDestroy, 0, 0};
     return true;
 }
 
@@ -58,12 +60,12 @@ class AnimationRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         settings.Quality = 10;
         settings.Res = 0;
         recorder.frames.reserve(1200);
     }
-    void TearDown() override { resetProcessState(); }
+    void TearDown() override { startFreshProcess(); }
 
     bool run(uint64_t frames)
     {
@@ -72,28 +74,32 @@ protected:
         headlessRun.defaultProc = recordPassedOn;
         headlessRun.context = &recorder;
         resetHeadlessRun();
-        return runAnimation();
+        return runAnimation(settings);
     }
     void script(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, bool result = true)
     {
-        recorder.script.push_back(HostMessage{hostWindow, message, wParam, lParam});
+        recorder.script.push_back(HostMessage{hostProcess.window, message, wParam, lParam});
         recorder.scriptResults.push_back(result);
         headlessRun.retrieve = scriptedRetrieve;
     }
     // Hash of frame number n, counted from 1.
     uint64_t frame(size_t n) const { return recorder.frames.at(n - 1).hash; }
+    // The picture of a preset as the run's frames show it (colour off).
     uint64_t presetHash(int index) const
     {
-        return renderedFigureHash(FigurePresets[index], pictureWidth, pictureHeight, displayMode.bitsPerPixel);
+        const Presented& shown = recorder.frames.at(0);
+        return renderedFigureHash(FigurePresets[index], settings, ColourSigns{}, shown.width, shown.height,
+                                  shown.bitsPerPixel);
     }
     // The preset that a new-figure choice at the end of frame n takes.
     int presetChosenAfter(uint64_t n) const
     {
-        seed(headlessRun.clockBase + static_cast<uint32_t>(n / headlessRun.framesPerSecond));
-        if (nextOdd())
-            return next() % 17;
-        const int u = next() % 10;
-        return u + next() % 8;
+        RandomSource random;
+        seed(random, headlessRun.clockBase + static_cast<uint32_t>(n / headlessRun.framesPerSecond));
+        if (nextOdd(random))
+            return next(random) % 17;
+        const int u = next(random) % 10;
+        return u + next(random) % 8;
     }
 
     // A frame that differs from both neighbours is drawn during a morph (or
@@ -117,6 +123,7 @@ protected:
         return found;
     }
 
+    Settings settings;
     Recorder recorder;
 };
 
@@ -149,8 +156,9 @@ TEST_F(AnimationRun, EndlessLifetimeNeverMorphs)
 TEST_F(AnimationRun, FirstFrameIsTheUndeformedPresetThenDeformationsShowTwice)
 {
     ASSERT_TRUE(run(302));
-    seed(headlessRun.clockBase);
-    EXPECT_EQ(frame(1), presetHash(next() % 17));
+    RandomSource random;
+    seed(random, headlessRun.clockBase);
+    EXPECT_EQ(frame(1), presetHash(next(random) % 17));
     EXPECT_NE(frame(1), frame(2));
     for (size_t k = 1; k <= 150; ++k)
         ASSERT_EQ(frame(2 * k), frame(2 * k + 1)) << "frames " << 2 * k << " and " << 2 * k + 1;
@@ -181,20 +189,21 @@ TEST_F(AnimationRun, MorphStepsSixtySevenTimesBeforeWrapping)
     std::memcpy(&bits, &morphBlendStep, sizeof bits);
     EXPECT_EQ(bits, 0x3C75C28Fu);
 
-    settings.LifeTimeOneFig = 800;
-    MorphState state;
+    Animation animation;
+    animation.settings.LifeTimeOneFig = 800;
+    MorphState& state = animation.morph;
     state.previous = FigurePresets[1];
     state.target = FigurePresets[2];
     state.blendStep = morphBlendStep;
     state.t = 0.0f;
     float last = 0.0f;
     for (int drawn = 1; drawn < 67; ++drawn) {
-        advanceMorph(state);
+        advanceMorph(animation);
         ASSERT_EQ(state.blendStep, morphBlendStep) << "wrapped after frame " << drawn;
         last = state.t;
     }
     EXPECT_EQ(last, 0.9899992942810059f);
-    advanceMorph(state);
+    advanceMorph(animation);
     EXPECT_EQ(state.t, 0.0f);
     EXPECT_EQ(state.blendStep, 1.0f);
     EXPECT_EQ(std::memcmp(&state.previous, &FigurePresets[2], sizeof(Figure)), 0)
@@ -207,9 +216,9 @@ TEST_F(AnimationRun, AlreadyClearDrawsNothingAndReleasesEverything)
     headlessRun.present = recordPresent;
     headlessRun.context = &recorder;
     resetHeadlessRun();
-    ASSERT_EQ(running, 0);
+    ASSERT_EQ(hostProcess.running, 0);
     startCountingAllocations();
-    EXPECT_TRUE(runAnimation());
+    EXPECT_TRUE(runAnimation(settings));
     const AllocationCounts counts = stopCountingAllocations();
     EXPECT_TRUE(recorder.frames.empty());
     EXPECT_EQ(headlessRun.displaysOpen, 0);
@@ -236,9 +245,11 @@ TEST_P(UnknownResolution, TheDisplayRefusesAndNothingIsPresented)
     EXPECT_FALSE(run(5));
     EXPECT_TRUE(recorder.frames.empty());
     EXPECT_STREQ(headlessRun.failure, "Direct Draw Init Failed (80070057)\n");
-    EXPECT_EQ(displayMode.width, 0);
-    EXPECT_EQ(displayMode.height, 0);
-    EXPECT_EQ(displayMode.bitsPerPixel, 0);
+    const DisplayMode mode = displayModeFor(settings.Res);
+    EXPECT_EQ(mode.width, 0);
+    EXPECT_EQ(mode.height, 0);
+    EXPECT_EQ(mode.bitsPerPixel, 0);
+    EXPECT_EQ(displayModeFailure(mode), invalidDisplayModeCode);
     EXPECT_EQ(headlessRun.displaysOpen, 0);
     EXPECT_EQ(headlessRun.bitmapsLive, 0);
 }
@@ -265,8 +276,18 @@ TEST_P(PicturePlacement, CentredInTheDisplayMode)
     EXPECT_EQ(got.bitsPerPixel, want.bitsPerPixel);
     EXPECT_EQ(got.x, want.x);
     EXPECT_EQ(got.y, want.y);
-    EXPECT_EQ(pictureWidth, want.width);
-    EXPECT_EQ(pictureHeight, want.height);
+
+    // An animation started on that screen on its own places it alike.
+    const DisplayMode mode = displayModeFor(settings.Res);
+    Animation animation;
+    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel, SeedClock{});
+    EXPECT_EQ(animation.pictureWidth, want.width);
+    EXPECT_EQ(animation.pictureHeight, want.height);
+    EXPECT_EQ(animation.pictureX, want.x);
+    EXPECT_EQ(animation.pictureY, want.y);
+    EXPECT_EQ(animation.image.width, want.width);
+    EXPECT_EQ(animation.image.bitsPerPixel, want.bitsPerPixel);
+    endAnimation(animation);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturePlacement,
@@ -284,8 +305,8 @@ TEST_F(AnimationRun, AKeyPressEndsTheRunAfterItsFrame)
     ASSERT_TRUE(run(100));
     EXPECT_EQ(recorder.frames.size(), 5u) << "the frame of the key press is still drawn";
     EXPECT_EQ(recorder.retrieved, 5u) << "no message is retrieved after it";
-    EXPECT_EQ(lastMessage.message, messageKeyDown);
-    EXPECT_EQ(lastMessage.wParam, 0x1Bu);
+    EXPECT_EQ(hostProcess.lastMessage.message, messageKeyDown);
+    EXPECT_EQ(hostProcess.lastMessage.wParam, 0x1Bu);
 }
 
 TEST_F(AnimationRun, QuitMessagesAreNeitherDispatchedNorAnEnd)
@@ -301,35 +322,75 @@ TEST_F(AnimationRun, QuitMessagesAreNeitherDispatchedNorAnEnd)
     EXPECT_EQ(recorder.frames.size(), 7u);
     ASSERT_EQ(recorder.passedOn.size(), 1u) << "only the button press reaches the default procedure";
     EXPECT_EQ(recorder.passedOn[0].message, messageLeftButtonDown);
-    EXPECT_EQ(lastMessage.message, messageMouseMove);
+    EXPECT_EQ(hostProcess.lastMessage.message, messageMouseMove);
+}
+
+class FramePacing : public AnimationRun, public testing::WithParamInterface<bool> {};
+
+TEST_P(FramePacing, EveryFrameWaitsForItsSlotWhateverBecameOfItsPicture)
+{
+    // A display whose presents fail (as one whose surface is missing) must
+    // not let the loop run free: each of the ten frames sleeps until its
+    // slot, one period after the one before.
+    headlessRun.presentsFail = GetParam();
+    ASSERT_TRUE(run(10));
+    EXPECT_EQ(headlessRun.framesPresented, 10u);
+    EXPECT_EQ(recorder.frames.size(), GetParam() ? 0u : 10u);
+    EXPECT_EQ(headlessRun.sleeps, 10u);
+    EXPECT_EQ(headlessRun.steadyNanoseconds, 10 * framePeriodNanoseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(PresentsFail, FramePacing, testing::Bool());
+
+// Frame 3 takes three periods to show.
+void slowThirdFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
+{
+    recordPresent(image, x, y, context);
+    if (static_cast<Recorder*>(context)->frames.size() == 3)
+        headlessRun.steadyNanoseconds += 3 * framePeriodNanoseconds;
+}
+
+TEST_F(AnimationRun, AFrameLateByMoreThanAPeriodStartsANewSchedule)
+{
+    headlessRun.frameLimit = 6;
+    headlessRun.present = slowThirdFrame;
+    headlessRun.context = &recorder;
+    resetHeadlessRun();
+    ASSERT_TRUE(runAnimation(settings));
+    // Frames 1 to 3 sleep to their slots; frame 4 is two periods late and
+    // starts at once, and frames 5 and 6 keep one period from it.
+    EXPECT_EQ(headlessRun.sleeps, 5u);
+    EXPECT_EQ(headlessRun.steadyNanoseconds, 8 * framePeriodNanoseconds);
 }
 
 TEST_F(AnimationRun, ColourSignsFollowThePresetDraw)
 {
     settings.onColor = 1;
-    ASSERT_TRUE(run(1));
-    seed(headlessRun.clockBase);
-    next();
-    int16_t signs[3] = {nextSign(), nextSign(), nextSign()};
+    FrameClock clock;
+    Animation animation;
+    startAnimation(animation, settings, 320, 240, 32, seedClockOf(clock));
+    RandomSource random;
+    seed(random, clock.base);
+    next(random);
+    int16_t signs[3] = {nextSign(random), nextSign(random), nextSign(random)};
     if (signs[0] == signs[1] && signs[1] == signs[2])
         signs[0] = static_cast<int16_t>(-signs[0]);
-    EXPECT_EQ(colourSigns.blueSign, signs[0]);
-    EXPECT_EQ(colourSigns.greenSign, signs[1]);
-    EXPECT_EQ(colourSigns.redSign, signs[2]);
+    EXPECT_EQ(animation.colourSigns.blueSign, signs[0]);
+    EXPECT_EQ(animation.colourSigns.greenSign, signs[1]);
+    EXPECT_EQ(animation.colourSigns.redSign, signs[2]);
+    endAnimation(animation);
 
     // With colour off the signs are left as they were.
-    resetProcessState();
-    settings.Quality = 10;
-    colourSigns = ColourSigns{-1, 1, 1};
-    Recorder other;
-    headlessRun.frameLimit = 3;
-    headlessRun.context = &other;
-    headlessRun.present = recordPresent;
-    resetHeadlessRun();
-    ASSERT_TRUE(runAnimation());
-    EXPECT_EQ(colourSigns.blueSign, -1);
-    EXPECT_EQ(colourSigns.greenSign, 1);
-    EXPECT_EQ(colourSigns.redSign, 1);
+    settings.onColor = 0;
+    Animation plain;
+    plain.colourSigns = ColourSigns{-1, 1, 1};
+    startAnimation(plain, settings, 320, 240, 32, seedClockOf(clock));
+    for (int i = 0; i < 3; ++i)
+        drawAnimationFrame(plain);
+    EXPECT_EQ(plain.colourSigns.blueSign, -1);
+    EXPECT_EQ(plain.colourSigns.greenSign, 1);
+    EXPECT_EQ(plain.colourSigns.redSign, 1);
+    endAnimation(plain);
 }
 
 } // namespace

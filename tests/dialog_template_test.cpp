@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/display.h"
+#include "app/display_failure.h"
 #include "app/dialog_template.h"
 
 namespace {

@@ -43,7 +43,7 @@ bool createHostWindow(void* moduleInstance, int32_t showCommand)
     fakeStartup.showCommand = showCommand;
     if (!fakeStartup.windowCreated)
         return false;
-    hostWindow = &fakeHostWindowObject;
+    hostProcess.window = &fakeHostWindowObject;
     return true;
 }
 

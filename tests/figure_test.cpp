@@ -58,13 +58,14 @@ class SeedPoint : public testing::TestWithParam<SeedPointCase> {};
 TEST_P(SeedPoint, GivesTheKnownStart)
 {
     const SeedPointCase& c = GetParam();
-    seed(77);
-    const uint32_t stateBefore = randomSource.state;
+    RandomSource random;
+    seed(random, 77);
+    const uint32_t stateBefore = random.state;
     float x, y;
     seedPoint(FigurePresets[c.preset], x, y);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
-    EXPECT_EQ(randomSource.state, stateBefore) << "seedPoint makes no draws";
+    EXPECT_EQ(random.state, stateBefore) << "seedPoint makes no draws";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, SeedPoint,
@@ -75,17 +76,19 @@ INSTANTIATE_TEST_SUITE_P(Presets, SeedPoint,
 std::array<int, 4> mapCounts(const Figure& figure)
 {
     std::array<int, 4> counts{};
+    RandomSource random;
     for (int32_t n = 0; n <= 32767; ++n) {
-        seedForDraw(n);
-        ++counts[pickMap(figure)];
+        seedForDraw(random, n);
+        ++counts[pickMap(figure, random)];
     }
     return counts;
 }
 
 int mapAtDraw(const Figure& figure, int32_t n)
 {
-    seedForDraw(n);
-    return pickMap(figure);
+    RandomSource random;
+    seedForDraw(random, n);
+    return pickMap(figure, random);
 }
 
 TEST(PickMap, CountsOverEveryDraw)
@@ -147,18 +150,20 @@ TEST(PickMap, ATieWithTheRunningSumChoosesTheCurrentMap)
 
 TEST(PickMap, FirstTenChoicesAfterSeedZeroOnPresetZero)
 {
-    seed(0);
+    RandomSource random;
+    seed(random, 0);
     std::array<int, 10> maps{};
     for (int& m : maps)
-        m = pickMap(FigurePresets[0]);
+        m = pickMap(FigurePresets[0], random);
     EXPECT_EQ(maps, (std::array<int, 10>{0, 1, 1, 1, 1, 1, 1, 3, 1, 3}));
 }
 
 TEST(PickMap, DrawsExactlyOnce)
 {
-    seed(0);
-    pickMap(FigurePresets[4]);
-    EXPECT_EQ(next(), 7719);
+    RandomSource random;
+    seed(random, 0);
+    pickMap(FigurePresets[4], random);
+    EXPECT_EQ(next(random), 7719);
 }
 
 TEST(Figure, InfinitiesAndNaNsPassThroughUnchecked)

@@ -15,10 +15,9 @@
 #include "core/morph.h"
 #include "core/plot.h"
 #include "core/random_source.h"
-#include "app/animation_run.h"
+#include "app/animation.h"
 #include "core/settings.h"
 #include "tests/test_support.h"
-#include "platform/headless/headless.h"
 
 namespace {
 
@@ -32,19 +31,28 @@ struct Outcome {
     uint32_t randomState;
 };
 
-Outcome outcomeOf(const FrameImage& image)
-{
-    const auto* bytes = static_cast<const unsigned char*>(image.pixels);
-    return Outcome{std::vector<unsigned char>(bytes, bytes + frameImageBytes(image)), bounds, randomSource.state};
-}
+struct PictureCase;
 
-Outcome referenceOutcome(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel)
-{
-    GuardedImage picture(width, height, bitsPerPixel);
-    measureBounds(figure);
-    plotFigure(figure, picture.image);
-    return outcomeOf(picture.image);
-}
+// The engine state of a test, with the checks that read it.
+class PainterChecks : protected EngineState {
+protected:
+    Outcome outcomeOf(const FrameImage& image) const
+    {
+        const auto* bytes = static_cast<const unsigned char*>(image.pixels);
+        return Outcome{std::vector<unsigned char>(bytes, bytes + frameImageBytes(image)), bounds, random.state};
+    }
+
+    Outcome referenceOutcome(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel)
+    {
+        GuardedImage picture(width, height, bitsPerPixel);
+        measureBounds(figure, settings, random, bounds);
+        plotFigure(figure, settings, bounds, colourSigns, random, picture.image);
+        return outcomeOf(picture.image);
+    }
+
+    void applyPictureCase(const PictureCase& c);
+    void plotPointsAsPlotFigureDoes(const std::vector<TracePoint>& points, FrameImage& image) const;
+};
 
 bool sameBits(const Bounds& a, const Bounds& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -79,13 +87,14 @@ std::vector<FigureCase> figureCases()
     for (int i = 0; i < presetCount; ++i)
         cases.push_back({"Preset" + std::to_string(i), FigurePresets[i]});
 
-    resetProcessState();
+    RandomSource source;
+    FrameClock clock;
     for (int i = 0; i < 6; ++i) {
         Figure target = FigurePresets[(5 * i + 2) % presetCount];
         for (int step = 0; step < 40 * (i + 1); ++step) {
-            headlessRun.clockBase = 1000000000u + 7u * static_cast<uint32_t>(step + 100 * i);
+            clock.base = 1000000000u + 7u * static_cast<uint32_t>(step + 100 * i);
             const Figure base = target;
-            deformFigure(target, base);
+            deformFigure(target, base, Settings{}.IntensityDeformation, source, seedClockOf(clock));
         }
         cases.push_back({"Deformed" + std::to_string(i), target});
     }
@@ -165,18 +174,14 @@ std::string describe(const PictureCase& c, const ColourSigns& signs)
            std::to_string(signs.greenSign) + "," + std::to_string(signs.redSign);
 }
 
-void applyPictureCase(const PictureCase& c)
+void PainterChecks::applyPictureCase(const PictureCase& c)
 {
     settings.Quality = c.quality;
     settings.on3D = c.lit;
     settings.Brightness = c.brightness;
 }
 
-class FastFigure : public testing::TestWithParam<FigureCase> {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-};
+class FastFigure : public testing::TestWithParam<FigureCase>, protected PainterChecks {};
 
 TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
 {
@@ -191,15 +196,15 @@ TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
         const Outcome reference = referenceOutcome(figure, c.width, c.height, c.bitsPerPixel);
 
         GuardedImage picture(c.width, c.height, c.bitsPerPixel);
-        FramePainter painter = makeFramePainter(picture.image);
-        paintFrame(painter, before, picture.image);
-        paintFrame(painter, figure, picture.image);
+        FramePainter painter = makeFramePainter(picture.image, settings);
+        paintFrame(painter, before, settings, colourSigns, random, bounds, picture.image);
+        paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image);
         expectSame(outcomeOf(picture.image), reference);
 
         // The run reseeds and replaces nothing else between two frames.
-        seed(12345);
+        seed(random, 12345);
         bounds = Bounds{};
-        paintFrame(painter, figure, picture.image);
+        paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image);
         expectSame(outcomeOf(picture.image), reference);
         EXPECT_TRUE(picture.guardsIntact());
         freeFramePainter(painter);
@@ -227,18 +232,15 @@ TEST(ChooseMap, TakesPickMapsMapForEveryDraw)
 {
     for (const FigureCase& c : figureCases()) {
         const MapThresholds thresholds = mapThresholds(c.figure);
+        RandomSource random;
         for (int32_t n = 0; n <= 32767; ++n) {
-            seedForDraw(n);
-            ASSERT_EQ(chooseMap(thresholds, n), pickMap(c.figure)) << c.name << " n " << n;
+            seedForDraw(random, n);
+            ASSERT_EQ(chooseMap(thresholds, n), pickMap(c.figure, random)) << c.name << " n " << n;
         }
     }
 }
 
-class TracePlot : public testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-};
+class TracePlot : public testing::Test, protected PainterChecks {};
 
 TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
 {
@@ -248,8 +250,8 @@ TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
     settings.Quality = 100;
     const int32_t w = 41, h = 31;
     const Figure& figure = FigurePresets[2];
-    PointTrace trace = allocatePointTrace(passPointCount());
-    ASSERT_TRUE(tracePoints(figure, trace));
+    PointTrace trace = allocatePointTrace(passPointCount(settings));
+    ASSERT_TRUE(tracePoints(figure, settings, random, bounds, trace));
     const Bounds measured = bounds;
     const Bounds shifted[] = {
         {measured.minX + measured.spanX / 2, measured.minY + measured.spanY / 3, measured.spanX / 4, measured.spanY / 5},
@@ -266,16 +268,16 @@ TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
                                             << b.spanX << " " << b.spanY);
             for (int32_t i = 0; i < trace.count; ++i) {
                 bounds = b;
-                const int32_t column = pointColumn(trace.points[i].x, w), row = pointRow(trace.points[i].y, h);
+                const int32_t column = pointColumn(trace.points[i].x, bounds, w), row = pointRow(trace.points[i].y, bounds, h);
                 const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
                 outside += index < static_cast<uint32_t>(w * h) && (column < 0 || column > w || row < 0 || row > h);
             }
             GuardedImage reference(w, h, 32), fast(w, h, 32);
             bounds = b;
-            plotFigure(figure, reference.image);
-            LightingTable table = makeLightingTable(w, h, 32);
+            plotFigure(figure, settings, bounds, colourSigns, random, reference.image);
+            LightingTable table = makeLightingTable(w, h, 32, settings);
             WrittenPixels written = allocateWrittenPixels(trace.count);
-            ASSERT_TRUE(plotTrace(trace, table, fast.image, written));
+            ASSERT_TRUE(plotTrace(trace, table, settings, bounds, colourSigns, fast.image, written));
             EXPECT_TRUE(outcomeOf(fast.image).pixels == outcomeOf(reference.image).pixels);
             EXPECT_TRUE(fast.guardsIntact());
             // The list names every pixel written.
@@ -290,12 +292,12 @@ TEST_F(TracePlot, PlotsLikePlotFigureUnderBoundsThatMissThePoints)
 
 // plotFigure's step for each given point: column, row, wrapping index,
 // intensity and pixel, written only inside.
-void plotPointsAsPlotFigureDoes(const std::vector<TracePoint>& points, FrameImage& image)
+void PainterChecks::plotPointsAsPlotFigureDoes(const std::vector<TracePoint>& points, FrameImage& image) const
 {
     const int32_t w = image.width, h = image.height;
-    const int32_t k = baseIntensity(image.bitsPerPixel);
+    const int32_t k = baseIntensity(settings.Brightness, image.bitsPerPixel);
     for (const TracePoint& p : points) {
-        const int32_t column = pointColumn(p.x, w), row = pointRow(p.y, h);
+        const int32_t column = pointColumn(p.x, bounds, w), row = pointRow(p.y, bounds, h);
         const auto index = static_cast<int32_t>(static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row));
         const uint8_t intensity = pointIntensity(k, settings.on3D != 0, column, row, w, h);
         if (index < 0 || index >= w * h)
@@ -336,9 +338,9 @@ TEST_F(TracePlot, TracesWithInfinitiesAndNaNsPlotAsTheirPointsWould)
                 trace.bounds = bounds = boundsOf(scan);
                 GuardedImage reference(41, 31, bits), fast(41, 31, bits);
                 plotPointsAsPlotFigureDoes(points, reference.image);
-                LightingTable table = makeLightingTable(41, 31, bits);
+                LightingTable table = makeLightingTable(41, 31, bits, settings);
                 WrittenPixels written = allocateWrittenPixels(trace.count);
-                ASSERT_TRUE(plotTrace(trace, table, fast.image, written));
+                ASSERT_TRUE(plotTrace(trace, table, settings, bounds, colourSigns, fast.image, written));
                 EXPECT_FALSE(reference.writtenPixels().empty());
                 EXPECT_TRUE(outcomeOf(fast.image).pixels == outcomeOf(reference.image).pixels);
                 EXPECT_TRUE(fast.guardsIntact());
@@ -356,9 +358,9 @@ TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
         for (int32_t bits : {32, 16}) {
             settings.Quality = static_cast<int16_t>(quality);
             GuardedImage picture(w, h, bits);
-            FramePainter painter = makeFramePainter(picture.image);
+            FramePainter painter = makeFramePainter(picture.image, settings);
             for (int i = 0; i < presetCount; ++i)
-                paintFrame(painter, FigurePresets[i], picture.image);
+                paintFrame(painter, FigurePresets[i], settings, colourSigns, random, bounds, picture.image);
             ASSERT_FALSE(picture.writtenPixels().empty());
             clearWrittenPixels(picture.image, painter.written);
             EXPECT_TRUE(picture.writtenPixels().empty()) << quality << " " << w << "x" << h << "x" << bits;
@@ -367,10 +369,7 @@ TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
         }
 }
 
-class LightingTableTest : public testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-};
+class LightingTableTest : public testing::Test, protected EngineState {};
 
 TEST_F(LightingTableTest, GivesTheFormulasIntensityEverywhere)
 {
@@ -382,9 +381,9 @@ TEST_F(LightingTableTest, GivesTheFormulasIntensityEverywhere)
                     settings.on3D = lit;
                     settings.Brightness = brightness;
                     const auto [w, h] = size;
-                    LightingTable table = makeLightingTable(w, h, bits);
-                    ASSERT_TRUE(lightingTableFits(table, w, h, bits));
-                    const int32_t k = baseIntensity(bits);
+                    LightingTable table = makeLightingTable(w, h, bits, settings);
+                    ASSERT_TRUE(lightingTableFits(table, w, h, bits, settings));
+                    const int32_t k = baseIntensity(settings.Brightness, bits);
                     std::vector<int32_t> columns, rows;
                     for (int32_t c = -3; c <= w + 3; ++c)
                         columns.push_back(c);
@@ -405,7 +404,7 @@ TEST_F(LightingTableTest, AColumnOfWidthWrapsWithItsOwnLighting)
     // K 250 in a 41 x 31 picture: column 41 of row 10 is the first pixel of
     // row 11, lit as Tx 262 and Ty -84 make it.
     settings.Brightness = 250;
-    LightingTable table = makeLightingTable(41, 31, 32);
+    LightingTable table = makeLightingTable(41, 31, 32, settings);
     EXPECT_EQ(tableIntensity(table, 41, 10), 205);
     EXPECT_EQ(tableIntensity(table, 20, 15), 250);
     EXPECT_EQ(tableIntensity(table, 0, 0), 0);
@@ -414,22 +413,18 @@ TEST_F(LightingTableTest, AColumnOfWidthWrapsWithItsOwnLighting)
 
 TEST_F(LightingTableTest, NoLongerFitsWhenTheSettingsChange)
 {
-    LightingTable table = makeLightingTable(64, 48, 32);
-    EXPECT_FALSE(lightingTableFits(table, 64, 48, 16));
-    EXPECT_FALSE(lightingTableFits(table, 65, 48, 32));
+    LightingTable table = makeLightingTable(64, 48, 32, settings);
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 16, settings));
+    EXPECT_FALSE(lightingTableFits(table, 65, 48, 32, settings));
     settings.on3D = 0;
-    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32));
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32, settings));
     settings.on3D = 1;
     settings.Brightness = 200;
-    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32));
+    EXPECT_FALSE(lightingTableFits(table, 64, 48, 32, settings));
     freeLightingTable(table);
 }
 
-class FramePainterTest : public testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-};
+class FramePainterTest : public testing::Test, protected PainterChecks {};
 
 // A pixel that the picture of the figure has written.
 int64_t someWrittenPixel(const GuardedImage& picture)
@@ -458,36 +453,38 @@ TEST_F(FramePainterTest, ARepeatKeepsThePictureAndAnyChangeDrawsAnew)
     const RepeatCase cases[] = {{"preset 0", FigurePresets[0], 1}, {"NaN", withNaN, 0}};
     for (const RepeatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        resetProcessState();
+        static_cast<EngineState&>(*this) = EngineState{};
         settings.on3D = c.lit;
         GuardedImage picture(128, 96, 32);
-        FramePainter painter = makeFramePainter(picture.image);
-        paintFrame(painter, c.figure, picture.image);
+        FramePainter painter = makeFramePainter(picture.image, settings);
+        paintFrame(painter, c.figure, settings, colourSigns, random, bounds, picture.image);
         const int64_t marked = someWrittenPixel(picture);
         ASSERT_GE(marked, 0);
 
         // Same figure, signs and settings: nothing is cleared or plotted.
         markPixel(picture, marked);
-        paintFrame(painter, c.figure, picture.image);
+        paintFrame(painter, c.figure, settings, colourSigns, random, bounds, picture.image);
         EXPECT_EQ(picture.pixel(marked), 0x00123456u);
 
         struct Change {
             const char* what;
-            void (*apply)(Figure&);
+            void (*apply)(EngineState&, Figure&);
         };
         const Change changes[] = {
-            {"colour signs", [](Figure&) { colourSigns.greenSign = static_cast<int16_t>(-colourSigns.greenSign); }},
-            {"Brightness", [](Figure&) { settings.Brightness = static_cast<int16_t>(settings.Brightness - 10); }},
-            {"on3D", [](Figure&) { settings.on3D = static_cast<uint8_t>(!settings.on3D); }},
-            {"a coefficient", [](Figure& f) { f.maps[1].e = std::nextafter(f.maps[1].e, 1.0f); }},
-            {"zero for negative zero", [](Figure& f) { f.maps[0].e = -f.maps[0].e; }},
+            {"colour signs",
+             [](EngineState& e, Figure&) { e.colourSigns.greenSign = static_cast<int16_t>(-e.colourSigns.greenSign); }},
+            {"Brightness",
+             [](EngineState& e, Figure&) { e.settings.Brightness = static_cast<int16_t>(e.settings.Brightness - 10); }},
+            {"on3D", [](EngineState& e, Figure&) { e.settings.on3D = static_cast<uint8_t>(!e.settings.on3D); }},
+            {"a coefficient", [](EngineState&, Figure& f) { f.maps[1].e = std::nextafter(f.maps[1].e, 1.0f); }},
+            {"zero for negative zero", [](EngineState&, Figure& f) { f.maps[0].e = -f.maps[0].e; }},
         };
         Figure changed = c.figure;
         for (const Change& change : changes) {
             SCOPED_TRACE(change.what);
-            change.apply(changed);
+            change.apply(*this, changed);
             markPixel(picture, marked);
-            paintFrame(painter, changed, picture.image);
+            paintFrame(painter, changed, settings, colourSigns, random, bounds, picture.image);
             expectSame(outcomeOf(picture.image), referenceOutcome(changed, 128, 96, 32));
         }
         freeFramePainter(painter);
@@ -498,13 +495,13 @@ TEST_F(FramePainterTest, MoreQualityThanItWasMadeForFallsBackToTheTwoPasses)
 {
     settings.Quality = 10;
     GuardedImage picture(200, 150, 32);
-    FramePainter painter = makeFramePainter(picture.image);
+    FramePainter painter = makeFramePainter(picture.image, settings);
     settings.Quality = 40;
-    paintFrame(painter, FigurePresets[1], picture.image);
+    paintFrame(painter, FigurePresets[1], settings, colourSigns, random, bounds, picture.image);
     expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[1], 200, 150, 32));
     // Back within its buffers, it must still clear all of the larger picture.
     settings.Quality = 10;
-    paintFrame(painter, FigurePresets[11], picture.image);
+    paintFrame(painter, FigurePresets[11], settings, colourSigns, random, bounds, picture.image);
     expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[11], 200, 150, 32));
     EXPECT_TRUE(picture.guardsIntact());
     freeFramePainter(painter);
@@ -515,8 +512,8 @@ TEST_F(FramePainterTest, NoPointsDrawNothing)
     for (int16_t quality : {0, -1}) {
         settings.Quality = quality;
         GuardedImage picture(64, 48, 16);
-        FramePainter painter = makeFramePainter(picture.image);
-        paintFrame(painter, FigurePresets[3], picture.image);
+        FramePainter painter = makeFramePainter(picture.image, settings);
+        paintFrame(painter, FigurePresets[3], settings, colourSigns, random, bounds, picture.image);
         expectSame(outcomeOf(picture.image), referenceOutcome(FigurePresets[3], 64, 48, 16));
         EXPECT_TRUE(picture.writtenPixels().empty());
         freeFramePainter(painter);
@@ -526,13 +523,13 @@ TEST_F(FramePainterTest, NoPointsDrawNothing)
 TEST_F(FramePainterTest, AnImageWithoutPixelsStillMeasures)
 {
     FrameImage none{nullptr, 0, 0, 32};
-    FramePainter painter = makeFramePainter(none);
-    paintFrame(painter, FigurePresets[5], none);
+    FramePainter painter = makeFramePainter(none, settings);
+    paintFrame(painter, FigurePresets[5], settings, colourSigns, random, bounds, none);
     const Bounds fast = bounds;
-    const uint32_t state = randomSource.state;
-    measureBounds(FigurePresets[5]);
+    const uint32_t state = random.state;
+    measureBounds(FigurePresets[5], settings, random, bounds);
     EXPECT_TRUE(sameBits(fast, bounds));
-    EXPECT_EQ(state, randomSource.state);
+    EXPECT_EQ(state, random.state);
     freeFramePainter(painter);
 }
 
@@ -546,11 +543,7 @@ struct RunCase {
     int16_t lifetime;
 };
 
-class FastRun : public testing::TestWithParam<RunCase> {
-protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
-};
+class FastRun : public testing::TestWithParam<RunCase>, protected PainterChecks {};
 
 TEST_P(FastRun, EveryFrameIsTheReferencePicture)
 {
@@ -563,20 +556,27 @@ TEST_P(FastRun, EveryFrameIsTheReferencePicture)
     const DisplayMode mode = displayModeFor(c.res);
     const int32_t w = settings.Zoom * mode.width / 100, h = settings.Zoom * mode.height / 100;
     GuardedImage picture(w, h, mode.bitsPerPixel);
-    FramePainter painter = makeFramePainter(picture.image);
-    MorphState state;
-    startMorph(state);
+    FramePainter painter = makeFramePainter(picture.image, settings);
+    // The schedule of an animation whose painting the test does itself.
+    FrameClock clock;
+    Animation animation;
+    animation.settings = settings;
+    animation.clock = seedClockOf(clock);
+    MorphState& state = animation.morph;
+    startMorph(animation);
+    colourSigns = animation.colourSigns;
     for (uint64_t frame = 1; frame <= 240; ++frame) {
         blendFigures(state.current, state.previous, state.target, state.t);
         const Outcome reference = referenceOutcome(state.current, w, h, mode.bitsPerPixel);
-        paintFrame(painter, state.current, picture.image);
+        paintFrame(painter, state.current, settings, colourSigns, random, bounds, picture.image);
         const Outcome fast = outcomeOf(picture.image);
         SCOPED_TRACE("frame " + std::to_string(frame));
         expectSame(fast, reference);
         if (HasFailure())
             break;
-        headlessRun.framesPresented = frame;
-        advanceMorph(state);
+        clock.frames = frame;
+        advanceMorph(animation);
+        colourSigns = animation.colourSigns;
         state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
     }
     EXPECT_TRUE(picture.guardsIntact());

@@ -23,14 +23,14 @@ class HostWindowProc : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         headlessRun.defaultProc = recordDefault;
         headlessRun.context = &calls;
     }
-    void TearDown() override { resetProcessState(); }
+    void TearDown() override { startFreshProcess(); }
     intptr_t send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
     {
-        return hostWindowProc(hostWindow, message, wParam, lParam);
+        return hostWindowProc(hostProcess.window, message, wParam, lParam);
     }
     DefaultCalls calls;
 };
@@ -49,7 +49,7 @@ TEST_P(MouseMoves, MoreThanTwoPixelsFromThePreviousMoveEndTheRun)
     for (size_t i = 0; i < c.moves.size(); ++i) {
         EXPECT_EQ(send(messageMouseMove, 0, pointParam(c.moves[i].first, c.moves[i].second)), 0);
         const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
-        ASSERT_EQ(running != 0, shouldRun) << "after move " << i + 1;
+        ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after move " << i + 1;
     }
     EXPECT_TRUE(calls.messages.empty()) << "mouse moves are handled, not passed on";
 }
@@ -71,19 +71,19 @@ TEST_F(HostWindowProc, HighWordOfAllOnesIsMinusOne)
 {
     send(messageMouseMove, 0, static_cast<intptr_t>(0xFFFFFFFFu)); // (-1, -1)
     send(messageMouseMove, 0, pointParam(1, 1));
-    EXPECT_EQ(running, 1);
-    EXPECT_EQ(lastMouseX, 1);
-    EXPECT_EQ(lastMouseY, 1);
+    EXPECT_EQ(hostProcess.running, 1);
+    EXPECT_EQ(hostProcess.pointer.lastX, 1);
+    EXPECT_EQ(hostProcess.pointer.lastY, 1);
 }
 
 TEST_F(HostWindowProc, TheEndingMoveIsRemembered)
 {
     send(messageMouseMove, 0, pointParam(5, 6));
     send(messageMouseMove, 0, pointParam(50, 60));
-    EXPECT_EQ(running, 0);
-    EXPECT_EQ(lastMouseX, 50);
-    EXPECT_EQ(lastMouseY, 60);
-    EXPECT_TRUE(mouseMoveSeen);
+    EXPECT_EQ(hostProcess.running, 0);
+    EXPECT_EQ(hostProcess.pointer.lastX, 50);
+    EXPECT_EQ(hostProcess.pointer.lastY, 60);
+    EXPECT_TRUE(hostProcess.pointer.moveSeen);
 }
 
 struct MessageCase {
@@ -99,10 +99,10 @@ TEST_P(Messages, ActionAndResult)
 {
     const MessageCase& c = GetParam();
     const intptr_t result = send(c.message, 0x41, 0x00100020);
-    EXPECT_EQ(running == 0, c.clearsRunning);
+    EXPECT_EQ(hostProcess.running == 0, c.clearsRunning);
     if (c.passedOn) {
         ASSERT_EQ(calls.messages.size(), 1u);
-        EXPECT_EQ(calls.messages[0].window, hostWindow);
+        EXPECT_EQ(calls.messages[0].window, hostProcess.window);
         EXPECT_EQ(calls.messages[0].message, c.message);
         EXPECT_EQ(calls.messages[0].wParam, 0x41u);
         EXPECT_EQ(calls.messages[0].lParam, 0x00100020);
@@ -127,12 +127,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Messages,
 TEST_F(HostWindowProc, RepeatedKeysAndLaterMessagesNeverSetRunningAgain)
 {
     send(messageKeyDown, 0x20, 0x40000001); // a repeat of a held key
-    EXPECT_EQ(running, 0);
+    EXPECT_EQ(hostProcess.running, 0);
     send(messageMouseMove, 0, pointParam(1, 1));
     send(messageMouseMove, 0, pointParam(1, 1));
     send(messagePaint);
     send(messageKeyDown, 0x20);
-    EXPECT_EQ(running, 0);
+    EXPECT_EQ(hostProcess.running, 0);
 }
 
 } // namespace

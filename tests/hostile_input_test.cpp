@@ -54,10 +54,8 @@ struct Size {
 };
 const Size sizes[] = {{1, 1}, {1, 2}, {2, 1}, {3, 3}, {41, 31}, {800, 600}};
 
-class HostileInput : public testing::Test {
+class HostileInput : public testing::Test, protected EngineState {
 protected:
-    void SetUp() override { resetProcessState(); }
-    void TearDown() override { resetProcessState(); }
 
     void drawEverywhere(const Figure& figure, int count)
     {
@@ -66,8 +64,8 @@ protected:
                 GuardedImage& picture = pictureFor(size, bits);
                 for (uint8_t lit : {0, 1}) {
                     settings.on3D = lit;
-                    measureBounds(figure);
-                    plotFigure(figure, picture.image);
+                    measureBounds(figure, settings, random, bounds);
+                    plotFigure(figure, settings, bounds, colourSigns, random, picture.image);
                     ASSERT_TRUE(picture.guardsIntact()) << "figure " << count << " at " << size.width << "x"
                                                         << size.height << "x" << bits << " lit " << int(lit);
                 }
@@ -120,13 +118,13 @@ TEST_F(HostileInput, EmptyPicturesAreNeverWritten)
 {
     for (const Size size : {Size{0, 0}, Size{0, 10}, Size{10, 0}, Size{-5, 10}, Size{10, -5}, Size{-3, -3}}) {
         GuardedImage picture(size.width, size.height, 32);
-        measureBounds(FigurePresets[2]);
-        plotFigure(FigurePresets[2], picture.image);
+        measureBounds(FigurePresets[2], settings, random, bounds);
+        plotFigure(FigurePresets[2], settings, bounds, colourSigns, random, picture.image);
         EXPECT_TRUE(picture.guardsIntact()) << size.width << "x" << size.height;
 
         FrameImage none = allocateFrameImage(size.width, size.height, 16);
         EXPECT_EQ(none.pixels, nullptr);
-        plotFigure(FigurePresets[2], none); // nothing to draw into
+        plotFigure(FigurePresets[2], settings, bounds, colourSigns, random, none); // nothing to draw into
         clearFrameImage(none);
         freeFrameImage(none);
     }
@@ -136,7 +134,10 @@ struct RunCase {
     int16_t res, zoom;
 };
 
-class HostileRun : public HostileInput, public testing::WithParamInterface<RunCase> {};
+class HostileRun : public HostileInput, public testing::WithParamInterface<RunCase> {
+protected:
+    void SetUp() override { startFreshProcess(); }
+};
 
 TEST_P(HostileRun, PictureSizesOutsideTheRangeStillRunSafely)
 {
@@ -147,7 +148,7 @@ TEST_P(HostileRun, PictureSizesOutsideTheRangeStillRunSafely)
     settings.Quality = 10;
     headlessRun.frameLimit = 4;
     resetHeadlessRun();
-    EXPECT_TRUE(runAnimation());
+    EXPECT_TRUE(runAnimation(settings));
     EXPECT_EQ(headlessRun.framesPresented, 4u);
     EXPECT_EQ(headlessRun.displaysOpen, 0);
 }

@@ -8,14 +8,19 @@
 #include "core/morph.h"
 #include "core/settings.h"
 #include "tests/test_support.h"
-#include "platform/headless/headless.h"
 
 namespace {
 
-class Morph : public testing::Test {
+uint32_t heldSeconds(void* context) { return *static_cast<uint32_t*>(context); }
+
+class Morph : public testing::Test, protected EngineState {
 protected:
-    void SetUp() override { resetProcessState(); }
-    void setClock(uint32_t seconds) { headlessRun.clockBase = seconds; headlessRun.framesPresented = 0; }
+    void setClock(uint32_t value) { seconds = value; }
+    void deform(Figure& target, const Figure& base)
+    {
+        deformFigure(target, base, settings.IntensityDeformation, random, SeedClock{heldSeconds, &seconds});
+    }
+    uint32_t seconds = 1000000000u;
 };
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -68,7 +73,7 @@ TEST_F(Morph, WorkedDeformationOfPresetZero)
     settings.IntensityDeformation = 5;
     Figure target = FigurePresets[0];
     const Figure base = FigurePresets[0];
-    deformFigure(target, base);
+    deform(target, base);
 
     const ChangedValue changes[] = {{4, 0.0011111111f}, {12, 1.5977778f},     {16, 0.2288889f}, {18, -0.0008888889f},
                                     {19, 1.5984445f},   {23, 0.26044443f},    {26, 0.43822223f}};
@@ -94,7 +99,7 @@ TEST_F(Morph, DeformationNeverChangesAWeightAndStaysNearItsBase)
                 setClock(1700000000u + clock * 7919u);
                 Figure target = FigurePresets[preset];
                 const Figure base = target;
-                deformFigure(target, base);
+                deform(target, base);
                 int differing = 0;
                 for (int i = 0; i < figureValueCount; ++i) {
                     const float before = figureValue(base, i);
@@ -122,7 +127,7 @@ TEST_F(Morph, BaseIsOnlyRead)
     setClock(1000000000u);
     Figure target = FigurePresets[7];
     Figure base = FigurePresets[7];
-    deformFigure(target, base);
+    deform(target, base);
     EXPECT_EQ(std::memcmp(&base, &FigurePresets[7], sizeof base), 0);
 }
 
@@ -154,7 +159,7 @@ TEST_F(Morph, OnlyValuesBeyondOneAreReflected)
         setClock(1000000000u);
         Figure target = uniformFigure(v);
         const Figure base = target;
-        deformFigure(target, base);
+        deform(target, base);
         for (const SingleChange& c : singleChanges) {
             const double direction = v > 1.0f ? -1.0 : v < -1.0f ? 1.0 : c.sign;
             EXPECT_EQ(figureValue(target, c.index), static_cast<float>(v + direction * step(c.k)))
@@ -170,7 +175,7 @@ TEST_F(Morph, NotANumberTurnsANegativeDeltaPositive)
     setClock(1000000000u);
     Figure target = uniformFigure(NAN);
     const Figure base = uniformFigure(0.0f);
-    deformFigure(target, base);
+    deform(target, base);
     for (const SingleChange& c : singleChanges)
         EXPECT_EQ(figureValue(target, c.index), step(c.k)) << "index " << c.index;
     EXPECT_TRUE(std::isnan(figureValue(target, 0)));

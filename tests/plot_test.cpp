@@ -10,10 +10,7 @@
 
 namespace {
 
-class Plot : public testing::Test {
-protected:
-    void SetUp() override { resetProcessState(); }
-};
+class Plot : public testing::Test, protected EngineState {};
 
 // A figure whose every point, the start included, is (x, y).
 Figure constantFigure(float x, float y)
@@ -28,15 +25,15 @@ class EmptyPass : public Plot, public testing::WithParamInterface<int16_t> {};
 TEST_P(EmptyPass, NoPointsLeaveTheStartingBoundsAndDrawNothing)
 {
     settings.Quality = GetParam();
-    measureBounds(FigurePresets[0]);
+    measureBounds(FigurePresets[0], settings, random, bounds);
     EXPECT_EQ(bounds.minX, 1e10f);
     EXPECT_EQ(bounds.minY, 1e10f);
     EXPECT_EQ(bounds.spanX, -2e10f);
     EXPECT_EQ(bounds.spanY, -2e10f);
-    EXPECT_EQ(randomSource.state, 0u) << "seeded with 0 and nothing drawn";
+    EXPECT_EQ(random.state, 0u) << "seeded with 0 and nothing drawn";
 
     GuardedImage picture(64, 48, 32);
-    plotFigure(FigurePresets[0], picture.image);
+    plotFigure(FigurePresets[0], settings, bounds, colourSigns, random, picture.image);
     EXPECT_TRUE(picture.writtenPixels().empty());
     EXPECT_TRUE(picture.guardsIntact());
 }
@@ -46,26 +43,26 @@ INSTANTIATE_TEST_SUITE_P(Quality, EmptyPass, testing::Values<int16_t>(0, -1, -32
 TEST_F(Plot, EachPassDrawsQualityTimesTwoHundredAfterSeedZero)
 {
     settings.Quality = 40;
-    seed(0);
+    seed(random, 0);
     for (int i = 0; i < 8000; ++i)
-        next();
-    const uint32_t expected = randomSource.state;
+        next(random);
+    const uint32_t expected = random.state;
 
-    seed(12345);
-    measureBounds(FigurePresets[3]);
-    EXPECT_EQ(randomSource.state, expected);
-    seed(999);
+    seed(random, 12345);
+    measureBounds(FigurePresets[3], settings, random, bounds);
+    EXPECT_EQ(random.state, expected);
+    seed(random, 999);
     GuardedImage picture(64, 48, 16);
-    plotFigure(FigurePresets[3], picture.image);
-    EXPECT_EQ(randomSource.state, expected);
+    plotFigure(FigurePresets[3], settings, bounds, colourSigns, random, picture.image);
+    EXPECT_EQ(random.state, expected);
 }
 
 TEST_F(Plot, BoundsAreTheExtentOfThePlottedPoints)
 {
     settings.on3D = 0;
     GuardedImage picture(512, 384, 32);
-    measureBounds(FigurePresets[2]);
-    plotFigure(FigurePresets[2], picture.image);
+    measureBounds(FigurePresets[2], settings, random, bounds);
+    plotFigure(FigurePresets[2], settings, bounds, colourSigns, random, picture.image);
     bool leftColumn = false, topRow = false;
     for (int64_t index : picture.writtenPixels()) {
         leftColumn |= index % 512 == 0;
@@ -82,11 +79,11 @@ TEST_F(Plot, PointsOfOneValueAllFallOnTheFirstPixel)
     // number and so column 0 and row 0.
     settings.on3D = 0;
     const Figure figure = constantFigure(0.25f, -3.0f);
-    measureBounds(figure);
+    measureBounds(figure, settings, random, bounds);
     EXPECT_EQ(bounds.spanX, 0.0f);
     EXPECT_EQ(bounds.spanY, 0.0f);
     GuardedImage picture(40, 30, 32);
-    plotFigure(figure, picture.image);
+    plotFigure(figure, settings, bounds, colourSigns, random, picture.image);
     EXPECT_EQ(picture.writtenPixels(), std::vector<int64_t>{0});
     EXPECT_EQ(picture.pixel(0), 0x00FAFAFAu);
 }
@@ -97,13 +94,13 @@ TEST_F(Plot, NotANumberBecomesTheMinimumButNeverTheMaximum)
     // the spans are NaN too and every point falls on pixel 0.
     settings.on3D = 0;
     const Figure figure = constantFigure(NAN, NAN);
-    measureBounds(figure);
+    measureBounds(figure, settings, random, bounds);
     EXPECT_TRUE(std::isnan(bounds.minX));
     EXPECT_TRUE(std::isnan(bounds.minY));
     EXPECT_TRUE(std::isnan(bounds.spanX));
     EXPECT_TRUE(std::isnan(bounds.spanY));
     GuardedImage picture(40, 30, 16);
-    plotFigure(figure, picture.image);
+    plotFigure(figure, settings, bounds, colourSigns, random, picture.image);
     EXPECT_EQ(picture.writtenPixels(), std::vector<int64_t>{0});
     EXPECT_TRUE(picture.guardsIntact());
 }
@@ -127,7 +124,7 @@ TEST_P(PointPlacement, LandsWhereTheIndexArithmeticSays)
     settings.on3D = c.lit ? 1 : 0;
     GuardedImage picture(c.w, c.h, 32);
     bounds = c.given;
-    plotFigure(constantFigure(c.x, c.y), picture.image);
+    plotFigure(constantFigure(c.x, c.y), settings, bounds, colourSigns, random, picture.image);
     if (c.index < 0) {
         EXPECT_TRUE(picture.writtenPixels().empty());
     } else {
@@ -182,22 +179,22 @@ TEST(Pixels, ThirtyTwoBitChannelsFollowTheSigns)
     EXPECT_EQ(pixel32(1, ColourSigns{1, 1, -1}), 0x00FF0101u);
 }
 
-TEST(Pixels, SixteenBitBrightnessKeepsItsLowBitsOnly)
+TEST_F(Plot, SixteenBitBrightnessKeepsItsLowBitsOnly)
 {
     Settings saved = settings;
     for (int16_t brightness = 10; brightness <= 250; brightness += 10) {
         settings.Brightness = brightness;
         const bool oddMultiple = (brightness / 10) % 2 == 1;
-        EXPECT_EQ(pixel16(static_cast<uint8_t>(baseIntensity(16))), oddMultiple ? 0x8080 : 0x0000)
+        EXPECT_EQ(pixel16(static_cast<uint8_t>(baseIntensity(settings.Brightness, 16))), oddMultiple ? 0x8080 : 0x0000)
             << "Brightness " << brightness;
     }
     settings.Brightness = 250;
-    EXPECT_EQ(baseIntensity(16), 208);
-    EXPECT_EQ(baseIntensity(32), 250);
+    EXPECT_EQ(baseIntensity(settings.Brightness, 16), 208);
+    EXPECT_EQ(baseIntensity(settings.Brightness, 32), 250);
     settings.Brightness = 240;
-    EXPECT_EQ(baseIntensity(16), 128);
+    EXPECT_EQ(baseIntensity(settings.Brightness, 16), 128);
     settings.Brightness = 300; // only the low byte counts
-    EXPECT_EQ(baseIntensity(32), 44);
+    EXPECT_EQ(baseIntensity(settings.Brightness, 32), 44);
     settings = saved;
 }
 
@@ -218,8 +215,8 @@ TEST_P(FlatPicture, EveryPointHasTheSameValue)
     settings.Brightness = c.brightness;
     colourSigns = c.signs;
     GuardedImage picture(128, 96, c.bitsPerPixel);
-    measureBounds(FigurePresets[1]);
-    plotFigure(FigurePresets[1], picture.image);
+    measureBounds(FigurePresets[1], settings, random, bounds);
+    plotFigure(FigurePresets[1], settings, bounds, colourSigns, random, picture.image);
     const std::vector<int64_t> written = picture.writtenPixels();
     if (c.everyPixel == 0) {
         EXPECT_TRUE(written.empty());
@@ -243,9 +240,9 @@ TEST_F(Plot, ColourSignsDrawNothingWhenColourIsOff)
 {
     settings.onColor = 0;
     colourSigns = ColourSigns{-1, 1, -1};
-    seed(0);
-    chooseColourSigns();
-    EXPECT_EQ(next(), 38) << "the next draw is the one that would have come without the call";
+    seed(random, 0);
+    chooseColourSigns(settings, random, colourSigns);
+    EXPECT_EQ(next(random), 38) << "the next draw is the one that would have come without the call";
     EXPECT_EQ(colourSigns.blueSign, -1);
     EXPECT_EQ(colourSigns.greenSign, 1);
     EXPECT_EQ(colourSigns.redSign, -1);
@@ -256,10 +253,10 @@ TEST_F(Plot, ColourSignsAreNeverAllEqual)
     settings.onColor = 1;
     int outcomes[8] = {};
     for (uint32_t s = 0; s < 4000; ++s) {
-        seed(s);
-        const int16_t raw[3] = {nextSign(), nextSign(), nextSign()};
-        seed(s);
-        chooseColourSigns();
+        seed(random, s);
+        const int16_t raw[3] = {nextSign(random), nextSign(random), nextSign(random)};
+        seed(random, s);
+        chooseColourSigns(settings, random, colourSigns);
         int16_t expectedBlue = raw[0];
         if (raw[0] == raw[1] && raw[1] == raw[2])
             expectedBlue = static_cast<int16_t>(-raw[0]);

@@ -9,6 +9,7 @@
 #include "app/dialog_template.h"
 #include "core/settings.h"
 #include "app/settings_dialog.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 
@@ -20,7 +21,7 @@ class SettingsDialog : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         fakeActiveDialog = &dialog;
     }
     void TearDown() override { fakeActiveDialog = nullptr; }

@@ -23,7 +23,7 @@ class SettingsStore : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         previousMask = umask(022);
     }
     void TearDown() override { umask(previousMask); }

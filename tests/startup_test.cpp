@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/dialog_template.h"
 #include "app/settings_dialog.h"
+#include "app/settings_store.h"
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
@@ -47,18 +48,18 @@ class Startup : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetProcessState();
+        startFreshProcess();
         fakeStartup = FakeStartup{};
         fakeStartup.foreground = &otherWindowObject;
         fakeStartup.taskbar = &taskbarObject;
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         resetHeadlessRun();
-        hostWindow = nullptr;
+        hostProcess.window = nullptr;
         // A stored Zoom shows whether the settings were loaded.
         home.writeValue("Zoom", std::string("50", 3));
     }
-    void TearDown() override { resetProcessState(); }
+    void TearDown() override { startFreshProcess(); }
 
     int32_t start(const char* text) { return startQuillane(&moduleObject, text, 5); }
 
@@ -112,7 +113,7 @@ TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
     EXPECT_EQ(start("/p 1"), 0);
     ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
     EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
-    EXPECT_EQ(savedForeground, nullptr);
+    EXPECT_EQ(hostProcess.savedForeground, nullptr);
 
     fakeStartup = FakeStartup{};
     fakeStartup.foreground = nullptr;
@@ -146,13 +147,19 @@ TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
 struct HeadlessScript {
     std::vector<HostMessage> messages;
     size_t next = 0;
+    int32_t pictureWidth = 0; // of the pictures presented
 };
+
+void notePictureWidth(const FrameImage& image, int32_t, int32_t, void* context)
+{
+    static_cast<HeadlessScript*>(context)->pictureWidth = image.width;
+}
 
 bool playScript(HostMessage& message, void* context)
 {
     auto& script = *static_cast<HeadlessScript*>(context);
     message = script.next < script.messages.size() ? script.messages[script.next++]
-                                                   : HostMessage{hostWindow, messagePaint, 0, 0};
+                                                   : HostMessage{hostProcess.window, messagePaint, 0, 0};
     return true;
 }
 
@@ -170,17 +177,18 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
         {"destroy", {{nullptr, messageDestroy, 0, 0}}, 1, 0},
     };
     for (const Case& c : cases) {
-        resetProcessState();
+        startFreshProcess();
         fakeStartup = FakeStartup{};
         HeadlessScript script{c.messages};
         headlessRun.frameLimit = 1000;
         headlessRun.retrieve = playScript;
+        headlessRun.present = notePictureWidth;
         headlessRun.context = &script;
         resetHeadlessRun();
         EXPECT_EQ(start("/s"), static_cast<int32_t>(c.exitCode)) << c.name;
         EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
         EXPECT_EQ(settings.Zoom, 50) << c.name;
-        EXPECT_EQ(pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
+        EXPECT_EQ(script.pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
         EXPECT_EQ(fakeStartup.quitPosts, 1) << c.name;
         EXPECT_EQ(fakeStartup.calls.back(), "setForegroundWindow") << c.name;
     }
@@ -291,9 +299,11 @@ TEST_F(PreviewStartup, ThePreviewsFirstPictureIsTheRunsFirstFigureAtThePreviewsS
     const std::string text = handleText("/p ", &previewParentObject);
     EXPECT_EQ(start(text.c_str()), 0);
     ASSERT_EQ(headlessRun.windowsMade, 1);
-    seed(headlessRun.clockBase);
-    const int index = next() % presetCount;
-    EXPECT_EQ(headlessRun.windows[0].lastHash, renderedFigureHash(FigurePresets[index], 76, 56, 32));
+    RandomSource random;
+    seed(random, headlessRun.clockBase);
+    const int index = next(random) % presetCount;
+    EXPECT_EQ(headlessRun.windows[0].lastHash,
+              renderedFigureHash(FigurePresets[index], settings, ColourSigns{}, 76, 56, 32));
 }
 
 } // namespace

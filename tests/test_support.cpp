@@ -11,28 +11,25 @@
 #include <unistd.h>
 #endif
 
+#include "app/settings_store.h"
 #include "core/frame_image.h"
-#include "core/plot.h"
-#include "core/random_source.h"
-#include "app/animation_run.h"
-#include "app/host_window.h"
-#include "core/settings.h"
 #include "platform/headless/headless.h"
 
-void resetProcessState()
+namespace {
+uint32_t frameClockSeconds(void* context)
+{
+    const auto& clock = *static_cast<const FrameClock*>(context);
+    return static_cast<uint32_t>(clock.base + clock.frames / (clock.framesPerSecond ? clock.framesPerSecond : 1));
+}
+} // namespace
+
+SeedClock seedClockOf(FrameClock& clock, uint32_t offset) { return SeedClock{frameClockSeconds, &clock, offset}; }
+
+void startFreshProcess()
 {
     settings = Settings{};
-    colourSigns = ColourSigns{};
-    bounds = Bounds{};
-    running = 1;
-    mouseMoveSeen = false;
-    lastMouseX = 0;
-    lastMouseY = 0;
-    lastMessage = HostMessage{};
     headlessRun = HeadlessRun{};
     resetHeadlessRun();
-    static int window;
-    hostWindow = &window;
 }
 
 namespace {
@@ -49,10 +46,10 @@ static_assert(214013u * multiplierInverse() == 1u);
 
 } // namespace
 
-void seedForDraw(int32_t n)
+void seedForDraw(RandomSource& random, int32_t n)
 {
     const uint32_t wanted = static_cast<uint32_t>(n) << 16;
-    seed((wanted - 2531011u) * multiplierInverse());
+    seed(random, (wanted - 2531011u) * multiplierInverse());
 }
 
 #ifndef _WIN32 // the file store's helpers: POSIX only
@@ -133,11 +130,14 @@ void removeTree(const std::string& path)
 
 #endif
 
-uint64_t renderedFigureHash(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel)
+uint64_t renderedFigureHash(const Figure& figure, const Settings& settings, const ColourSigns& signs, int32_t width,
+                            int32_t height, int32_t bitsPerPixel)
 {
     FrameImage image = allocateFrameImage(width, height, bitsPerPixel);
-    measureBounds(figure);
-    plotFigure(figure, image);
+    RandomSource random;
+    Bounds bounds;
+    measureBounds(figure, settings, random, bounds);
+    plotFigure(figure, settings, bounds, signs, random, image);
     const uint64_t hash = fnv1a(image.pixels, frameImageBytes(image));
     freeFrameImage(image);
     return hash;

@@ -1,4 +1,4 @@
-// Helpers shared by the unit tests: a clean process state, a private
+// Helpers shared by the unit tests: the engine state a test holds, a private
 // settings directory, and hashes of rendered figures.
 #pragma once
 #include <cstdint>
@@ -7,14 +7,37 @@
 
 #include "core/figure.h"
 #include "core/frame_image.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "core/settings.h"
 
-// Settings at their defaults, colour signs +1, bounds zero, running set, the
-// mouse state as at program start, and the headless run as first built
-// (clock 1000000000 at 60 frames a second, no hooks).
-void resetProcessState();
+// What the engine's calls read and write, held by a test (a fixture derives
+// from it): settings at their defaults, a random source, bounds zero and
+// colour signs +1.
+struct EngineState {
+    Settings settings;
+    RandomSource random;
+    Bounds bounds;
+    ColourSigns colourSigns;
+};
+
+// The calendar clock of the headless run contract, for animations a test
+// drives itself: base + frames / framesPerSecond, where frames counts the
+// frames presented so far.
+struct FrameClock {
+    uint32_t base = 1000000000u;
+    uint32_t framesPerSecond = 60;
+    uint64_t frames = 0;
+};
+SeedClock seedClockOf(FrameClock& clock, uint32_t offset = 0);
+
+// A fresh process for the shared program: the loaded settings at their
+// defaults and a new headless run as first built (clock 1000000000 at 60
+// frames a second, no hooks), which gives a fresh host process.
+void startFreshProcess();
 
 // Seeds the generator so that its next draw returns n (0 to 32767).
-void seedForDraw(int32_t n);
+void seedForDraw(RandomSource& random, int32_t n);
 
 // A temporary XDG_CONFIG_HOME for the settings store, removed afterwards.
 class ScopedConfigHome {
@@ -45,9 +68,10 @@ std::vector<std::string> directoryEntries(const std::string& path);
 // Removes a directory tree.
 void removeTree(const std::string& path);
 
-// FNV-1a hash of the picture of one figure, drawn with the current settings
+// FNV-1a hash of the picture of one figure, drawn with settings and signs
 // into a cleared width x height image of bitsPerPixel bits.
-uint64_t renderedFigureHash(const Figure& figure, int32_t width, int32_t height, int32_t bitsPerPixel);
+uint64_t renderedFigureHash(const Figure& figure, const Settings& settings, const ColourSigns& signs, int32_t width,
+                            int32_t height, int32_t bitsPerPixel);
 
 // A FrameImage whose pixels sit between two guard zones of a known pattern,
 // to show that drawing never touches memory outside the picture.

@@ -34,7 +34,7 @@ void present(const FrameImage& image, int32_t x, int32_t y, void* context)
     const RenderOptions& options = *out.options;
     const uint64_t frame = headlessRun.framesPresented + 1;
     if (out.failed) {
-        running = 0;
+        hostProcess.running = 0;
         return;
     }
     if (options.hash) {
@@ -42,8 +42,9 @@ void present(const FrameImage& image, int32_t x, int32_t y, void* context)
         std::printf("%llu %016llx\n", static_cast<unsigned long long>(frame), static_cast<unsigned long long>(hash));
     }
     if (!options.pngDirectory.empty() || !options.y4mFile.empty()) {
-        const int32_t screenWidth = options.screen ? displayMode.width : 0;
-        const int32_t screenHeight = options.screen ? displayMode.height : 0;
+        const DisplayMode mode = displayModeFor(options.settings.Res);
+        const int32_t screenWidth = options.screen ? mode.width : 0;
+        const int32_t screenHeight = options.screen ? mode.height : 0;
         toRgb(image, x, y, screenWidth, screenHeight, out.rgb);
         if (!options.pngDirectory.empty()) {
             char name[32];
@@ -53,7 +54,7 @@ void present(const FrameImage& image, int32_t x, int32_t y, void* context)
         if (!out.failed && !options.y4mFile.empty())
             out.failed = !writeY4mFrame(out.y4m, out.rgb, out.error);
         if (out.failed)
-            running = 0; // the frame in progress is the last
+            hostProcess.running = 0; // the frame in progress is the last
     }
     if (out.progress) {
         const auto now = Clock::now();
@@ -112,17 +113,14 @@ int main(int argc, char** argv)
     out.progress = isatty(STDERR_FILENO) != 0;
     out.started = out.lastProgress = Clock::now();
 
-    settings = options.settings;
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
     headlessRun.frameLimit = options.frames;
     headlessRun.present = present;
     headlessRun.context = &out;
     resetHeadlessRun();
-    static int window;
-    hostWindow = &window;
 
-    const bool opened = runAnimation();
+    const bool opened = runAnimation(options.settings);
     const double seconds = std::chrono::duration<double>(Clock::now() - out.started).count();
     if (out.progress && seconds >= 1.0)
         std::fprintf(stderr, "\r\033[K");
@@ -132,7 +130,7 @@ int main(int argc, char** argv)
         std::string failure = headlessRun.failure;
         if (!failure.empty() && failure.back() == '\n')
             failure.pop_back();
-        return fail(failure + ": Res " + std::to_string(settings.Res) + " is not a display mode (0 to 3); nothing drawn");
+        return fail(failure + ": Res " + std::to_string(options.settings.Res) + " is not a display mode (0 to 3); nothing drawn");
     }
     if (out.failed) {
         finishY4m(out.y4m, false, error);

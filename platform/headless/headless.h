@@ -1,7 +1,19 @@
-// The headless platform: a display that presents into memory, a message
-// source that delivers no input and ends the run after a set number of
-// frames, and a simulated clock that follows the frames presented.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the headless run's record and hooks, for the platform's files
+// and its users: a display that presents into memory (a hook sees every
+// picture), a message source that delivers no input and ends the run after
+// a set number of frames, the simulated calendar clock of the run contract
+// (it follows the frames presented) and a simulated steady clock whose
+// sleeps take no time.
+//
+// Limits: no window, no input, no real time; nothing reaches a screen. One
+// headless run at a time (its record is process-wide, like the host's).
+//
+// Libraries: the C++ standard library only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "core/frame_image.h"
@@ -31,6 +43,9 @@ struct HeadlessRun {
     // Called with every presented picture and its place on the screen.
     void (*present)(const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
     void* context = nullptr;
+    // When set, every present fails as a display whose surface is missing
+    // fails: the hook is not called, though the frame counts as presented.
+    bool presentsFail = false;
     // The display failure text, when the display could not be opened.
     char failure[64] = "";
     // When set, retrieve supplies each frame's message (and its result, false
@@ -62,22 +77,24 @@ struct HeadlessRun {
     // Windows made so far, in the order made; handles are their addresses.
     HeadlessPictureWindow windows[headlessWindowCapacity];
     int32_t windowsMade = 0;
+    // Called with every picture shown in one of them (its index), with context.
+    void (*pictureShown)(int32_t window, const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
+    // The simulated steady clock: it moves only when a sleep moves it.
+    int64_t steadyNanoseconds = 0;
+    uint64_t sleeps = 0;
 };
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, running set, no message retrieved,
-// no picture windows made.
+// Starts a new run: nothing presented, no message retrieved, no picture
+// windows made, and the host process fresh, with a window of its own and
+// running set unless the frame limit is 0.
 void resetHeadlessRun();
 
 // The number of picture windows made and not yet destroyed.
 int32_t headlessWindowsLive();
 // The index of a headless picture window, or -1 for any other handle.
 int32_t headlessWindowIndex(WindowHandle window);
-
-// The result code the headless display refuses a mode with (E_INVALIDARG,
-// as the Win32 display gives for a 0 x 0 x 0 mode).
-constexpr uint32_t headlessInvalidModeCode = 0x80070057u;
 
 // 64-bit FNV-1a over bytes, continuing from hash.
 constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;

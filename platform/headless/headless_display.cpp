@@ -1,22 +1,31 @@
-// A display that presents into memory: every picture goes to the run's
-// present hook, then counts as presented.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the display, presenting into memory: every picture goes to the
+// run's present hook (unless presents are set to fail), then counts as
+// presented.
+//
+// Limits: nothing reaches a screen; any mode of positive size at 32 or 16
+// bits opens, and every other is refused.
+//
+// Libraries: the C++ standard library only.
 #include "platform/display.h"
-#include "app/animation_run.h"
-#include "platform/headless/headless.h"
 
 #include <cstdio>
 
-bool openDisplay(WindowHandle)
+#include "app/display_failure.h"
+#include "platform/headless/headless.h"
+
+bool openDisplay(WindowHandle, const DisplayMode& mode)
 {
-    if (displayMode.width > 0 && displayMode.height > 0 &&
-        (displayMode.bitsPerPixel == 32 || displayMode.bitsPerPixel == 16)) {
-        ++headlessRun.displaysOpen;
-        return true;
+    if (const uint32_t code = displayModeFailure(mode)) {
+        char text[displayFailureTextSize];
+        displayFailureText(code, text);
+        std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
+        return false;
     }
-    char text[displayFailureTextSize];
-    displayFailureText(headlessInvalidModeCode, text);
-    std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
-    return false;
+    ++headlessRun.displaysOpen;
+    return true;
 }
 
 void clearScreen() {}
@@ -29,7 +38,7 @@ PictureBitmap createPictureBitmap(const FrameImage& image)
 
 void presentPicture(const FrameImage& image, PictureBitmap, int32_t x, int32_t y)
 {
-    if (headlessRun.present)
+    if (headlessRun.present && !headlessRun.presentsFail)
         headlessRun.present(image, x, y, headlessRun.context);
     ++headlessRun.framesPresented;
 }

@@ -1,12 +1,25 @@
-// Messages, cursor and clock of the headless platform.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the messages of a run (a paint message a frame, a destroy with
+// the last, or the run's own script), the simulated calendar clock of the
+// run contract, and the simulated steady clock with its sleeps.
+//
+// Limits: no input but a script, no cursor, no real time.
+//
+// Libraries: the C++ standard library only.
 #include "platform/headless/headless.h"
 
-#include "platform/clock.h"
-#include "app/animation_run.h"
 #include "app/host_window.h"
+#include "platform/clock.h"
+#include "platform/pacing.h"
 #include "platform/window.h"
 
 HeadlessRun headlessRun;
+
+namespace {
+int headlessWindow; // stands for the host window: only its address is used
+} // namespace
 
 void resetHeadlessRun()
 {
@@ -19,14 +32,35 @@ void resetHeadlessRun()
     headlessRun.windowsMade = 0;
     for (HeadlessPictureWindow& window : headlessRun.windows)
         window = HeadlessPictureWindow{};
-    running = headlessRun.frameLimit > 0 ? 1 : 0;
-    lastMessage = HostMessage{};
+    headlessRun.sleeps = 0;
+    hostProcess = HostProcess{};
+    hostProcess.window = &headlessWindow;
+    hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
 }
 
 uint32_t clockSeconds()
 {
     const uint64_t fps = headlessRun.framesPerSecond ? headlessRun.framesPerSecond : 1;
     return static_cast<uint32_t>(headlessRun.clockBase + headlessRun.framesPresented / fps);
+}
+
+int64_t steadyNanoseconds() { return headlessRun.steadyNanoseconds; }
+
+void sleepUntil(int64_t deadline)
+{
+    ++headlessRun.sleeps;
+    if (deadline > headlessRun.steadyNanoseconds)
+        headlessRun.steadyNanoseconds = deadline;
+}
+
+void beginPacedSleeps()
+{
+    // Not needed on this platform: simulated sleeps are exact.
+}
+
+void endPacedSleeps()
+{
+    // Not needed on this platform.
 }
 
 // A never-validated paint message keeps frames coming; the last frame's
@@ -36,7 +70,7 @@ bool retrieveMessage(HostMessage& message)
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    message = HostMessage{hostProcess.window, last ? messageDestroy : messagePaint, 0, 0};
     return true;
 }
 
@@ -52,12 +86,12 @@ void dispatchMessage(const HostMessage& message)
     }
     const ScreenRect& area = headlessRun.windows[cover].area;
     if (message.message == messageKeyDown) {
-        hostWindowProc(hostWindow, message.message, message.wParam, message.lParam);
+        hostWindowProc(hostProcess.window, message.message, message.wParam, message.lParam);
     } else if (message.message == messageMouseMove) {
         const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(message.lParam));
         const int32_t x = static_cast<int16_t>(bits & 0xFFFFu) + area.left;
         const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
-        hostWindowProc(hostWindow, message.message, message.wParam, pointParam(x, y));
+        hostWindowProc(hostProcess.window, message.message, message.wParam, pointParam(x, y));
     }
 }
 
@@ -68,7 +102,10 @@ intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wPar
     return 0;
 }
 
-void hideCursor() {}
+void hideCursor()
+{
+    // Not needed on this platform: there is no cursor.
+}
 
 uint64_t fnv1a(const void* bytes, size_t count, uint64_t hash)
 {

@@ -1,6 +1,14 @@
-// The ordinary windowing system of the headless platform: the monitors the
-// test sets, one parent window for the preview, and picture windows that
-// keep the hash of their last picture.
+// Platform: headless (any system: the renderer, the tests, the benchmarks
+// and the fuzz targets).
+//
+// Provides: the ordinary windowing system: the monitors the test sets (listed
+// only while the display is open), one parent window for the preview that
+// goes after a set number of pictures, and picture windows that keep the
+// hash of their last picture.
+//
+// Limits: nothing reaches a screen.
+//
+// Libraries: the C++ standard library only.
 #include "platform/headless/headless.h"
 #include "platform/picture_window.h"
 
@@ -105,6 +113,8 @@ void showPicture(PictureWindow handle, const FrameImage& image, int32_t x, int32
     window->lastWidth = image.width;
     window->lastHeight = image.height;
     window->lastBitsPerPixel = image.bitsPerPixel;
+    if (headlessRun.pictureShown)
+        headlessRun.pictureShown(static_cast<int32_t>(window - headlessRun.windows), image, x, y, headlessRun.context);
 }
 
 void destroyPictureWindow(PictureWindow handle)

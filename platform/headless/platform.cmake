@@ -1,5 +1,5 @@
-# The headless platform: a display that presents into memory, no input, and
-# the simulated clock of the run contract.
+# The headless platform: a display that presents into memory, no input, the
+# simulated clock of the run contract and simulated sleeps.
 add_library(quillane_headless OBJECT
   platform/headless/headless_platform.cpp
   platform/headless/headless_display.cpp

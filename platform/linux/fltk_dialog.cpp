@@ -1,5 +1,7 @@
-// The settings dialog on Linux: FLTK 1.3 renders the shared template (its
-// controls, ids, texts, order and places in dialog units) and turns widget
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the settings dialog on Linux: FLTK 1.3 renders the shared template
+// (its controls, ids, texts, order and places in dialog units) and turns widget
 // events into WM_INITDIALOG, WM_HSCROLL and WM_COMMAND for the shared dialog
 // procedure, whose control calls it serves. Enter presses OK; Escape and the
 // close box act as Cancel.
@@ -7,6 +9,12 @@
 // Dialog units become pixels as Windows converts them, with the base units
 // measured from the dialog's font (DejaVu Sans through Xft at size 11:
 // 7 x 14 pixels, where every Russian caption fits its control).
+//
+// Limits: the dialog has no owner window (the host window stays hidden);
+// it needs an X display, and without one it acts as Cancel.
+//
+// Libraries: FLTK 1.3 (with Xft fonts), Xlib; posix_spawn for the links
+// (xdg-open).
 #include "app/settings_dialog.h"
 
 #include <FL/Fl.H>

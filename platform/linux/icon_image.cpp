@@ -1,3 +1,11 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the program's icon as RGBA pixels, unpacked from the shared
+// 16-colour icon table.
+//
+// Limits: none.
+//
+// Libraries: none beyond the C++ standard library.
 #include "platform/linux/icon_image.h"
 
 void iconImageRgba(uint8_t (&rgba)[iconImageBytes])

@@ -1,5 +1,11 @@
-// The program's icon as 32 x 32 RGBA pixels (red, green, blue, alpha bytes,
-// top row first), for the toolkits that take an icon as pixel data.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the program's icon as 32 x 32 RGBA pixels (red, green, blue, alpha
+// bytes, top row first), for the toolkits that take an icon as pixel data.
+//
+// Limits: none.
+//
+// Libraries: none beyond the C++ standard library.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,14 @@
-// The single-instance test on Linux: an exclusive flock on a lock file named
-// after the product, held until the process ends. The kernel frees the lock
-// when the process dies in any way, and only one of any number of
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the single-instance test on Linux: an exclusive flock on a lock
+// file named after the product, held until the process ends. The kernel frees
+// the lock when the process dies in any way, and only one of any number of
 // simultaneous starts can win it.
+//
+// Limits: the lock is per user and per runtime directory: two sessions with
+// different XDG_RUNTIME_DIR do not see each other.
+//
+// Libraries: the C library (open, flock).
 #include "app/startup.h"
 
 #include <cerrno>

@@ -1,6 +1,13 @@
-// The Linux entry point: the arguments, joined by single spaces, are the
-// argument text of the shared start-up ("quillane /s" runs the saver,
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the Linux entry point: the arguments, joined by single spaces, are
+// the argument text of the shared start-up ("quillane /s" runs the saver,
 // "quillane" or "quillane /c" opens the settings dialog).
+//
+// Limits: no /p preview: an argument text with another second character runs
+// nothing.
+//
+// Libraries: the C++ standard library.
 #include <string>
 
 #include "app/startup.h"

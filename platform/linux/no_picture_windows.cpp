@@ -1,6 +1,13 @@
-// Linux has no preview inside another program's window (xscreensaver hands
-// the hack its window instead), and its run draws through its own display
-// alone: no picture windows here, and no monitors to cover.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the picture windows' contract, empty: there is no preview inside
+// another program's window (xscreensaver hands the hack its window instead),
+// and the run draws through its own display alone, so no monitor is listed
+// for covering.
+//
+// Limits: no preview, no cover windows.
+//
+// Libraries: none.
 #include "platform/picture_window.h"
 
 bool windowExists(WindowHandle) { return false; }

@@ -20,6 +20,7 @@ add_library(quillane_linux OBJECT
   platform/linux/sdl_host_window.cpp
   platform/linux/icon_image.cpp
   platform/linux/sdl_display.cpp
+  platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
   platform/linux/no_picture_windows.cpp
 )

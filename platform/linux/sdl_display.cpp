@@ -1,8 +1,10 @@
-// The full-screen display on Linux, through SDL2: the host window covers
-// the whole desktop and shows the display mode as a logical screen, scaled
-// with nearest-neighbour sampling and letterboxed in black, so that a
-// 320x240 mode looks as it would on a monitor switched to it. Pictures
-// reach the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the full-screen display on Linux, through SDL2: the host window
+// covers the whole desktop and shows the display mode as a logical screen,
+// scaled with nearest-neighbour sampling and letterboxed in black, so that a
+// 320x240 mode looks as it would on a monitor switched to it. Pictures reach
+// the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
 //
 // Two ways to the screen:
 // - Where the OpenGL driver runs on a graphics card, an SDL renderer with a
@@ -18,39 +20,41 @@
 //   format, so a 16-bit picture that must be scaled first goes (converted)
 //   onto a 32-bit page of the mode's size.
 //
-// Pacing: a deadline of 60 frames per second, kept by sleeping, holds the
-// animation at the same speed on faster monitors and where there is no
-// vertical blank to wait for.
+// Pacing is the run loop's (app/frame_pacer.h): nothing here waits but the
+// renderer's present on the vertical blank.
 //
 // Failure codes of "Direct Draw Init Failed (%08lx)":
-//   80070057  the display mode is not one of the four (a Res outside 0-3)
+//   80070057  the display mode is not one of the four (a Res outside 0-3;
+//             app/display_failure.h)
 //   00000001  the window could not be made full-screen
 //   00000002  neither a renderer nor the window's surface could be had
 //   00000003  the renderer refused the logical screen of the mode
 //   00000004  another program has destroyed the window
+//
+// Limits: no mode switch: the desktop keeps its resolution and the mode is
+// scaled onto it; one display (the window's screen).
+//
+// Libraries: SDL2 (video, renderer, surfaces, message box); OpenGL only through
+// SDL.
 #include "platform/display.h"
 #include "platform/linux/sdl_display.h"
 
 #include <SDL2/SDL.h>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
-#include "app/animation_run.h"
+#include "app/display_failure.h"
 #include "platform/linux/sdl_host_window.h"
 
 namespace {
 
-constexpr uint32_t invalidModeCode = 0x80070057u; // E_INVALIDARG, as the Windows display gives
 constexpr uint32_t fullScreenCode = 1;
 constexpr uint32_t outputCode = 2;
 constexpr uint32_t logicalSizeCode = 3;
 constexpr uint32_t windowLostCode = 4;
-constexpr int64_t framePeriodNs = 1000000000 / 60;
-
 struct SdlDisplay {
     SDL_Window* window = nullptr;
+    DisplayMode mode;               // the logical screen
     // The GPU way.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -61,35 +65,9 @@ struct SdlDisplay {
     SDL_Rect viewport{};            // the logical screen on the window
     bool newSurface = false;        // the window's surface must be fetched and blacked again
     bool exposed = false;           // the X server lost the window's contents: send it all
-    int64_t deadline = 0;           // monotonic nanoseconds of the next allowed present
 };
 
 SdlDisplay sdlDisplay;
-
-int64_t monotonicNs()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Sleeps until the frame's deadline; a display that has fallen more than a
-// frame behind starts a new schedule instead of hurrying to catch up.
-void waitForDeadline()
-{
-    const int64_t now = monotonicNs();
-    if (now < sdlDisplay.deadline) {
-        timespec until{static_cast<time_t>(sdlDisplay.deadline / 1000000000),
-                       static_cast<long>(sdlDisplay.deadline % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-        }
-        sdlDisplay.deadline += framePeriodNs;
-    } else if (now - sdlDisplay.deadline > framePeriodNs) {
-        sdlDisplay.deadline = now + framePeriodNs;
-    } else {
-        sdlDisplay.deadline += framePeriodNs;
-    }
-}
 
 // A logical coordinate as a whole pixel, within what a 16-bit position holds.
 int32_t toModePixel(double logical)
@@ -146,7 +124,7 @@ SDL_Surface* windowSurface()
         return nullptr;
     if (sdlDisplay.newSurface) {
         sdlDisplay.newSurface = false;
-        sdlDisplay.viewport = letterbox(surface->w, surface->h, displayMode);
+        sdlDisplay.viewport = letterbox(surface->w, surface->h, sdlDisplay.mode);
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(sdlDisplay.window);
     }
@@ -197,8 +175,9 @@ void presentOnSurface(const SDL_Rect& place)
     if (!surface || !sdlDisplay.picture)
         return;
     const SDL_Rect& view = sdlDisplay.viewport;
+    const DisplayMode& mode = sdlDisplay.mode;
     SDL_Rect shown;
-    if (view.w == displayMode.width && view.h == displayMode.height) {
+    if (view.w == mode.width && view.h == mode.height) {
         shown = {view.x + place.x, view.y + place.y, place.w, place.h};
         SDL_Rect target = shown;
         SDL_BlitSurface(sdlDisplay.picture, nullptr, surface, &target);
@@ -212,14 +191,13 @@ void presentOnSurface(const SDL_Rect& place)
         const auto at = [](int base, int p, int scaled, int size) {
             return base + static_cast<int>(static_cast<int64_t>(p) * scaled / size);
         };
-        const int left = at(view.x, place.x, view.w, displayMode.width);
-        const int top = at(view.y, place.y, view.h, displayMode.height);
-        shown = {left, top, at(view.x, place.x + place.w, view.w, displayMode.width) - left,
-                 at(view.y, place.y + place.h, view.h, displayMode.height) - top};
+        const int left = at(view.x, place.x, view.w, mode.width);
+        const int top = at(view.y, place.y, view.h, mode.height);
+        shown = {left, top, at(view.x, place.x + place.w, view.w, mode.width) - left,
+                 at(view.y, place.y + place.h, view.h, mode.height) - top};
         SDL_Rect target = shown;
         SDL_BlitScaled(sdlDisplay.picture, nullptr, surface, &target);
     }
-    waitForDeadline();
     if (sdlDisplay.exposed) {
         sdlDisplay.exposed = false;
         SDL_UpdateWindowSurface(sdlDisplay.window);
@@ -236,23 +214,22 @@ void presentWithRenderer(const SDL_Rect& place)
     SDL_RenderClear(renderer);
     if (sdlDisplay.texture)
         SDL_RenderCopy(renderer, sdlDisplay.texture, nullptr, &place);
-    waitForDeadline();
     SDL_RenderPresent(renderer);
 }
 
 } // namespace
 
-bool openDisplay(WindowHandle hostWindow)
+bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode)
 {
-    const DisplayMode mode = displayMode;
     SDL_ClearError();
-    if (mode.width <= 0 || mode.height <= 0 || (mode.bitsPerPixel != 32 && mode.bitsPerPixel != 16))
-        return failDisplay(invalidModeCode, "the display mode is not one of the four");
+    if (const uint32_t code = displayModeFailure(mode))
+        return failDisplay(code, "the display mode is not one of the four");
     // SDL and the GL driver must never be handed a window that is gone.
     if (hostWindowLost())
         return failDisplay(windowLostCode, "the window has been destroyed");
     SDL_Window* window = static_cast<SDL_Window*>(hostWindow);
     sdlDisplay.window = window;
+    sdlDisplay.mode = mode;
     if (!hostWindowIsForeign()) {
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             return failDisplay(fullScreenCode, "cannot make the window full-screen");
@@ -269,7 +246,6 @@ bool openDisplay(WindowHandle hostWindow)
     } else if (SDL_RenderSetLogicalSize(sdlDisplay.renderer, mode.width, mode.height) != 0) {
         return failDisplay(logicalSizeCode, "cannot set the logical screen size");
     }
-    sdlDisplay.deadline = monotonicNs();
     return true;
 }
 
@@ -278,14 +254,12 @@ void clearScreen()
     if (sdlDisplay.surfaceOutput) {
         // Fetching the surface blacks it.
         windowSurface();
-        waitForDeadline();
         return;
     }
     if (!sdlDisplay.renderer)
         return;
     SDL_SetRenderDrawColor(sdlDisplay.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdlDisplay.renderer);
-    waitForDeadline();
     SDL_RenderPresent(sdlDisplay.renderer);
 }
 
@@ -382,8 +356,8 @@ void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y)
         y = toModePixel(logicalY);
     } else if (sdlDisplay.surfaceOutput && sdlDisplay.viewport.w > 0 && sdlDisplay.viewport.h > 0) {
         const SDL_Rect& view = sdlDisplay.viewport;
-        x = toModePixel(static_cast<double>(windowX - view.x) * displayMode.width / view.w);
-        y = toModePixel(static_cast<double>(windowY - view.y) * displayMode.height / view.h);
+        x = toModePixel(static_cast<double>(windowX - view.x) * sdlDisplay.mode.width / view.w);
+        y = toModePixel(static_cast<double>(windowY - view.y) * sdlDisplay.mode.height / view.h);
     } else {
         x = windowX;
         y = windowY;

@@ -1,5 +1,11 @@
-// What the Linux host window takes from the SDL display: pointer positions
-// in the pixels of the displayed mode.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: what the Linux host window takes from the SDL display: pointer
+// positions in the pixels of the displayed mode.
+//
+// Limits: none.
+//
+// Libraries: none.
 #pragma once
 #include <cstdint>
 

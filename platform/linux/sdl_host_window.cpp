@@ -1,6 +1,13 @@
-// The host window on Linux, and the windowing platform of the run: SDL
-// events become the Win32 messages that the shared window procedure takes,
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the host window on Linux, and the windowing platform of the run:
+// SDL events become the Win32 messages that the shared window procedure takes,
 // one per retrieval, and a retrieval never waits.
+//
+// Limits: the X11 video driver only; no device context (hostDC) and no quit
+// message, which this platform does not need.
+//
+// Libraries: SDL2 (video, events, syswm), Xlib.
 #include "platform/linux/sdl_host_window.h"
 
 #include <SDL2/SDL.h>
@@ -31,17 +38,19 @@ constexpr uint32_t messageMouseWheel = 0x020A;
 constexpr uint32_t altDownBit = 1u << 29;       // the context code of a key message: Alt is held
 constexpr uint32_t previousDownBit = 1u << 30;  // the key was already down (a repeat)
 
-bool foreignWindow = false;
-bool lossReported = false;
-bool destroyNotified = false;
-
 struct X11Window {
     Display* display = nullptr;
     Window window = 0;
 };
 
-// SDL's connection and the X window, as they were when the window was made.
-X11Window hostX11;
+// The Linux host window's own process state.
+struct SdlHost {
+    bool foreignWindow = false;   // xscreensaver's window, not one of ours
+    bool lossReported = false;    // the destroy message for a lost window has been retrieved
+    bool destroyNotified = false; // the X server said the window was destroyed
+    X11Window x11;                // SDL's connection and the X window, as they were when it was made
+};
+SdlHost sdlHost;
 
 X11Window x11WindowOf(SDL_Window* window)
 {
@@ -52,7 +61,7 @@ X11Window x11WindowOf(SDL_Window* window)
     return {info.info.x11.display, info.info.x11.window};
 }
 
-X11Window x11Window() { return hostX11; }
+X11Window x11Window() { return sdlHost.x11; }
 
 // SDL reports nothing when another client destroys the window: its X event
 // is looked at here and then dropped, like every other raw X event.
@@ -63,7 +72,7 @@ int watchRawEvents(void*, SDL_Event* event)
     const SDL_SysWMmsg* raw = event->syswm.msg;
     if (raw && raw->subsystem == SDL_SYSWM_X11 && raw->msg.x11.event.type == DestroyNotify &&
         raw->msg.x11.event.xdestroywindow.window == x11Window().window)
-        destroyNotified = true;
+        sdlHost.destroyNotified = true;
     return 0;
 }
 
@@ -116,7 +125,7 @@ SDL_Window* makeWindow()
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(foreign)));
         if (window) {
-            foreignWindow = true;
+            sdlHost.foreignWindow = true;
             return window;
         }
         std::fprintf(stderr, "quillane: cannot use the window 0x%lx of XSCREENSAVER_WINDOW: %s\n", foreign,
@@ -154,7 +163,7 @@ HostMessage keyMessage(const SDL_KeyboardEvent& key)
         bits |= 1u << 31;
     const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
                                   : (system ? messageSysKeyUp : messageKeyUp);
-    return {hostWindow, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+    return {hostProcess.window, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
 }
 
 // Like Windows, a mouse move reports where the pointer is when the message
@@ -183,7 +192,7 @@ HostMessage mouseMoveMessage(const SDL_MouseMotionEvent& motion)
         buttons |= 0x0010; // MK_MBUTTON
     // Later moves already queued are this same position.
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    return {hostWindow, messageMouseMove, buttons, pointParam(x, y)};
+    return {hostProcess.window, messageMouseMove, buttons, pointParam(x, y)};
 }
 
 HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
@@ -195,7 +204,7 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
         message = messageMiddleButtonDown;
     if (button.type == SDL_MOUSEBUTTONUP)
         message += messageLeftButtonUp - messageLeftButtonDown;
-    return {hostWindow, message, 0, pointParam(button.x, button.y)};
+    return {hostProcess.window, message, 0, pointParam(button.x, button.y)};
 }
 
 HostMessage translate(const SDL_Event& event)
@@ -210,22 +219,22 @@ HostMessage translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         return buttonMessage(event.button);
     case SDL_MOUSEWHEEL:
-        return {hostWindow, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
+        return {hostProcess.window, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
                 0};
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            return {hostWindow, messageClose, 0, 0};
+            return {hostProcess.window, messageClose, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            return {hostWindow, messagePaint, 0, 0};
-        return {hostWindow, messageNull, 0, 0};
+            return {hostProcess.window, messagePaint, 0, 0};
+        return {hostProcess.window, messageNull, 0, 0};
     default:
-        return {hostWindow, messageNull, 0, 0};
+        return {hostProcess.window, messageNull, 0, 0};
     }
 }
 
 bool windowLost()
 {
-    if (destroyNotified)
+    if (sdlHost.destroyNotified)
         return true;
     if (!watchedX11WindowLost())
         return false;
@@ -237,9 +246,9 @@ bool windowLost()
 
 } // namespace
 
-SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostWindow); }
+SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.window); }
 
-bool hostWindowIsForeign() { return foreignWindow; }
+bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
 
 bool hostWindowLost()
 {
@@ -248,7 +257,7 @@ bool hostWindowLost()
         return true;
     XSync(w.display, False);
     XWindowAttributes attributes;
-    return destroyNotified || watchedX11WindowLost() || !XGetWindowAttributes(w.display, w.window, &attributes);
+    return sdlHost.destroyNotified || watchedX11WindowLost() || !XGetWindowAttributes(w.display, w.window, &attributes);
 }
 
 void registerHostClass(void*)
@@ -275,14 +284,14 @@ bool createHostWindow(void*, int32_t)
     SDL_Window* window = makeWindow();
     if (!window)
         return false;
-    hostWindow = window;
-    hostDC = window;
-    if (!foreignWindow)
+    hostProcess.window = window;
+    // hostDC: not needed on this platform (the display draws on the window itself).
+    if (!sdlHost.foreignWindow)
         setIcon(window);
-    hostX11 = x11WindowOf(window);
-    watchX11Window(hostX11.window);
-    if (foreignWindow)
-        selectForeignInput(hostX11);
+    sdlHost.x11 = x11WindowOf(window);
+    watchX11Window(sdlHost.x11.window);
+    if (sdlHost.foreignWindow)
+        selectForeignInput(sdlHost.x11);
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);
@@ -291,21 +300,20 @@ bool createHostWindow(void*, int32_t)
 
 void postQuitMessage()
 {
-    // Nothing retrieves messages after the mode has ended; the window and
-    // the connection end with the process.
+    // Not needed on this platform: nothing retrieves messages after the mode has ended.
 }
 
 bool retrieveMessage(HostMessage& message)
 {
-    if (!lossReported && windowLost()) {
-        lossReported = true;
-        message = {hostWindow, messageDestroy, 0, 0};
+    if (!sdlHost.lossReported && windowLost()) {
+        sdlHost.lossReported = true;
+        message = {hostProcess.window, messageDestroy, 0, 0};
         return true;
     }
     SDL_Event event;
     // The window is never validated, so on Windows a paint message is always
     // there when nothing else is: frames go on without input.
-    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostWindow, messagePaint, 0, 0};
+    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.window, messagePaint, 0, 0};
     return true;
 }
 

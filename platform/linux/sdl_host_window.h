@@ -1,6 +1,12 @@
-// The Linux host window: an SDL window on the X11 driver, hidden until the
-// display takes it full-screen, or the window that xscreensaver hands over
-// in XSCREENSAVER_WINDOW.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the Linux host window: an SDL window on the X11 driver, hidden
+// until the display takes it full-screen, or the window that xscreensaver hands
+// over in XSCREENSAVER_WINDOW.
+//
+// Limits: the X11 video driver only.
+//
+// Libraries: SDL2.
 #pragma once
 
 struct SDL_Window;

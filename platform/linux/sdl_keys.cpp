@@ -1,3 +1,12 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: keys as the Windows virtual-key codes that WM_KEYDOWN carries:
+// letters and digits by the layout, every other key by its place on the
+// keyboard.
+//
+// Limits: keys that Windows has no code for give 0.
+//
+// Libraries: SDL2 (keyboard).
 #include "platform/linux/sdl_keys.h"
 
 namespace {

@@ -1,5 +1,12 @@
-// Keys on Linux as the Windows virtual-key codes that WM_KEYDOWN carries,
-// so that a run ended by a key exits with the same code on every system.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: keys on Linux as the Windows virtual-key codes that WM_KEYDOWN
+// carries, so that a run ended by a key exits with the same code on every
+// system.
+//
+// Limits: keys that Windows has no code for give 0.
+//
+// Libraries: SDL2 (keyboard).
 #pragma once
 #include <SDL2/SDL_keyboard.h>
 #include <cstdint>

@@ -1,3 +1,11 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the recording X error handler and the watched window's loss (see
+// x11_errors.h).
+//
+// Limits: one watched window per process.
+//
+// Libraries: Xlib.
 #include "platform/linux/x11_errors.h"
 
 #include <X11/Xlib.h>

@@ -1,7 +1,13 @@
-// X errors on Linux: Xlib's default handler ends the process on the first
-// error, which a window destroyed by another client (or a focus owner that
-// has gone away) would cause. The program's handler records the error
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: X errors on Linux: Xlib's default handler ends the process on the
+// first error, which a window destroyed by another client (or a focus owner
+// that has gone away) would cause. The program's handler records the error
 // instead, so that such a window can be noticed and the run ended cleanly.
+//
+// Limits: one watched window per process.
+//
+// Libraries: Xlib.
 #pragma once
 #include <cstdint>
 

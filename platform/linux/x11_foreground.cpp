@@ -1,7 +1,14 @@
-// The foreground memo on X11: the active window of the window manager
-// (_NET_ACTIVE_WINDOW on the root window), or the input focus where no
-// window manager says which window is active. Docks (taskbars, panels) are
-// the managed windows of type _NET_WM_WINDOW_TYPE_DOCK.
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the foreground memo on X11: the active window of the window manager
+// (_NET_ACTIVE_WINDOW on the root window), or the input focus where no window
+// manager says which window is active. Docks (taskbars, panels) are the managed
+// windows of type _NET_WM_WINDOW_TYPE_DOCK.
+//
+// Limits: a window manager without _NET_ACTIVE_WINDOW is asked nothing: the
+// input focus stands for the foreground.
+//
+// Libraries: Xlib.
 #include "app/startup.h"
 
 #include <X11/Xatom.h>

@@ -1,16 +1,20 @@
-// The full-screen display on DirectDraw (version 1 interfaces) and GDI: the
-// mode taken exclusively for the host window, a flipping primary surface
-// with one back buffer, and each picture carried through a device-dependent
-// bitmap onto the back buffer, then flipped.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the full-screen display on DirectDraw (version 1 interfaces) and
+// GDI: the mode taken exclusively for the host window, a flipping primary
+// surface with one back buffer, and each picture carried through a
+// device-dependent bitmap onto the back buffer, then flipped.
+//
+// Limits: one display, the primary one, in one of the table's modes.
+//
+// Libraries: ddraw (DirectDraw 1), gdi32, user32.
 #include "platform/windows/directdraw_display.h"
-
-#include <mmsystem.h>
 
 #include <cstdlib>
 
-#include "platform/display.h"
-#include "app/animation_run.h"
+#include "app/display_failure.h"
 #include "app/host_window.h"
+#include "platform/display.h"
 #include "platform/windows/win32_text.h"
 
 Display display;
@@ -25,63 +29,6 @@ static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert((DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) == 0x11);
 static_assert((DDSD_CAPS | DDSD_BACKBUFFERCOUNT) == 0x21);
 static_assert((DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX) == 0x218);
-
-// Flip waits for the vertical blank on real hardware but not everywhere
-// (not under Wine): frames are paced to at most 60 a second by sleeping
-// until the next slot, so the animation's speed does not follow the monitor.
-struct FramePacer {
-    LARGE_INTEGER frequency{};
-    LONGLONG period = 0;   // counter ticks per frame
-    LONGLONG nextSlot = 0; // 0 until the first paced frame
-    bool timerPeriodSet = false;
-};
-FramePacer pacer;
-
-constexpr LONGLONG framesPerSecondLimit = 60;
-
-void startPacing()
-{
-    QueryPerformanceFrequency(&pacer.frequency);
-    pacer.period = pacer.frequency.QuadPart / framesPerSecondLimit;
-    pacer.nextSlot = 0;
-    // Sleep to the millisecond rather than the default 15.6 ms tick.
-    pacer.timerPeriodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
-}
-
-void stopPacing()
-{
-    if (pacer.timerPeriodSet)
-        timeEndPeriod(1);
-    pacer.timerPeriodSet = false;
-}
-
-LONGLONG counterNow()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-// Waits (sleeping, never spinning) until the frame's slot; a frame that is
-// late by more than a whole period starts a new schedule rather than
-// hurrying the frames after it.
-void waitForFrameSlot()
-{
-    if (pacer.period <= 0)
-        return;
-    LONGLONG now = counterNow();
-    if (pacer.nextSlot != 0) {
-        while (now < pacer.nextSlot) {
-            const LONGLONG milliseconds = (pacer.nextSlot - now) * 1000 / pacer.frequency.QuadPart;
-            Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 1));
-            now = counterNow();
-        }
-    }
-    if (pacer.nextSlot == 0 || now - pacer.nextSlot >= pacer.period)
-        pacer.nextSlot = now + pacer.period;
-    else
-        pacer.nextSlot += pacer.period;
-}
 
 // The header of a bitmap of the display's format: size 40, positive height,
 // one plane, no compression, and a single zero colour entry.
@@ -99,13 +46,14 @@ BITMAPINFO bitmapHeader(int32_t width, int32_t height, int32_t bitsPerPixel)
 
 HBITMAP createDisplayBitmap(int32_t width, int32_t height, const void* pixels)
 {
-    const BITMAPINFO info = bitmapHeader(width, height, displayMode.bitsPerPixel);
-    return CreateDIBitmap(static_cast<HDC>(hostDC), &info.bmiHeader, CBM_INIT, pixels, &info, DIB_RGB_COLORS);
+    const BITMAPINFO info = bitmapHeader(width, height, display.mode.bitsPerPixel);
+    return CreateDIBitmap(static_cast<HDC>(hostProcess.deviceContext), &info.bmiHeader, CBM_INIT, pixels, &info,
+                          DIB_RGB_COLORS);
 }
 
 LONG displayBytes(int32_t width, int32_t height)
 {
-    return height * (displayMode.bitsPerPixel / 8) * width;
+    return height * (display.mode.bitsPerPixel / 8) * width;
 }
 
 void flip()
@@ -114,16 +62,14 @@ void flip()
         display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
 }
 
-// Windows refuses a mode of 0 x 0 at 0 bits (a Res outside the table) with
-// DDERR_INVALIDPARAMS, and the run ends with the failure message; Wine
-// accepts it and would run with a picture of no size. Such a mode is refused
-// here, before the platform sees it, so that every system reports it.
-HRESULT setDisplayMode()
+// A mode that no display takes is refused before DirectDraw sees it (Wine
+// would accept 0 x 0 at 0 bits), with the code Windows refuses it with.
+static_assert(invalidDisplayModeCode == static_cast<uint32_t>(DDERR_INVALIDPARAMS));
+HRESULT setDisplayMode(const DisplayMode& mode)
 {
-    if (displayMode.width <= 0 || displayMode.height <= 0 ||
-        (displayMode.bitsPerPixel != 32 && displayMode.bitsPerPixel != 16))
-        return DDERR_INVALIDPARAMS;
-    return display.directDraw->SetDisplayMode(displayMode.width, displayMode.height, displayMode.bitsPerPixel);
+    if (const uint32_t code = displayModeFailure(mode))
+        return static_cast<HRESULT>(code);
+    return display.directDraw->SetDisplayMode(mode.width, mode.height, mode.bitsPerPixel);
 }
 
 void reportFailure(HRESULT code)
@@ -132,7 +78,7 @@ void reportFailure(HRESULT code)
     char text[displayFailureTextSize];
     displayFailureText(static_cast<uint32_t>(code), text);
     // The "W" box shows the same text on every code page.
-    MessageBoxW(static_cast<HWND>(hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+    MessageBoxW(static_cast<HWND>(hostProcess.window), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
 }
 
 } // namespace
@@ -163,8 +109,9 @@ HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t
     return result;
 }
 
-bool openDisplay(WindowHandle window)
+bool openDisplay(WindowHandle window, const DisplayMode& mode)
 {
+    display.mode = mode;
     HRESULT result = DirectDrawCreate(nullptr, &display.directDraw, nullptr);
     if (result != DD_OK) {
         display.directDraw = nullptr;
@@ -173,7 +120,7 @@ bool openDisplay(WindowHandle window)
     }
     result = display.directDraw->SetCooperativeLevel(static_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (result == DD_OK)
-        result = setDisplayMode();
+        result = setDisplayMode(mode);
     if (result == DD_OK) {
         DDSURFACEDESC description = {};
         description.dwSize = sizeof description;
@@ -193,13 +140,11 @@ bool openDisplay(WindowHandle window)
         reportFailure(result);
         return false;
     }
-    startPacing();
     return true;
 }
 
 void closeDisplay()
 {
-    stopPacing();
     if (!display.directDraw)
         return;
     if (display.primarySurface) {
@@ -212,10 +157,10 @@ void closeDisplay()
 
 void clearScreen()
 {
-    const int32_t width = displayMode.width;
-    const int32_t height = displayMode.height;
+    const int32_t width = display.mode.width;
+    const int32_t height = display.mode.height;
     void* buffer = std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height),
-                               static_cast<size_t>(bytesPerPixel(displayMode.bitsPerPixel)));
+                               static_cast<size_t>(bytesPerPixel(display.mode.bitsPerPixel)));
     if (buffer) {
         const HBITMAP bitmap = createDisplayBitmap(width, height, buffer);
         SetBitmapBits(bitmap, displayBytes(width, height), buffer);
@@ -230,16 +175,15 @@ void clearScreen()
 
 PictureBitmap createPictureBitmap(const FrameImage& image)
 {
-    return createDisplayBitmap(pictureWidth, pictureHeight, image.pixels);
+    return createDisplayBitmap(image.width, image.height, image.pixels);
 }
 
 void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, int32_t y)
 {
     const auto pictureBitmap = static_cast<HBITMAP>(bitmap);
     if (image.pixels)
-        SetBitmapBits(pictureBitmap, displayBytes(pictureWidth, pictureHeight), image.pixels);
-    copyBitmapToSurface(display.backBuffer, pictureBitmap, x, y, pictureWidth, pictureHeight);
-    waitForFrameSlot();
+        SetBitmapBits(pictureBitmap, displayBytes(image.width, image.height), image.pixels);
+    copyBitmapToSurface(display.backBuffer, pictureBitmap, x, y, image.width, image.height);
     flip();
 }
 

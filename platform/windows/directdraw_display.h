@@ -1,16 +1,25 @@
-// The DirectDraw display's record and its copy step, for the display's own
-// file and its tests.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the DirectDraw display's record and its copy step, for the
+// display's own file and its tests.
+//
+// Limits: none.
+//
+// Libraries: ddraw, gdi32.
 #pragma once
 #include <windows.h>
 #include <ddraw.h>
 
 #include <cstdint>
 
+#include "core/settings.h"
+
 // Every field is absent until openDisplay succeeds and after closeDisplay.
 struct Display {
     IDirectDraw* directDraw = nullptr;
     IDirectDrawSurface* primarySurface = nullptr; // a flipping chain with one back buffer
     IDirectDrawSurface* backBuffer = nullptr;     // borrowed from primarySurface's chain
+    DisplayMode mode;                             // the mode openDisplay was given
 };
 extern Display display;
 

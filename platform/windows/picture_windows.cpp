@@ -1,7 +1,15 @@
-// Pictures in ordinary windows, drawn with GDI: the live preview, a child of
-// the system's little monitor picture in another process, and the windows
-// that cover the monitors beside the primary during a run. Both are black
-// where no picture lies and repaint their last picture when asked.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: pictures in ordinary windows, drawn with GDI: the live preview,
+// a child of the system's little monitor picture in another process, and the
+// windows that cover the monitors beside the primary during a run (topmost,
+// never activated, no pointer over them). Both are black where no picture
+// lies and repaint their last picture when asked. The monitors, from
+// EnumDisplayMonitors.
+//
+// Limits: pictures are 32-bit; GDI converts them to the desktop's format.
+//
+// Libraries: user32, gdi32.
 #include <windows.h>
 
 #include <new>
@@ -14,9 +22,6 @@ namespace {
 
 constexpr wchar_t previewClassName[] = L"QuillanePreview";
 constexpr wchar_t coverClassName[] = L"QuillaneCover";
-
-// Frames of the preview come at most this often.
-constexpr DWORD previewFramePeriodMs = 1000 / 30;
 
 struct PictureWindowRecord {
     HWND window = nullptr;
@@ -143,7 +148,7 @@ LPARAM hostPoint(HWND window, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
-    ScreenToClient(static_cast<HWND>(hostWindow), &point);
+    ScreenToClient(static_cast<HWND>(hostProcess.window), &point);
     return static_cast<LPARAM>(pointParam(point.x, point.y));
 }
 
@@ -154,9 +159,9 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     switch (message) {
     case WM_KEYDOWN:
-        return hostWindowProc(hostWindow, message, wParam, lParam);
+        return hostWindowProc(hostProcess.window, message, wParam, lParam);
     case WM_MOUSEMOVE:
-        return hostWindowProc(hostWindow, message, wParam, hostPoint(window, lParam));
+        return hostWindowProc(hostProcess.window, message, wParam, hostPoint(window, lParam));
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;
@@ -173,11 +178,11 @@ void registerClass(const wchar_t* name, WNDPROC procedure)
 {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    if (GetClassInfoExW(hostInstance, name, &windowClass))
+    if (GetClassInfoExW(win32Process.instance, name, &windowClass))
         return;
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = hostInstance;
+    windowClass.hInstance = win32Process.instance;
     windowClass.hCursor = nullptr;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = name;
@@ -201,8 +206,8 @@ bool windowExists(WindowHandle window) { return window && IsWindow(static_cast<H
 
 PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
 {
-    if (!hostInstance)
-        hostInstance = GetModuleHandleW(nullptr);
+    if (!win32Process.instance)
+        win32Process.instance = GetModuleHandleW(nullptr);
     registerClass(previewClassName, previewProcedure);
     const auto parentWindow = static_cast<HWND>(parent);
     RECT client = {};
@@ -216,15 +221,13 @@ PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& 
     record->parent = parentWindow;
     // No WM_PARENTNOTIFY: it would wait for the other process to take it.
     const HWND window = CreateWindowExW(WS_EX_NOPARENTNOTIFY, previewClassName, L"", WS_CHILD | WS_VISIBLE,
-                                        0, 0, width, height, parentWindow, nullptr, hostInstance, nullptr);
+                                        0, 0, width, height, parentWindow, nullptr, win32Process.instance, nullptr);
     return attach(window, record);
 }
 
 bool previewWindowOpen(PictureWindow preview)
 {
     PictureWindowRecord& record = recordOf(preview);
-    // Wait for the next frame, or for a message to come sooner.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, previewFramePeriodMs, QS_ALLINPUT);
     MSG message;
     while (record.open && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
@@ -281,7 +284,7 @@ PictureWindow createCoverWindow(const ScreenRect& area)
     // that the full-screen host window keeps the keyboard and the foreground.
     const HWND window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, coverClassName, L"",
                                         WS_POPUP, area.left, area.top, area.width, area.height, nullptr, nullptr,
-                                        hostInstance, nullptr);
+                                        win32Process.instance, nullptr);
     const PictureWindow cover = attach(window, record);
     if (cover) {
         ShowWindow(window, SW_SHOWNOACTIVATE);

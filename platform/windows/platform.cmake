@@ -26,6 +26,7 @@ add_library(quillane_win32 OBJECT
   platform/windows/win32_platform.cpp
   platform/windows/win32_text.cpp
   platform/windows/directdraw_display.cpp
+  platform/windows/win32_pacing.cpp
   platform/windows/win32_dialog.cpp
   platform/windows/picture_windows.cpp
 )

@@ -1,7 +1,13 @@
-// The settings dialog on Win32: dialog resource 112 run modally over the host
-// window, and the control calls of the shared dialog procedure. The dialog
-// and its texts go through the Unicode ("W") functions, so the Russian
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the settings dialog on Win32: dialog resource 112 run modally over
+// the host window, and the control calls of the shared dialog procedure. The
+// dialog and its texts go through the Unicode ("W") functions, so the Russian
 // labels show on every system code page, not only on 1251.
+//
+// Limits: none.
+//
+// Libraries: user32, shell32 (ShellExecuteW).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -40,7 +46,7 @@ HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
 
 intptr_t showSettingsDialog(WindowHandle parent)
 {
-    const INT_PTR result = DialogBoxParamW(hostInstance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
+    const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
                                            static_cast<HWND>(parent), dialogProcedure, 0);
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
 }

@@ -1,10 +1,22 @@
-// What the Win32 platform files share: the module instance given to WinMain
-// and the window procedure that the host window's class is registered with.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: what the Win32 platform files share: the module instance given to
+// WinMain and the window procedure that the host window's class is registered
+// with.
+//
+// Limits: none.
+//
+// Libraries: user32.
 #pragma once
 #include <windows.h>
 
-// The module instance, retained by createHostWindow for the settings dialog.
-extern HINSTANCE hostInstance;
+// The Win32 layer's process state.
+struct Win32Process {
+    HINSTANCE instance = nullptr; // the module instance, retained by createHostWindow for the settings dialog
+    MSG retrieved = {};           // the record GetMessageA filled last: its time and cursor position go with
+                                  // the message to TranslateMessage and DispatchMessageA
+};
+extern Win32Process win32Process;
 
 // The host window's class procedure: hands every message to hostWindowProc.
 LRESULT CALLBACK hostWindowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,11 @@
-// The frame loop's Win32 calls: one GetMessageA per frame, translated and
-// dispatched, the default window procedure, and the cursor.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: the frame loop's Win32 calls: one GetMessageA per frame, translated
+// and dispatched, the default window procedure, and the cursor.
+//
+// Limits: none.
+//
+// Libraries: user32.
 #include <windows.h>
 
 #include "app/host_window.h"
@@ -13,14 +19,9 @@ static_assert(messageSysKeyDown == WM_SYSKEYDOWN);
 static_assert(messageMouseMove == WM_MOUSEMOVE);
 static_assert(messageLeftButtonDown == WM_LBUTTONDOWN);
 
-namespace {
-// The record GetMessageA filled last: its time and cursor position go with
-// the message to TranslateMessage and DispatchMessageA.
-MSG retrieved = {};
-} // namespace
-
 bool retrieveMessage(HostMessage& message)
 {
+    MSG& retrieved = win32Process.retrieved;
     const BOOL result = GetMessageA(&retrieved, nullptr, 0, 0);
     message.window = retrieved.hwnd;
     message.message = retrieved.message;
@@ -31,7 +32,7 @@ bool retrieveMessage(HostMessage& message)
 
 void dispatchMessage(const HostMessage& message)
 {
-    MSG record = retrieved;
+    MSG record = win32Process.retrieved;
     record.hwnd = static_cast<HWND>(message.window);
     record.message = message.message;
     record.wParam = message.wParam;

@@ -1,12 +1,18 @@
-// Start-up's Win32 calls: the instance test, the foreground window and the
-// taskbar, the host window's class and window, and the quit message.
+// Platform: Windows (Win32, 32- and 64-bit; Wine).
+//
+// Provides: start-up's Win32 calls: the instance test, the foreground window
+// and the taskbar, the host window's class and window, and the quit message.
+//
+// Limits: the single-instance test finds the window only once it has been made.
+//
+// Libraries: user32, gdi32 (GetDC).
 #include <windows.h>
 
 #include "app/host_window.h"
 #include "app/startup.h"
 #include "platform/windows/win32_host.h"
 
-HINSTANCE hostInstance = nullptr;
+Win32Process win32Process;
 
 namespace {
 constexpr char hostName[] = "Quillane"; // the class name and the window title
@@ -42,15 +48,15 @@ void registerHostClass(void* moduleInstance)
 
 bool createHostWindow(void* moduleInstance, int32_t showCommand)
 {
-    hostInstance = static_cast<HINSTANCE>(moduleInstance);
+    win32Process.instance = static_cast<HINSTANCE>(moduleInstance);
     const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
-                                        nullptr, nullptr, hostInstance, nullptr);
+                                        nullptr, nullptr, win32Process.instance, nullptr);
     if (!window)
         return false;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostDC = GetDC(window);
-    hostWindow = window;
+    hostProcess.deviceContext = GetDC(window);
+    hostProcess.window = window;
     return true;
 }
 

@@ -190,8 +190,7 @@ struct Totals {
 bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
 {
     const Segment segment = segmentFor(index);
-    settings = segment.settings;
-    colourSigns = ColourSigns{};
+    const Settings& settings = segment.settings;
     headlessRun.clockBase = segment.clockBase;
     headlessRun.framesPerSecond = segment.framesPerSecond;
     headlessRun.frameLimit = frames;
@@ -201,7 +200,7 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     resetHeadlessRun();
 
     const size_t heapBefore = heapInUse();
-    const bool opened = runAnimation();
+    const bool opened = runAnimation(settings);
     const size_t heapAfter = heapInUse();
     const bool modeExists = displayModeFor(settings.Res).width != 0;
 
@@ -243,8 +242,6 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
 
 Totals runShare(uint64_t frames, uint64_t segmentFrames, unsigned job, unsigned jobs)
 {
-    static int window;
-    hostWindow = &window;
     Totals totals;
     const uint64_t segments = (frames + segmentFrames - 1) / segmentFrames;
     const uint64_t share = segments > job ? (segments - job + jobs - 1) / jobs : 0;

@@ -112,7 +112,7 @@ protected:
     {
         for (const Saved& s : saved)
             setOrUnset(s.name, s.present ? s.value.c_str() : nullptr);
-        resetProcessState();
+        startFreshProcess();
     }
 
     struct Saved {
@@ -130,14 +130,14 @@ TEST_P(StartupEnvironment, EveryArgumentTextTakesItsModeAndExitsWithZero)
     environment.prepare(scratch.root());
     int foreground, taskbar, module;
     for (const std::string& text : argumentTexts()) {
-        resetProcessState();
+        startFreshProcess();
         fakeStartup = FakeStartup{};
         fakeStartup.foreground = &foreground;
         fakeStartup.taskbar = &taskbar;
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 2;
         resetHeadlessRun();
-        hostWindow = nullptr;
+        hostProcess.window = nullptr;
         const std::string shown = text.size() > 24 ? text.substr(0, 24) + "... (" + std::to_string(text.size()) + " bytes)" : text;
 
         const RunMode mode = chooseRunMode(text.c_str());

@@ -108,37 +108,36 @@ protected:
                                  nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
-        hostWindow = window;
-        hostDC = GetDC(window);
-        displayMode = DisplayMode{640, 480, GetParam()};
-        pictureWidth = 512;
-        pictureHeight = 384;
-        ASSERT_TRUE(openDisplay(window)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
+        hostProcess.window = window;
+        hostProcess.deviceContext = GetDC(window);
+        mode = DisplayMode{640, 480, GetParam()};
+        ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
     void TearDown() override
     {
         closeDisplay();
         if (window) {
-            ReleaseDC(window, static_cast<HDC>(hostDC));
+            ReleaseDC(window, static_cast<HDC>(hostProcess.deviceContext));
             DestroyWindow(window);
         }
-        hostWindow = nullptr;
-        hostDC = nullptr;
+        hostProcess.window = nullptr;
+        hostProcess.deviceContext = nullptr;
     }
     HWND window = nullptr;
+    DisplayMode mode;
 };
 
 TEST_P(DirectDrawDisplay, ShowsThePictureUnchangedAtItsPlaceOnBlack)
 {
     clearScreen();
-    FrameImage image = allocateFrameImage(pictureWidth, pictureHeight, displayMode.bitsPerPixel);
+    FrameImage image = allocateFrameImage(512, 384, mode.bitsPerPixel);
     ASSERT_NE(image.pixels, nullptr);
     const PictureBitmap bitmap = createPictureBitmap(image);
     ASSERT_NE(bitmap, nullptr);
     fillPattern(image);
     presentPicture(image, bitmap, 64, 48);
 
-    const std::vector<uint32_t> page = frontPage(640, 480, displayMode.bitsPerPixel);
+    const std::vector<uint32_t> page = frontPage(640, 480, mode.bitsPerPixel);
     ASSERT_EQ(page.size(), 640u * 480u);
     int wrong = 0;
     for (int32_t row = 0; row < 480 && wrong < 10; ++row) {
@@ -146,7 +145,7 @@ TEST_P(DirectDrawDisplay, ShowsThePictureUnchangedAtItsPlaceOnBlack)
             const bool inside = column >= 64 && column < 576 && row >= 48 && row < 432;
             const uint32_t expected = inside ? imagePixel(image, column - 64, row - 48) : 0u;
             const uint32_t shown = page[static_cast<size_t>(row) * 640 + column];
-            if (!samePixel(shown, expected, displayMode.bitsPerPixel)) {
+            if (!samePixel(shown, expected, mode.bitsPerPixel)) {
                 ++wrong;
                 ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << std::hex << shown << ", not "
                               << expected;
@@ -160,14 +159,9 @@ TEST_P(DirectDrawDisplay, ShowsThePictureUnchangedAtItsPlaceOnBlack)
 TEST_P(DirectDrawDisplay, CopyNeedsASurfaceAndABitmapAndTakesTheBitmapsSizeForZero)
 {
     EXPECT_EQ(copyBitmapToSurface(display.backBuffer, nullptr, 0, 0, 0, 0), E_FAIL);
-    FrameImage image = allocateFrameImage(16, 8, displayMode.bitsPerPixel);
+    FrameImage image = allocateFrameImage(16, 8, mode.bitsPerPixel);
     fillPattern(image);
-    const int16_t savedWidth = pictureWidth, savedHeight = pictureHeight;
-    pictureWidth = 16;
-    pictureHeight = 8;
     const auto bitmap = static_cast<HBITMAP>(createPictureBitmap(image));
-    pictureWidth = savedWidth;
-    pictureHeight = savedHeight;
     ASSERT_NE(bitmap, nullptr);
     SetBitmapBits(bitmap, static_cast<LONG>(frameImageBytes(image)), image.pixels);
     EXPECT_EQ(copyBitmapToSurface(nullptr, bitmap, 0, 0, 0, 0), E_FAIL);
@@ -175,9 +169,9 @@ TEST_P(DirectDrawDisplay, CopyNeedsASurfaceAndABitmapAndTakesTheBitmapsSizeForZe
     clearScreen();
     EXPECT_EQ(copyBitmapToSurface(display.backBuffer, bitmap, 10, 20, 0, 0), DD_OK);
     display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
-    const std::vector<uint32_t> page = frontPage(640, 480, displayMode.bitsPerPixel);
+    const std::vector<uint32_t> page = frontPage(640, 480, mode.bitsPerPixel);
     ASSERT_EQ(page.size(), 640u * 480u);
-    const int32_t bits = displayMode.bitsPerPixel;
+    const int32_t bits = mode.bitsPerPixel;
     for (int32_t row = 0; row < 8; ++row)
         for (int32_t column = 0; column < 16; ++column)
             EXPECT_TRUE(samePixel(page[static_cast<size_t>(row + 20) * 640 + column + 10], imagePixel(image, column, row),
@@ -197,17 +191,17 @@ TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
     EXPECT_EQ(display.primarySurface, nullptr);
     closeDisplay();
     EXPECT_EQ(display.directDraw, nullptr);
-    ASSERT_TRUE(openDisplay(window)) << "the display opens again after closing";
+    ASSERT_TRUE(openDisplay(window, mode)) << "the display opens again after closing";
 }
 
 TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)
 {
     closeDisplay();
-    displayMode = DisplayMode{}; // a Res outside the table
+    const DisplayMode outside{}; // the mode of a Res outside the table
     // The message box waits for its OK; a second thread gives it.
     HANDLE closer = CreateThread(nullptr, 0, closeFailureBox, nullptr, 0, nullptr);
     ASSERT_NE(closer, nullptr);
-    EXPECT_FALSE(openDisplay(window));
+    EXPECT_FALSE(openDisplay(window, outside));
     WaitForSingleObject(closer, 30000);
     DWORD found = 0;
     GetExitCodeThread(closer, &found);

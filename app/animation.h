@@ -1,0 +1,71 @@
+// One animation: figures deformed every second frame and morphed over 67
+// frames into a new preset once they have lived long enough, drawn into a
+// picture of its own. Everything an animation reads and writes is in its
+// Animation value, which the caller owns; several can run side by side in
+// one process, each drawing its own figure at its own size.
+#pragma once
+#include <cstdint>
+
+#include "core/figure.h"
+#include "core/frame_image.h"
+#include "core/frame_painter.h"
+#include "core/plot.h"
+#include "core/random_source.h"
+#include "core/settings.h"
+
+struct MorphState {
+    Figure previous{};
+    Figure target{};
+    Figure current{};
+    float t = 0.0f;
+    float blendStep = 1.0f;
+    int16_t frameCounter = 0;
+};
+
+// 0.015 as a float (bits 0x3C75C28F): a morph draws 67 frames.
+constexpr float morphBlendStep = 0.015f;
+
+// Where an animation's pictures go: called once a frame with the filled
+// picture and its top-left corner on the screen (or window).
+struct PresentStep {
+    void (*present)(const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
+    void* context = nullptr;
+};
+
+struct Animation {
+    // What the animation draws with, copied at its start.
+    Settings settings;
+    // The screen (or window) it draws on, and the picture's size and place
+    // on it: Zoom % of each side, centred.
+    DisplayMode mode;
+    int16_t pictureWidth = 0;
+    int16_t pictureHeight = 0;
+    int32_t pictureX = 0;
+    int32_t pictureY = 0;
+    SeedClock clock;
+    RandomSource random;
+    Bounds bounds;
+    ColourSigns colourSigns; // +1, +1, +1 until colour is chosen
+    MorphState morph;
+    FrameImage image;
+    FramePainter painter;
+    PresentStep present;
+};
+
+// The start of a run on a width x height screen of bitsPerPixel bits: the
+// picture placed, the first preset drawn from the clock (with the colour
+// signs when onColor is set) and deformed once, the picture allocated all
+// zero and the painter made. The clock's seeds decide the figures: the same
+// clock gives the same animation. The display is the caller's.
+void startAnimation(Animation& animation, const Settings& settings, int32_t width, int32_t height,
+                    int32_t bitsPerPixel, const SeedClock& clock);
+// One frame: the blend drawn into the picture, handed to the present step,
+// and the morph advanced. Allocates nothing.
+void drawAnimationFrame(Animation& animation);
+// Releases what startAnimation took.
+void endAnimation(Animation& animation);
+
+// The steps of the figure schedule.
+void startMorph(Animation& animation);
+void advanceMorph(Animation& animation);
+void chooseNextFigure(Animation& animation);
