@@ -24,6 +24,21 @@ void mouseMoved(intptr_t lParam)
     pointer.lastY = y;
 }
 
+// Another program took the foreground (Alt+Tab, a lock screen): the run
+// ends, since its exclusive display is gone and its window may be
+// minimised with no paint message to keep the frame loop going. The loop
+// may be waiting in its retrieval, so it is woken with the message's wParam.
+void activationChanged(WindowHandle window, bool active, uintptr_t wParam)
+{
+    ActivationMemo& activation = hostProcess.activation;
+    const bool wasActive = activation.active;
+    activation.active = active;
+    if (active || !wasActive || !activation.endsRun || !hostProcess.running)
+        return;
+    hostProcess.running = 0;
+    wakeFrameLoop(window, wParam);
+}
+
 } // namespace
 
 intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -38,6 +53,12 @@ intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
     case messageMouseMove:
         mouseMoved(lParam);
         return 0;
+    case messageActivate:
+        activationChanged(window, (wParam & 0xFFFFu) != 0, wParam);
+        return defaultWindowProc(window, message, wParam, lParam);
+    case messageActivateApp:
+        activationChanged(window, wParam != 0, wParam);
+        return defaultWindowProc(window, message, wParam, lParam);
     default:
         return defaultWindowProc(window, message, wParam, lParam);
     }

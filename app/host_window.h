@@ -1,5 +1,6 @@
 // The host window's state and procedure: a key press, a mouse move of more
-// than two pixels or the window's destruction ends the run.
+// than two pixels, the window's destruction or, once the run has set up its
+// display, the loss of the activation ends the run.
 #pragma once
 #include <cstdint>
 
@@ -12,6 +13,15 @@ struct PointerMemo {
     int16_t lastY = 0;
 };
 
+// The host window's activation, as its last activation message (WM_ACTIVATE
+// or WM_ACTIVATEAPP) gave it, and whether losing it ends the run: the run
+// sets endsRun once its display is set up, so that the activation changes of
+// the display's own set-up do not count.
+struct ActivationMemo {
+    bool active = false;
+    bool endsRun = false;
+};
+
 // The shared program's process state, one per process: what start-up, the
 // host window procedure and the run loop share.
 struct HostProcess {
@@ -21,6 +31,7 @@ struct HostProcess {
     uint8_t running = 1;                    // only the window procedure clears it
     HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
     PointerMemo pointer;
+    ActivationMemo activation;
 };
 
 extern HostProcess hostProcess;

@@ -7,6 +7,11 @@
 // Retrieves one message of the thread into message, waiting while none is
 // pending if the platform must (GetMessageA). False for the quit message.
 bool retrieveMessage(HostMessage& message);
+// Posts a null message carrying wParam to window: a retrieval that waits
+// returns it before any paint message. A run ended by a message sent
+// straight to the procedure (which the frame loop never retrieves) thus
+// wakes the loop and ends with that message's wParam.
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam);
 // Translates and delivers a retrieved message to its window's procedure.
 void dispatchMessage(const HostMessage& message);
 // Default handling of a message that the host window procedure leaves alone.

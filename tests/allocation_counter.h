@@ -1,7 +1,8 @@
 // Counting of heap allocations in a window of a test, through replaced
 // global operator new/delete and, where no sanitizer owns them, malloc and
-// friends.
+// friends; and the bytes the program holds on the heap.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct AllocationCounts {
@@ -14,3 +15,10 @@ struct AllocationCounts {
 bool mallocIsCounted();
 void startCountingAllocations();
 AllocationCounts stopCountingAllocations();
+
+// True when heapBytesInUse measures: under AddressSanitizer its allocator's
+// own count, with glibc the usable sizes that the replaced malloc family
+// handed out and has not taken back (exact, whatever glibc keeps in its
+// caches). False where neither is available (the Windows C runtime).
+bool heapIsMeasured();
+size_t heapBytesInUse();

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Messages,
                                          MessageCase{"LeftButtonDown", messageLeftButtonDown, false, true},
                                          MessageCase{"Create", 0x0001, false, true},
                                          MessageCase{"Close", 0x0010, false, true},
-                                         MessageCase{"KeyUp", 0x0101, false, true}),
+                                         MessageCase{"KeyUp", 0x0101, false, true},
+                                         MessageCase{"ActivateBeforeTheRun", messageActivate, false, true},
+                                         MessageCase{"ActivateAppBeforeTheRun", messageActivateApp, false, true}),
                          [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HostWindowProc, RepeatedKeysAndLaterMessagesNeverSetRunningAgain)
@@ -133,6 +135,88 @@ TEST_F(HostWindowProc, RepeatedKeysAndLaterMessagesNeverSetRunningAgain)
     send(messagePaint);
     send(messageKeyDown, 0x20);
     EXPECT_EQ(hostProcess.running, 0);
+}
+
+// Activation changes: once the run has set up its display, the host window
+// losing the activation ends the run and wakes the frame loop with that
+// message's wParam; before that, and unless the window was active, nothing.
+struct ActivationStep {
+    uint32_t message;
+    uintptr_t wParam;
+    bool armedBefore; // deactivationEndsRun is set before this step
+};
+
+struct ActivationCase {
+    const char* name;
+    std::vector<ActivationStep> steps;
+    size_t endsAt; // the step (from 1) after which running is clear; 0: never
+    uintptr_t wakeParameter;
+};
+
+class Activation : public HostWindowProc, public testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(Activation, ADeactivationAfterTheSetUpEndsTheRunAndWakesTheLoop)
+{
+    const ActivationCase& c = GetParam();
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        const ActivationStep& step = c.steps[i];
+        if (step.armedBefore)
+            hostProcess.activation.endsRun = true;
+        const size_t defaultCallsBefore = calls.messages.size();
+        EXPECT_EQ(send(step.message, step.wParam, 0x1234), 0x5A5A) << "step " << i + 1;
+        ASSERT_EQ(calls.messages.size(), defaultCallsBefore + 1) << "step " << i + 1 << " is passed on";
+        EXPECT_EQ(calls.messages.back().wParam, step.wParam);
+        const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
+        ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after step " << i + 1;
+        const bool endsHere = c.endsAt == i + 1;
+        ASSERT_EQ(headlessRun.messagePosted, endsHere) << "after step " << i + 1 << ": the loop is woken once";
+        if (endsHere) {
+            EXPECT_EQ(headlessRun.posted.window, hostProcess.window);
+            EXPECT_EQ(headlessRun.posted.message, messageNull);
+            EXPECT_EQ(headlessRun.posted.wParam, c.wakeParameter);
+            headlessRun.messagePosted = false; // retrieved
+        }
+    }
+}
+
+constexpr uintptr_t inactive = 0;
+constexpr uintptr_t inactiveMinimised = 0x10000; // WA_INACTIVE, minimised
+constexpr uintptr_t activeByClick = 2;           // WA_CLICKACTIVE
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Activation,
+    testing::Values(
+        ActivationCase{"ActivateThenDeactivate",
+                       {{messageActivateApp, 1, false}, {messageActivate, 1, false}, {messageActivate, inactive, true},
+                        {messageActivateApp, 0, true}},
+                       3, 0},
+        ActivationCase{"AppDeactivationAlone", {{messageActivateApp, 1, false}, {messageActivateApp, 0, true}}, 2, 0},
+        ActivationCase{"MinimisedCarriesItsParameter",
+                       {{messageActivate, activeByClick, false}, {messageActivate, inactiveMinimised, true}},
+                       2, inactiveMinimised},
+        ActivationCase{"SetUpChangesDoNotCount",
+                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivate, 1, false},
+                        {messageActivateApp, 0, false}, {messageActivateApp, 1, false}},
+                       0, 0},
+        ActivationCase{"ActiveAgainAfterTheSetUp",
+                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivate, 1, true},
+                        {messageActivate, inactive, true}},
+                       4, 0},
+        ActivationCase{"NeverActiveNeverEnds",
+                       {{messageActivate, inactive, true}, {messageActivateApp, 0, true}}, 0, 0},
+        ActivationCase{"LeftInactiveBySetUp",
+                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivateApp, 0, true}},
+                       0, 0}),
+    [](const testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HostWindowProc, ADeactivationAfterAKeyPostsNothing)
+{
+    send(messageActivate, 1);
+    hostProcess.activation.endsRun = true;
+    send(messageKeyDown, 0x41);
+    send(messageActivate, inactive);
+    EXPECT_EQ(hostProcess.running, 0);
+    EXPECT_FALSE(headlessRun.messagePosted) << "the run already ends after this frame";
 }
 
 } // namespace

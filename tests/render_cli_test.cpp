@@ -2,84 +2,17 @@
 // message line, and no output.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "tests/render_process.h"
 #include "tests/test_support.h"
 
 #ifdef QUILLANE_RENDER_PATH
 
-extern char** environ;
-
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome runRender(const std::vector<std::string>& arguments, const std::string& scratch)
-{
-    std::vector<char*> argv;
-    std::string program = QUILLANE_RENDER_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& a : copies)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Outcome outcome;
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = readFileBytes(outPath);
-    outcome.err = readFileBytes(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
-    return outcome;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return result;
-}
-
-class RenderCli : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quillane-render-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        scratch = made;
-    }
-    void TearDown() override { removeTree(scratch); }
-    std::string scratch;
-};
+using RenderCli = RenderScratch;
 
 struct FaultCase {
     const char* name;
@@ -107,12 +40,12 @@ TEST_P(RenderFault, ExitsNonZeroWithOneMessageAndNoOutput)
         ASSERT_NE(file, nullptr);
         std::fclose(file);
     }
-    const Outcome outcome = runRender(arguments, scratch);
+    const RenderOutcome outcome = runRender(arguments, scratch);
     EXPECT_NE(outcome.exitCode, 0);
     EXPECT_LT(outcome.exitCode, 128) << "ended by a signal";
     EXPECT_EQ(outcome.out, "") << "nothing on standard output";
 
-    const std::vector<std::string> diagnostics = lines(outcome.err);
+    const std::vector<std::string> diagnostics = textLines(outcome.err);
     ASSERT_EQ(diagnostics.size(), 1u) << "one line on standard error:\n" << outcome.err;
     EXPECT_EQ(diagnostics[0].rfind("quillane-render: ", 0), 0u) << diagnostics[0];
     EXPECT_NE(diagnostics[0].find(message), std::string::npos) << diagnostics[0];
@@ -142,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderCli, AGoodRunWritesItsFramesAndHashes)
 {
-    const Outcome outcome =
+    const RenderOutcome outcome =
         runRender({"--set", "Res=0", "--set", "Quality=10", "--frames", "2", "--hash", "--png", scratch + "/frames"}, scratch);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_EQ(lines(outcome.out).size(), 2u);
+    EXPECT_EQ(textLines(outcome.out).size(), 2u);
     EXPECT_EQ(directoryEntries(scratch + "/frames"), (std::vector<std::string>{"frame-000001.png", "frame-000002.png"}));
 }
 

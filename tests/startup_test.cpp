@@ -194,6 +194,41 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
     }
 }
 
+// The platform delivers activation changes straight to the procedure while
+// the frame loop waits in its retrieval: the window is activated before the
+// first frame and loses the activation before the fourth, minimised.
+void activateThenLose(uint64_t framesPresented, void*)
+{
+    if (framesPresented == 0)
+        hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+    if (framesPresented == 3) {
+        hostWindowProc(hostProcess.window, messageActivate, 0x10000, 0);
+        hostWindowProc(hostProcess.window, messageActivateApp, 0, 0);
+    }
+}
+
+TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
+{
+    headlessRun.frameLimit = 1000;
+    headlessRun.sendDuringRetrieval = activateThenLose;
+    resetHeadlessRun();
+    EXPECT_EQ(start("/s"), 0x10000);
+    EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose retrieval saw the loss is finished";
+    EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << "the loop was woken by the posted message";
+    EXPECT_EQ(fakeStartup.quitPosts, 1);
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+}
+
+TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
+{
+    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+    EXPECT_EQ(start("/c"), 0);
+    hostWindowProc(hostProcess.window, messageActivate, 0, 0);
+    EXPECT_EQ(hostProcess.running, 1);
+    EXPECT_FALSE(headlessRun.messagePosted);
+}
+
 TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
 {
     home.writeValue("Res", std::string("4", 2));

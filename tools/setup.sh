@@ -9,6 +9,7 @@ packages=(
   cmake g++ make pkg-config
   libpng-dev libgtest-dev libbenchmark-dev
   libsdl2-dev libfltk1.3-dev libx11-dev
+  libclang-rt-14-dev # FuzzedDataProvider.h, for the tests that replay the fuzz seeds
 )
 missing=()
 for p in "${packages[@]}"; do

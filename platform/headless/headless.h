@@ -54,6 +54,14 @@ struct HeadlessRun {
     // procedure leaves to the platform.
     bool (*retrieve)(HostMessage& message, void* context) = nullptr;
     intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
+    // When set, called at the start of every retrieval with the number of
+    // frames presented: it may call the host window procedure itself, as a
+    // platform delivers sent messages (activation changes) while its
+    // retrieval waits.
+    void (*sendDuringRetrieval)(uint64_t framesPresented, void* context) = nullptr;
+    // The message wakeFrameLoop posted: the next retrieval returns it first.
+    HostMessage posted{};
+    bool messagePosted = false;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t bitmapsLive = 0;

@@ -2,7 +2,7 @@
 // and the fuzz targets).
 //
 // Provides: the messages of a run (a paint message a frame, a destroy with
-// the last, or the run's own script), the simulated calendar clock of the
+// the last, or the run's own script, after a posted wake message), the simulated calendar clock of the
 // run contract, and the simulated steady clock with its sleeps.
 //
 // Limits: no input but a script, no cursor, no real time.
@@ -32,6 +32,7 @@ void resetHeadlessRun()
     headlessRun.windowsMade = 0;
     for (HeadlessPictureWindow& window : headlessRun.windows)
         window = HeadlessPictureWindow{};
+    headlessRun.messagePosted = false;
     headlessRun.sleeps = 0;
     hostProcess = HostProcess{};
     hostProcess.window = &headlessWindow;
@@ -63,10 +64,23 @@ void endPacedSleeps()
     // Not needed on this platform.
 }
 
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    headlessRun.posted = HostMessage{window, messageNull, wParam, 0};
+    headlessRun.messagePosted = true;
+}
+
 // A never-validated paint message keeps frames coming; the last frame's
 // message destroys the window, which ends the run after that frame.
 bool retrieveMessage(HostMessage& message)
 {
+    if (headlessRun.sendDuringRetrieval)
+        headlessRun.sendDuringRetrieval(headlessRun.framesPresented, headlessRun.context);
+    if (headlessRun.messagePosted) {
+        headlessRun.messagePosted = false;
+        message = headlessRun.posted;
+        return true;
+    }
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr uint32_t messageNull = 0x0000;        // WM_NULL
 constexpr uint32_t messageClose = 0x0010;       // WM_CLOSE
 constexpr uint32_t messageKeyUp = 0x0101;       // WM_KEYUP
 constexpr uint32_t messageSysKeyUp = 0x0105;    // WM_SYSKEYUP
@@ -49,6 +48,8 @@ struct SdlHost {
     bool lossReported = false;    // the destroy message for a lost window has been retrieved
     bool destroyNotified = false; // the X server said the window was destroyed
     X11Window x11;                // SDL's connection and the X window, as they were when it was made
+    HostMessage posted;           // the message wakeFrameLoop posted, retrieved before any event
+    bool messagePosted = false;
 };
 SdlHost sdlHost;
 
@@ -303,8 +304,19 @@ void postQuitMessage()
     // Not needed on this platform: nothing retrieves messages after the mode has ended.
 }
 
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    sdlHost.posted = {window, messageNull, wParam, 0};
+    sdlHost.messagePosted = true;
+}
+
 bool retrieveMessage(HostMessage& message)
 {
+    if (sdlHost.messagePosted) {
+        sdlHost.messagePosted = false;
+        message = sdlHost.posted;
+        return true;
+    }
     if (!sdlHost.lossReported && windowLost()) {
         sdlHost.lossReported = true;
         message = {hostProcess.window, messageDestroy, 0, 0};

@@ -12,7 +12,9 @@
 #include "platform/window.h"
 #include "platform/windows/win32_host.h"
 
+static_assert(messageNull == WM_NULL);
 static_assert(messageDestroy == WM_DESTROY);
+static_assert(messageActivate == WM_ACTIVATE && messageActivateApp == WM_ACTIVATEAPP);
 static_assert(messagePaint == WM_PAINT);
 static_assert(messageKeyDown == WM_KEYDOWN);
 static_assert(messageSysKeyDown == WM_SYSKEYDOWN);
@@ -28,6 +30,11 @@ bool retrieveMessage(HostMessage& message)
     message.wParam = retrieved.wParam;
     message.lParam = retrieved.lParam;
     return result > 0; // 0 for WM_QUIT, -1 for a failed call: nothing to dispatch
+}
+
+void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
+{
+    PostMessageA(static_cast<HWND>(window), WM_NULL, wParam, 0);
 }
 
 void dispatchMessage(const HostMessage& message)

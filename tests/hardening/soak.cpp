@@ -3,14 +3,17 @@
 // off, LifeTimeOneFig at its limits, and now and then values that only a
 // damaged store or a faulty caller could give). Built with the sanitizers
 // it shows that no frame reads or writes outside its buffers; in any build
-// it checks that nothing is allocated in the frame loop, that every run
-// gives back what it took, and it reports the resident memory after every
-// segment.
+// it checks that nothing is allocated or freed in the frame loop and that
+// every run gives back the heap it took, and it follows the resident memory
+// from segment to segment.
 //
-//   quillane-soak [--frames N] [--segment-frames M] [--jobs J]
+//   quillane-soak [--frames N] [--segment-frames M] [--jobs J] [--check-resident]
 //
 // Runs N frames in all (default 20000) in segments of M frames (default
 // 1000), spread over J processes (default 1). Exits 0 when every check held.
+// --check-resident fails the soak when the resident memory across runs
+// cannot be checked: under a sanitizer, or with fewer than 100 segments in
+// a process.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include "app/host_window.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
+#include "tests/allocation_counter.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLANE_ASAN 1
@@ -36,30 +40,21 @@
 #endif
 #endif
 
-#ifdef QUILLANE_ASAN
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
 
-// Bytes the program holds on the heap now. The sanitizer's allocator counts
-// them exactly; glibc's statistics hide chunks that sit in its per-thread
-// caches, so without the sanitizer the heap is not watched.
-#ifdef QUILLANE_ASAN
-constexpr bool heapWatched = true;
-size_t heapInUse() { return __sanitizer_get_current_allocated_bytes(); }
 // Freed pictures wait in the sanitizer's quarantine, so resident memory
 // grows from run to run up to its limit; only without it is resident memory
 // expected to stay flat across runs.
+#ifdef QUILLANE_ASAN
 constexpr bool residentFlatAcrossRuns = false;
 #else
-constexpr bool heapWatched = false;
-size_t heapInUse() { return 0; }
 constexpr bool residentFlatAcrossRuns = true;
 #endif
-// How far resident memory may rise after the first tenth of the segments of
-// a process; the check needs enough segments for the first tenth to have
-// drawn pictures of every size (the allocator keeps some of the largest).
+// How far resident memory may rise in the second half of the segments of a
+// process above its peak in the first half. The check needs enough segments
+// for the first half to have drawn pictures of every size: glibc raises its
+// mmap threshold to the largest picture freed and then keeps up to twice
+// that in its heap, which takes some 40 segments to reach.
 constexpr long residentSlackKiB = 1024;
 constexpr uint64_t residentCheckSegments = 100;
 
@@ -143,21 +138,28 @@ constexpr uint64_t settledFrame = 3;
 struct Watch {
     size_t heapAtFirstFrame = 0;
     uint64_t heapChanges = 0;
+    uint64_t framesThatAllocated = 0;
     uint64_t badPixels = 0;
     long residentSettled = -1;
     long residentGrowth = 0; // largest rise after the settled frame
 };
 
-// Every presented frame: the heap holds what it held at the first frame, and
-// now and then every pixel of the picture has its format's form.
+// Every presented frame: nothing was allocated or freed since the last one,
+// the heap holds what it held at the first frame, and now and then every
+// pixel of the picture has its format's form. The hook itself allocates
+// nothing.
 void present(const FrameImage& image, int32_t, int32_t, void* context)
 {
     auto& watch = *static_cast<Watch*>(context);
     const uint64_t frame = headlessRun.framesPresented + 1;
-    if (frame == 1)
-        watch.heapAtFirstFrame = heapInUse();
-    else if (heapInUse() != watch.heapAtFirstFrame)
-        ++watch.heapChanges;
+    if (frame == 1) {
+        watch.heapAtFirstFrame = heapBytesInUse();
+    } else {
+        const AllocationCounts counts = stopCountingAllocations();
+        watch.framesThatAllocated += counts.allocations != 0 || counts.releases != 0;
+        watch.heapChanges += heapBytesInUse() != watch.heapAtFirstFrame;
+    }
+    startCountingAllocations();
     if (frame == settledFrame)
         watch.residentSettled = residentKiB();
     else if (frame > settledFrame && frame % 16 == 0)
@@ -180,11 +182,12 @@ struct Totals {
     uint64_t segments = 0;
     uint64_t oddSegments = 0;
     uint64_t failures = 0;
-    long residentFirst = 0; // after the first segment
-    long residentTenth = 0; // after the first tenth of the segments
+    long residentFirst = 0;     // after the first segment
+    long residentFirstHalf = 0; // the peak over the first half of the segments
     long residentPeak = 0;
     long residentLast = 0;
     long residentGrowth = 0; // largest rise within one segment's frame loop
+    uint64_t residentChecks = 0; // segments compared with the first half's peak
 };
 
 bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
@@ -199,9 +202,10 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     headlessRun.context = &watch;
     resetHeadlessRun();
 
-    const size_t heapBefore = heapInUse();
+    const size_t heapBefore = heapBytesInUse();
     const bool opened = runAnimation(settings);
-    const size_t heapAfter = heapInUse();
+    stopCountingAllocations(); // the run's end frees what it took
+    const size_t heapAfter = heapBytesInUse();
     const bool modeExists = displayModeFor(settings.Res).width != 0;
 
     bool ok = true;
@@ -216,9 +220,11 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
         complain("the display opened for a mode that does not exist, or failed for one that does");
     if (opened && headlessRun.framesPresented != frames)
         complain("the run presented another number of frames than it was given");
+    if (watch.framesThatAllocated)
+        complain("a frame allocated or freed memory");
     if (watch.heapChanges)
         complain("the heap changed during the frame loop");
-    if (heapWatched && heapAfter != heapBefore)
+    if (heapAfter != heapBefore)
         complain("the run did not give back all it allocated");
     if (watch.badPixels)
         complain("a pixel has not its format's form");
@@ -226,10 +232,13 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     const long resident = residentKiB();
     if (totals.segments == 0)
         totals.residentFirst = resident;
-    if (totals.segments < (share + 9) / 10)
-        totals.residentTenth = resident;
-    else if (residentFlatAcrossRuns && share >= residentCheckSegments && resident > totals.residentTenth + residentSlackKiB)
-        complain("resident memory rose after the first tenth of the segments");
+    if (totals.segments < share / 2)
+        totals.residentFirstHalf = std::max(totals.residentFirstHalf, resident);
+    else if (residentFlatAcrossRuns && share >= residentCheckSegments) {
+        ++totals.residentChecks;
+        if (resident > totals.residentFirstHalf + residentSlackKiB)
+            complain("resident memory rose in the second half of the segments above the first half's peak");
+    }
     totals.residentPeak = std::max(totals.residentPeak, resident);
     totals.residentLast = resident;
     totals.residentGrowth = std::max(totals.residentGrowth, watch.residentGrowth);
@@ -240,7 +249,7 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     return ok;
 }
 
-Totals runShare(uint64_t frames, uint64_t segmentFrames, unsigned job, unsigned jobs)
+Totals runShare(uint64_t frames, uint64_t segmentFrames, unsigned job, unsigned jobs, bool checkResident)
 {
     Totals totals;
     const uint64_t segments = (frames + segmentFrames - 1) / segmentFrames;
@@ -249,17 +258,23 @@ Totals runShare(uint64_t frames, uint64_t segmentFrames, unsigned job, unsigned 
         const uint64_t length = std::min(segmentFrames, frames - index * segmentFrames);
         runSegment(index, length, share, totals);
     }
+    if (checkResident && totals.residentChecks == 0) {
+        std::fprintf(stderr, "soak: resident memory across runs cannot be checked here (%s)\n",
+                     residentFlatAcrossRuns ? "fewer than 100 segments in a process" : "a sanitizer holds freed memory");
+        ++totals.failures;
+    }
     return totals;
 }
 
 void printTotals(const char* who, const Totals& t)
 {
     std::printf("%s: %" PRIu64 " frames in %" PRIu64 " segments (%" PRIu64 " with out-of-range settings), %" PRIu64
-                " failed; resident memory after the first segment %ld KiB, after a tenth %ld KiB, peak %ld KiB, "
-                "at the end %ld KiB; largest rise within a segment's frames %ld KiB%s\n",
-                who, t.frames, t.segments, t.oddSegments, t.failures, t.residentFirst, t.residentTenth,
-                t.residentPeak, t.residentLast, t.residentGrowth,
-                heapWatched ? "; heap watched" : "; heap not watched (no sanitizer)");
+                " failed; resident memory after the first segment %ld KiB, peak in the first half %ld KiB, peak %ld KiB, "
+                "at the end %ld KiB; largest rise within a segment's frames %ld KiB; %" PRIu64
+                " segments compared with the first half's peak; %s\n",
+                who, t.frames, t.segments, t.oddSegments, t.failures, t.residentFirst, t.residentFirstHalf,
+                t.residentPeak, t.residentLast, t.residentGrowth, t.residentChecks,
+                heapIsMeasured() ? "heap measured" : "heap not measured");
     std::fflush(stdout);
 }
 
@@ -275,9 +290,14 @@ bool readNumber(const char* text, uint64_t& value)
 int main(int argc, char** argv)
 {
     uint64_t frames = 20000, segmentFrames = 1000, jobs = 1;
+    bool checkResident = false;
     for (int i = 1; i < argc; ++i) {
         uint64_t* target = nullptr;
         const std::string option = argv[i];
+        if (option == "--check-resident") {
+            checkResident = true;
+            continue;
+        }
         if (option == "--frames")
             target = &frames;
         else if (option == "--segment-frames")
@@ -285,13 +305,13 @@ int main(int argc, char** argv)
         else if (option == "--jobs")
             target = &jobs;
         if (!target || i + 1 >= argc || !readNumber(argv[++i], *target) || *target == 0 || jobs > 256) {
-            std::fprintf(stderr, "usage: quillane-soak [--frames N] [--segment-frames M] [--jobs J]\n");
+            std::fprintf(stderr, "usage: quillane-soak [--frames N] [--segment-frames M] [--jobs J] [--check-resident]\n");
             return 2;
         }
     }
 
     if (jobs == 1) {
-        const Totals totals = runShare(frames, segmentFrames, 0, 1);
+        const Totals totals = runShare(frames, segmentFrames, 0, 1, checkResident);
         printTotals("soak", totals);
         return totals.failures == 0 ? 0 : 1;
     }
@@ -311,7 +331,7 @@ int main(int argc, char** argv)
         }
         if (child == 0) {
             close(ends[0]);
-            const Totals totals = runShare(frames, segmentFrames, job, static_cast<unsigned>(jobs));
+            const Totals totals = runShare(frames, segmentFrames, job, static_cast<unsigned>(jobs), checkResident);
             char who[32];
             std::snprintf(who, sizeof who, "soak process %u", job + 1);
             printTotals(who, totals);
@@ -341,10 +361,11 @@ int main(int argc, char** argv)
         all.oddSegments += totals.oddSegments;
         all.failures += totals.failures;
         all.residentFirst = std::max(all.residentFirst, totals.residentFirst);
-        all.residentTenth = std::max(all.residentTenth, totals.residentTenth);
+        all.residentFirstHalf = std::max(all.residentFirstHalf, totals.residentFirstHalf);
         all.residentPeak = std::max(all.residentPeak, totals.residentPeak);
         all.residentLast = std::max(all.residentLast, totals.residentLast);
         all.residentGrowth = std::max(all.residentGrowth, totals.residentGrowth);
+        all.residentChecks += totals.residentChecks;
     }
     printTotals("soak, all processes (memory: the largest process)", all);
     return failed || all.failures ? 1 : 0;

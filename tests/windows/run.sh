@@ -49,6 +49,17 @@ fail() {
 pass() { echo "ok: $*"; }
 
 # --- build -----------------------------------------------------------------
+# A cross build configured with nothing but a toolchain file works too: it
+# leaves the benchmarks out, with a notice, since Google Benchmark is not
+# there for the target system.
+if cmake -S "$root" -B "$work/toolchain-only" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" >"$work/toolchain-only.log" 2>&1 &&
+    grep -q "the benchmarks are not built" "$work/toolchain-only.log"; then
+    pass "configured with only the toolchain file"
+else
+    cat "$work/toolchain-only.log" >&2
+    fail "configuring with only the toolchain file"
+fi
 for arch in "${arches[@]}"; do
     cmake --preset "windows-$arch" >/dev/null
     cmake --build --preset "windows-$arch" -j "$(nproc)"

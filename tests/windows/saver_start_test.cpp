@@ -133,3 +133,93 @@ TEST_F(SaverStart, TheForegroundGoesBackToTheWindowThatHadIt)
 }
 
 } // namespace
+
+namespace {
+
+// Waits up to timeoutMs for the saver's run to hold the screen: its host
+// window, which the exclusive mode makes cover the 640 x 480 screen.
+bool waitForRun(const SaverProcess& saver, DWORD timeoutMs)
+{
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (GetTickCount64() < deadline) {
+        if (WaitForSingleObject(saver.info.hProcess, 0) == WAIT_OBJECT_0)
+            return false;
+        RECT place{};
+        const HWND host = FindWindowA("Quillane", "Quillane");
+        if (host && GetWindowRect(host, &place) && place.left == 0 && place.top == 0 && place.right == 640 &&
+            place.bottom == 480)
+            return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// Ends the saver when a test stops early.
+struct SaverGuard {
+    SaverProcess& saver;
+    ~SaverGuard() { endSaver(saver); }
+};
+
+// Handles this thread's messages while waiting up to timeoutMs for the
+// process to end; the milliseconds it took, or -1.
+long waitPumping(const SaverProcess& saver, DWORD timeoutMs)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        if (WaitForSingleObject(saver.info.hProcess, 10) == WAIT_OBJECT_0)
+            return static_cast<long>(elapsed);
+        if (elapsed > timeoutMs)
+            return -1;
+    }
+}
+
+// Starts /s and waits until it holds the screen and still runs a moment later.
+testing::AssertionResult startRun(SaverProcess& saver, DWORD settleMs)
+{
+    saver = startSaver(L"/s");
+    if (!saver.started)
+        return testing::AssertionFailure() << "quillane.scr did not start";
+    if (!waitForRun(saver, timeout))
+        return testing::AssertionFailure() << "the run did not take the screen in 640x480";
+    Sleep(settleMs);
+    if (WaitForSingleObject(saver.info.hProcess, 0) != WAIT_TIMEOUT)
+        return testing::AssertionFailure() << "the run ended by itself";
+    return testing::AssertionSuccess();
+}
+
+TEST_F(SaverStart, ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStarts)
+{
+    SaverProcess saver;
+    SaverGuard guard{saver};
+    ASSERT_TRUE(startRun(saver, 1000));
+
+    // Another program takes the foreground, as Alt+Tab would.
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = plainWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QuillaneTakesTheForeground";
+    RegisterClassW(&windowClass);
+    const HWND mine = CreateWindowExW(0, windowClass.lpszClassName, L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                      10, 10, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(SetForegroundWindow(mine));
+    const long took = waitPumping(saver, 1000);
+    EXPECT_GE(took, 0) << "the run went on after losing the foreground";
+    EXPECT_EQ(waitForExit(saver, timeout), 0) << "the exit code is the deactivation's wParam";
+    DestroyWindow(mine);
+
+    // The window of the ended run is gone: the next start runs.
+    SaverProcess next;
+    SaverGuard nextGuard{next};
+    ASSERT_TRUE(startRun(next, 500)) << "the next /s";
+    const HWND host = FindWindowA("Quillane", "Quillane");
+    ASSERT_NE(host, nullptr);
+    PostMessageW(host, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(waitForExit(next, timeout), 'A');
+}
+
+} // namespace
