@@ -312,8 +312,10 @@ EndSection
 EOF
     local number
     number=$(free_display $((display_number + 1))) || return 1
-    Xorg ":$number" -config "$work/two-monitors.conf" -logfile "$work/xorg.log" -noreset -nolisten tcp -ac \
-        >"$work/xorg.out" 2>&1 &
+    # Xorg takes a configuration outside its own search path only when
+    # named relative to the working directory (unless run by root).
+    (cd "$work" && exec Xorg ":$number" -config two-monitors.conf -logfile xorg.log -noreset -nolisten tcp -ac \
+        >"$work/xorg.out" 2>&1) &
     xorg_pid=$!
     two_monitor_display=":$number"
     for _ in $(seq 100); do
