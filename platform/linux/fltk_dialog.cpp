@@ -412,10 +412,11 @@ Fl_Widget* firstTabStop(const FltkDialog& d)
 // Shows the window as a dialog (_NET_WM_WINDOW_TYPE_DIALOG) transient for
 // its owner. FLTK maps a window as it makes it, so the server is held while
 // the window is made and marked: a window manager reads the marks when it
-// handles the map, and so sees them. The size hints already hold the window
-// at one size (minimum = maximum, since nothing in it is resizable).
+// handles the map, and so sees them. Its size hints hold it at one size
+// (minimum = maximum).
 void showDialogWindow(Fl_Window* window, Window owner)
 {
+    window->size_range(window->w(), window->h(), window->w(), window->h());
     XGrabServer(fl_display);
     window->show();
     if (const Window xid = fl_xid(window)) {

@@ -285,14 +285,14 @@ const OddPath oddPaths[] = {
      true},
     {"ConfigHomeIsADanglingLink",
      [](const std::string& root) {
-         symlink((root + "/nowhere").c_str(), (root + "/link").c_str());
+         EXPECT_EQ(symlink((root + "/nowhere").c_str(), (root + "/link").c_str()), 0);
          setenv("XDG_CONFIG_HOME", (root + "/link").c_str(), 1);
          return std::string();
      },
      false},
     {"ConfigHomeLoops",
      [](const std::string& root) {
-         symlink((root + "/loop").c_str(), (root + "/loop").c_str());
+         EXPECT_EQ(symlink((root + "/loop").c_str(), (root + "/loop").c_str()), 0);
          setenv("XDG_CONFIG_HOME", (root + "/loop/config").c_str(), 1);
          return std::string();
      },

@@ -35,8 +35,8 @@ cleanup() {
 trap cleanup EXIT
 
 as_user() { runuser -u "$user" -- env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin "$@"; }
-# The pids of the test user's quillane processes, in one line.
-hacks() { pgrep -u "$user" -x quillane | sort | tr '\n' ' '; }
+# The pids of this test's quillane processes, in one line.
+hacks() { pgrep -u "$user" -f "^$work/bin/quillane" | sort | tr '\n' ' '; }
 forks() { grep -c "forked \"$work/bin/quillane" "$work/daemon.log"; }
 
 id "$user" >/dev/null 2>&1 || useradd -m "$user" || { echo "cannot make the user $user"; exit 1; }
@@ -75,7 +75,8 @@ daemon_pid=$!
 daemon_answers() { as_user xscreensaver-command -time >/dev/null; }
 check "the daemon answers" wait_for 10 daemon_answers
 as_user xscreensaver-command -activate >/dev/null 2>&1
-check "two hacks start" wait_for 5 sh -c "[ \$(pgrep -u $user -x quillane | wc -l) = 2 ]"
+two_hacks() { [ "$(hacks | wc -w)" = 2 ]; }
+check "two hacks start" wait_for 5 two_hacks
 first=$(hacks)
 sleep 1
 for head in 0 1; do
@@ -103,7 +104,8 @@ others=$(grep quillane "$work/daemon.log" | grep -v "forked" | head -3)
 check "the daemon logged nothing else of Quillane (no exit, no crash: '$others')" [ -z "$others" ]
 
 as_user xscreensaver-command -deactivate >/dev/null 2>&1
-check "-deactivate ends both" wait_for 5 sh -c "[ -z \"\$(pgrep -u $user -x quillane)\" ]"
+no_hacks() { [ -z "$(hacks)" ]; }
+check "-deactivate ends both" wait_for 5 no_hacks
 check "xscreensaver reports no crash" not grep -q "crashed" "$work/daemon.log"
 
 if [ "$failures" != 0 ]; then
