@@ -19,22 +19,25 @@ if(QUILLANE_TESTS)
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
 
+# UTF-8 texts as the UTF-16 texts of the "W" calls, for the platform and the store.
+add_library(quillane_win32_text STATIC platform/windows/win32_text.cpp)
+target_include_directories(quillane_win32_text PUBLIC ${PROJECT_SOURCE_DIR})
+
 # The Win32 platform: start-up, messages, cursor, clock, DirectDraw display
 # and the settings dialog.
 add_library(quillane_win32 OBJECT
   platform/windows/win32_startup.cpp
   platform/windows/win32_platform.cpp
-  platform/windows/win32_text.cpp
   platform/windows/directdraw_display.cpp
   platform/windows/win32_pacing.cpp
   platform/windows/win32_dialog.cpp
   platform/windows/picture_windows.cpp
 )
-target_link_libraries(quillane_win32 PUBLIC quillane_app ddraw gdi32 shell32 winmm)
+target_link_libraries(quillane_win32 PUBLIC quillane_app quillane_win32_text ddraw gdi32 shell32 winmm)
 
 # The per-user store: the registry key of the current user.
-add_library(quillane_store OBJECT platform/windows/store_registry.cpp)
-target_link_libraries(quillane_store PUBLIC quillane_app advapi32)
+add_library(quillane_store OBJECT platform/windows/store_registry.cpp platform/windows/registry_write.cpp)
+target_link_libraries(quillane_store PUBLIC quillane_app quillane_win32_text advapi32)
 
 # Resources: the dialog statement and the icon are made at build time from
 # the shared template table and icon pixels by the resource tool.

@@ -349,7 +349,7 @@ shot "$case_dir/fail.png"
 check "nothing but the message is drawn" awk -v b="$(brightness "$case_dir/fail.png")" 'BEGIN { exit !(b < 0.02) }'
 check "the failure text goes to standard error" grep -qx "Direct Draw Init Failed (80070057)" "$out"
 check "the program waits for the message" alive
-xdotool key --window "$box" Return
+xdotool key --window "$box" Return 2>/dev/null
 finish 3
 check "after the message: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
@@ -558,6 +558,57 @@ save_shot "$case_dir/wm.png" linux-dialog-matchbox.png
 xdotool key Escape
 finish 3
 check "Escape under the window manager: exit 0 (got $rc)" [ "$rc" = 0 ]
+stop_x
+
+echo "== OK over a read-only settings directory: a message box over the dialog says why; Cancel then ends it"
+start_x 1024x768
+mkdir -p "$store"
+for v in "Zoom 60" "Quality 45" "Res 0"; do printf '%s\0' "${v#* }" >"$store/${v%% *}"; done
+box_title="Quillane v.1.0 - Ошибка"
+box_window() { xwininfo -root -tree | awk -v t="\"$box_title\":" 'index($0, t) { print $1; exit }'; }
+box_shown() { local w; w=$(box_window); [ -n "$w" ] && mapped "$w"; }
+if [ "$(id -u)" -eq 0 ]; then
+    # Root writes whatever the modes say: a read-only bind mount, in a mount
+    # namespace of the program's own.
+    reason="Хранилище настроек доступно только для чтения."; why="Read-only file system"
+    out=$case_dir/out.readonly
+    unshare --mount sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2" /c' sh "$store" "$quillane" \
+        >"$out" 2>&1 &
+    app_pid=$!
+    check "the dialog opens" wait_for 5 dialog_shown
+    sleep 0.3; dialog_geometry
+else
+    reason="Нет прав на изменение настроек."; why="Permission denied"
+    chmod 500 "$store"
+    open_dialog /c
+fi
+arrow right $quality_bar 1       # 45 -> 50, which cannot be stored
+click_du 70 163                  # OK
+check "a message box appears" wait_for 5 box_shown
+box=$(box_window)
+check "its title is \"$box_title\"" [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "$box_title" ]
+transient=$([ -n "$box" ] && xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | awk '{ print $NF }')
+check "it is transient for the dialog (got '$transient')" [ "$((transient))" = "$((dialog))" ]
+check "the dialog stays open under it" dialog_shown
+sleep 0.3
+shot "$case_dir/save-failure.png"
+save_shot "$case_dir/save-failure.png" linux-save-failure.png
+# (xwininfo -id with no id would wait for a click.)
+box_geometry=$([ -n "$box" ] && xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
+convert "$case_dir/save-failure.png" -crop "${box_geometry:-1x1+0+0}" +repage "$case_dir/box.png"
+check "the message box shows its text" awk -v b="$(brightness "$case_dir/box.png")" 'BEGIN { exit !(b > 0.3 && b < 0.97) }'
+expected="quillane: Не удалось сохранить настройки. $reason $store/Zoom: $why"
+check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
+xdotool key --window "$box" Return 2>/dev/null
+check "Return closes the message box" wait_for 3 not box_shown
+check "the dialog is still open" dialog_shown
+check "the program still runs" alive
+click_du 154 163                 # Cancel
+finish 3
+check "Cancel after the failed save: exit 0 (got $rc)" [ "$rc" = 0 ]
+chmod 700 "$store"
+check "every old value is kept (got $(stored Zoom) $(stored Quality) $(stored Res))" [ "$(stored Zoom) $(stored Quality) $(stored Res)" = "60 45 0" ]
+check "nothing else is in the store" [ "$(ls -A "$store" | tr '\n' ' ')" = "Quality Res Zoom " ]
 stop_x
 
 echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"
