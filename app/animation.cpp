@@ -6,11 +6,12 @@ namespace {
 
 void placePicture(Animation& a, int32_t width, int32_t height, int32_t bitsPerPixel)
 {
-    a.mode = DisplayMode{static_cast<int16_t>(width), static_cast<int16_t>(height), static_cast<int16_t>(bitsPerPixel)};
-    a.pictureWidth = static_cast<int16_t>(a.settings.Zoom * a.mode.width / 100);
-    a.pictureHeight = static_cast<int16_t>(a.settings.Zoom * a.mode.height / 100);
-    a.pictureX = (a.mode.width - a.pictureWidth) / 2;
-    a.pictureY = (a.mode.height - a.pictureHeight) / 2;
+    a.displayMode = DisplayMode{static_cast<int16_t>(width), static_cast<int16_t>(height),
+                                static_cast<int16_t>(bitsPerPixel)};
+    a.pictureWidth = static_cast<int16_t>(a.settings.Zoom * a.displayMode.width / 100);
+    a.pictureHeight = static_cast<int16_t>(a.settings.Zoom * a.displayMode.height / 100);
+    a.pictureX = (a.displayMode.width - a.pictureWidth) / 2;
+    a.pictureY = (a.displayMode.height - a.pictureHeight) / 2;
 }
 
 void deform(Animation& a)
@@ -74,7 +75,7 @@ void startAnimation(Animation& a, const Settings& settings, int32_t width, int32
     a.clock = clock;
     placePicture(a, width, height, bitsPerPixel);
     startMorph(a);
-    a.image = allocateFrameImage(a.pictureWidth, a.pictureHeight, a.mode.bitsPerPixel);
+    a.image = allocateFrameImage(a.pictureWidth, a.pictureHeight, a.displayMode.bitsPerPixel);
     a.painter = makeFramePainter(a.image, a.settings);
 }
 

@@ -37,7 +37,7 @@ struct Animation {
     Settings settings;
     // The screen (or window) it draws on, and the picture's size and place
     // on it: Zoom % of each side, centred.
-    DisplayMode mode;
+    DisplayMode displayMode;
     int16_t pictureWidth = 0;
     int16_t pictureHeight = 0;
     int32_t pictureX = 0;

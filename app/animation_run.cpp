@@ -24,7 +24,7 @@ bool runAnimation(const Settings& settings)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
     hideCursor();
-    if (!openDisplay(hostProcess.window, mode))
+    if (!openDisplay(hostProcess.hostWindow, mode))
         return false;
 
     Animation animation;

@@ -11,17 +11,17 @@ void mouseMoved(intptr_t lParam)
     const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(lParam));
     const auto x = static_cast<int16_t>(bits & 0xFFFFu);
     const auto y = static_cast<int16_t>(bits >> 16);
-    PointerMemo& pointer = hostProcess.pointer;
-    if (pointer.moveSeen) {
-        const int32_t dx = x - pointer.lastX;
-        const int32_t dy = y - pointer.lastY;
+    HostProcess& host = hostProcess;
+    if (host.mouseMoveSeen) {
+        const int32_t dx = x - host.lastMouseX;
+        const int32_t dy = y - host.lastMouseY;
         if (dx > 2 || dx < -2 || dy > 2 || dy < -2)
-            hostProcess.running = 0;
+            host.running = 0;
     } else {
-        pointer.moveSeen = true;
+        host.mouseMoveSeen = true;
     }
-    pointer.lastX = x;
-    pointer.lastY = y;
+    host.lastMouseX = x;
+    host.lastMouseY = y;
 }
 
 // Another program took the foreground (Alt+Tab, a lock screen): the run

@@ -6,13 +6,6 @@
 
 #include "platform/messages.h"
 
-// The movement test's memory of the last mouse move; never reset.
-struct PointerMemo {
-    bool moveSeen = false;
-    int16_t lastX = 0;
-    int16_t lastY = 0;
-};
-
 // The host window's activation, as its last activation message (WM_ACTIVATE
 // or WM_ACTIVATEAPP) gave it, and whether losing it ends the run: the run
 // sets endsRun once its display is set up, so that the activation changes of
@@ -25,12 +18,15 @@ struct ActivationMemo {
 // The shared program's process state, one per process: what start-up, the
 // host window procedure and the run loop share.
 struct HostProcess {
-    WindowHandle window = nullptr;          // the HostWindow, once made
-    void* deviceContext = nullptr;          // hostDC, where the platform has one
+    WindowHandle hostWindow = nullptr;      // the HostWindow, once made
+    void* hostDC = nullptr;                 // its device context, where the platform has one
     WindowHandle savedForeground = nullptr; // given back at the common end
     uint8_t running = 1;                    // only the window procedure clears it
     HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
-    PointerMemo pointer;
+    // The movement test's memory of the last mouse move; never reset.
+    bool mouseMoveSeen = false;
+    int16_t lastMouseX = 0;
+    int16_t lastMouseY = 0;
     ActivationMemo activation;
 };
 

@@ -82,7 +82,7 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
         openLink(contactMailLink, showNormal);
         return 0;
     case control::webLink:
-        openLink(contactWebLink, showHidden);
+        openLink(contactWebLink, showNormal);
         return 0;
     default:
         return 0;

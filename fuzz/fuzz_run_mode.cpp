@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("start-up went on without a host window");
         return 0;
     }
-    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostProcess.window))
+    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostProcess.hostWindow))
         fail("the settings dialog was not shown exactly when asked, owned by the host window");
     const bool displayFails = mode == RunMode::animation && displayModeFor(settings.Res).width == 0;
     if (mode != RunMode::animation && frames != 0)

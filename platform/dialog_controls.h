@@ -15,7 +15,6 @@ constexpr uint32_t messageHScroll = 0x0114;    // WM_HSCROLL: low word of wParam
 constexpr uint16_t scrollLineLeft = 0;         // SB_LINELEFT
 constexpr uint16_t scrollLineRight = 1;        // SB_LINERIGHT
 constexpr int32_t showNormal = 1;              // SW_SHOWNORMAL
-constexpr int32_t showHidden = 0;              // SW_HIDE
 
 // Shows the modal dialog over parent and returns when it closes, with 1
 // (OK) or 2 (Cancel); a dialog that cannot be made acts as Cancel. The

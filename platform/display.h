@@ -11,7 +11,8 @@
 using PictureBitmap = void*;
 
 // True when the display is open in mode. On failure it has shown the
-// failure message (app/display_failure.h) and left nothing open.
+// failure message (app/display_failure.h), with the mouse cursor that the
+// run hid shown again over it, and left nothing open.
 bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode);
 // One all-black frame over the whole screen, shown.
 void clearScreen();

@@ -46,7 +46,7 @@ bool scriptedRetrieve(HostMessage& message, void* context)
         message = recorder.script[call];
         return recorder.scriptResults[call];
     }
-    message = HostMessage{hostProcess.window, messageDestroy, 0, 0};
+    message = HostMessage{hostProcess.hostWindow, messageDestroy, 0, 0};
     return true;
 }
 
@@ -78,7 +78,7 @@ protected:
     }
     void script(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, bool result = true)
     {
-        recorder.script.push_back(HostMessage{hostProcess.window, message, wParam, lParam});
+        recorder.script.push_back(HostMessage{hostProcess.hostWindow, message, wParam, lParam});
         recorder.scriptResults.push_back(result);
         headlessRun.retrieve = scriptedRetrieve;
     }

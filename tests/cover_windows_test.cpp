@@ -42,7 +42,7 @@ bool playScript(HostMessage& message, void* context)
         message = recorder.script[call];
     } else {
         const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-        message = HostMessage{hostProcess.window, last ? messageDestroy : messagePaint, 0, 0};
+        message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
     }
     return true;
 }
@@ -175,7 +175,7 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 {
     monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false}});
     resetHeadlessRun();
-    const WindowHandle host = hostProcess.window;
+    const WindowHandle host = hostProcess.hostWindow;
     const WindowHandle cover = &headlessRun.windows[0]; // the first window the run makes
     struct Case {
         const char* name;

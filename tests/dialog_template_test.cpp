@@ -114,4 +114,21 @@ TEST(DisplayFailureText, EightLowercaseHexDigits)
     EXPECT_STREQ(text, "Direct Draw Init Failed (00000005)\n");
 }
 
+TEST(DisplayModeFailure, OnlyPositiveSidesAtThirtyTwoOrSixteenBitsOpen)
+{
+    struct Case {
+        DisplayMode mode;
+        uint32_t code;
+    };
+    const Case cases[] = {
+        {{320, 240, 32}, 0},   {{640, 480, 16}, 0},  {{1, 1, 32}, 0}, {{0, 0, 0}, invalidDisplayModeCode},
+        {{640, 480, 24}, invalidDisplayModeCode},   {{640, 480, 8}, invalidDisplayModeCode},
+        {{0, 480, 32}, invalidDisplayModeCode},     {{640, -480, 32}, invalidDisplayModeCode},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(displayModeFailure(c.mode), c.code)
+            << c.mode.width << "x" << c.mode.height << "x" << c.mode.bitsPerPixel;
+    EXPECT_EQ(invalidDisplayModeCode, 0x80070057u) << "E_INVALIDARG, as Windows refuses such a mode";
+}
+
 } // namespace

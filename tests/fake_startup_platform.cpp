@@ -43,7 +43,7 @@ bool createHostWindow(void* moduleInstance, int32_t showCommand)
     fakeStartup.showCommand = showCommand;
     if (!fakeStartup.windowCreated)
         return false;
-    hostProcess.window = &fakeHostWindowObject;
+    hostProcess.hostWindow = &fakeHostWindowObject;
     return true;
 }
 

@@ -30,7 +30,7 @@ protected:
     void TearDown() override { startFreshProcess(); }
     intptr_t send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
     {
-        return hostWindowProc(hostProcess.window, message, wParam, lParam);
+        return hostWindowProc(hostProcess.hostWindow, message, wParam, lParam);
     }
     DefaultCalls calls;
 };
@@ -72,8 +72,8 @@ TEST_F(HostWindowProc, HighWordOfAllOnesIsMinusOne)
     send(messageMouseMove, 0, static_cast<intptr_t>(0xFFFFFFFFu)); // (-1, -1)
     send(messageMouseMove, 0, pointParam(1, 1));
     EXPECT_EQ(hostProcess.running, 1);
-    EXPECT_EQ(hostProcess.pointer.lastX, 1);
-    EXPECT_EQ(hostProcess.pointer.lastY, 1);
+    EXPECT_EQ(hostProcess.lastMouseX, 1);
+    EXPECT_EQ(hostProcess.lastMouseY, 1);
 }
 
 TEST_F(HostWindowProc, TheEndingMoveIsRemembered)
@@ -81,9 +81,9 @@ TEST_F(HostWindowProc, TheEndingMoveIsRemembered)
     send(messageMouseMove, 0, pointParam(5, 6));
     send(messageMouseMove, 0, pointParam(50, 60));
     EXPECT_EQ(hostProcess.running, 0);
-    EXPECT_EQ(hostProcess.pointer.lastX, 50);
-    EXPECT_EQ(hostProcess.pointer.lastY, 60);
-    EXPECT_TRUE(hostProcess.pointer.moveSeen);
+    EXPECT_EQ(hostProcess.lastMouseX, 50);
+    EXPECT_EQ(hostProcess.lastMouseY, 60);
+    EXPECT_TRUE(hostProcess.mouseMoveSeen);
 }
 
 struct MessageCase {
@@ -102,7 +102,7 @@ TEST_P(Messages, ActionAndResult)
     EXPECT_EQ(hostProcess.running == 0, c.clearsRunning);
     if (c.passedOn) {
         ASSERT_EQ(calls.messages.size(), 1u);
-        EXPECT_EQ(calls.messages[0].window, hostProcess.window);
+        EXPECT_EQ(calls.messages[0].window, hostProcess.hostWindow);
         EXPECT_EQ(calls.messages[0].message, c.message);
         EXPECT_EQ(calls.messages[0].wParam, 0x41u);
         EXPECT_EQ(calls.messages[0].lParam, 0x00100020);
@@ -171,7 +171,7 @@ TEST_P(Activation, ADeactivationAfterTheSetUpEndsTheRunAndWakesTheLoop)
         const bool endsHere = c.endsAt == i + 1;
         ASSERT_EQ(headlessRun.messagePosted, endsHere) << "after step " << i + 1 << ": the loop is woken once";
         if (endsHere) {
-            EXPECT_EQ(headlessRun.posted.window, hostProcess.window);
+            EXPECT_EQ(headlessRun.posted.window, hostProcess.hostWindow);
             EXPECT_EQ(headlessRun.posted.message, messageNull);
             EXPECT_EQ(headlessRun.posted.wParam, c.wakeParameter);
             headlessRun.messagePosted = false; // retrieved

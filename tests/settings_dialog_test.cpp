@@ -257,7 +257,7 @@ TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
     EXPECT_EQ(dialog.links[0].link, contactMailLink);
     EXPECT_EQ(dialog.links[0].showCommand, showNormal);
     EXPECT_EQ(dialog.links[1].link, contactWebLink);
-    EXPECT_EQ(dialog.links[1].showCommand, showHidden);
+    EXPECT_EQ(dialog.links[1].showCommand, showNormal) << "a link opened hidden can look as if nothing happened";
     EXPECT_EQ(std::string(contactMailLink).rfind("mailto:", 0), 0u);
     EXPECT_FALSE(dialog.ended);
     EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);

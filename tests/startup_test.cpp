@@ -55,7 +55,7 @@ protected:
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         resetHeadlessRun();
-        hostProcess.window = nullptr;
+        hostProcess.hostWindow = nullptr;
         // A stored Zoom shows whether the settings were loaded.
         home.writeValue("Zoom", std::string("50", 3));
     }
@@ -159,7 +159,7 @@ bool playScript(HostMessage& message, void* context)
 {
     auto& script = *static_cast<HeadlessScript*>(context);
     message = script.next < script.messages.size() ? script.messages[script.next++]
-                                                   : HostMessage{hostProcess.window, messagePaint, 0, 0};
+                                                   : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
     return true;
 }
 
@@ -200,10 +200,10 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
 void activateThenLose(uint64_t framesPresented, void*)
 {
     if (framesPresented == 0)
-        hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+        hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
     if (framesPresented == 3) {
-        hostWindowProc(hostProcess.window, messageActivate, 0x10000, 0);
-        hostWindowProc(hostProcess.window, messageActivateApp, 0, 0);
+        hostWindowProc(hostProcess.hostWindow, messageActivate, 0x10000, 0);
+        hostWindowProc(hostProcess.hostWindow, messageActivateApp, 0, 0);
     }
 }
 
@@ -222,9 +222,9 @@ TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
 {
     fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
-    hostWindowProc(hostProcess.window, messageActivate, 1, 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
     EXPECT_EQ(start("/c"), 0);
-    hostWindowProc(hostProcess.window, messageActivate, 0, 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivate, 0, 0);
     EXPECT_EQ(hostProcess.running, 1);
     EXPECT_FALSE(headlessRun.messagePosted);
 }

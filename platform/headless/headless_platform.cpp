@@ -35,7 +35,7 @@ void resetHeadlessRun()
         window = HeadlessPictureWindow{};
     headlessRun.sleeps = 0;
     hostProcess = HostProcess{};
-    hostProcess.window = &headlessWindow;
+    hostProcess.hostWindow = &headlessWindow;
     hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
 }
 
@@ -84,7 +84,7 @@ bool retrieveMessage(HostMessage& message)
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostProcess.window, last ? messageDestroy : messagePaint, 0, 0};
+    message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
     return true;
 }
 
@@ -100,12 +100,12 @@ void dispatchMessage(const HostMessage& message)
     }
     const ScreenRect& area = headlessRun.windows[cover].area;
     if (message.message == messageKeyDown) {
-        hostWindowProc(hostProcess.window, message.message, message.wParam, message.lParam);
+        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, message.lParam);
     } else if (message.message == messageMouseMove) {
         const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(message.lParam));
         const int32_t x = static_cast<int16_t>(bits & 0xFFFFu) + area.left;
         const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
-        hostWindowProc(hostProcess.window, message.message, message.wParam, pointParam(x, y));
+        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, pointParam(x, y));
     }
 }
 

@@ -3,15 +3,18 @@
 // Provides: the settings dialog on Linux: FLTK 1.3 renders the shared template
 // (its controls, ids, texts, order and places in dialog units) and turns widget
 // events into WM_INITDIALOG, WM_HSCROLL and WM_COMMAND for the shared dialog
-// procedure, whose control calls it serves. Enter presses OK; Escape and the
-// close box act as Cancel.
+// procedure, whose control calls it serves. As with the Windows dialog
+// manager, Enter presses the push button that has the focus (Cancel, a link)
+// and OK wherever else the focus is; Escape and the close box act as Cancel.
+// The window is a fixed-size dialog transient for the host window, so that
+// window managers neither maximise it nor give it a place of its own.
 //
 // Dialog units become pixels as Windows converts them, with the base units
 // measured from the dialog's font (DejaVu Sans through Xft at size 11:
 // 7 x 14 pixels, where every Russian caption fits its control).
 //
-// Limits: the dialog has no owner window (the host window stays hidden);
-// it needs an X display, and without one it acts as Cancel.
+// Limits: its owner, the host window, stays hidden (unmapped) while the
+// dialog is shown; it needs an X display, and without one it acts as Cancel.
 //
 // Libraries: FLTK 1.3 (with Xft fonts), Xlib; posix_spawn for the links
 // (xdg-open).
@@ -26,6 +29,7 @@
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <X11/Xatom.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,7 @@
 #include <sys/wait.h>
 
 #include "platform/linux/icon_image.h"
+#include "platform/linux/sdl_host_window.h"
 #include "app/dialog_template.h"
 
 extern char** environ;
@@ -236,25 +241,58 @@ private:
     }
 };
 
-// The default push button: Enter (either key) presses it wherever the
-// focus is, and a dark outline marks it, as on Windows.
-class DefaultButton : public Fl_Button {
+bool isEnter(int key) { return key == FL_Enter || key == FL_KP_Enter; }
+
+// A push button. The one that has the focus takes Enter and wears the
+// default outline; OK, the default push button, has both while the focus
+// is on a control that is not a push button.
+class PushButton : public Fl_Button {
 public:
-    DefaultButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h) {}
+    PushButton(int x, int y, int w, int h, bool isDefault) : Fl_Button(x, y, w, h), isDefault(isDefault) {}
     int handle(int event) override
     {
-        if (event == FL_SHORTCUT && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) {
-            simulate_key_action();
-            do_callback();
-            return 1;
+        switch (event) {
+        case FL_KEYBOARD:
+            if (Fl::focus() == this && isEnter(Fl::event_key()))
+                return press();
+            break;
+        case FL_SHORTCUT:
+            if (isDefault && isEnter(Fl::event_key()) && !focusOnPushButton())
+                return press();
+            break;
+        case FL_FOCUS:
+        case FL_UNFOCUS:
+            // The outline moves between this button and the default one.
+            if (window())
+                window()->redraw();
+            break;
+        default:
+            break;
         }
         return Fl_Button::handle(event);
     }
     void draw() override
     {
         Fl_Button::draw();
-        fl_color(FL_FOREGROUND_COLOR);
-        fl_rect(x(), y(), w(), h());
+        if (Fl::focus() == this || (isDefault && !focusOnPushButton())) {
+            fl_color(FL_FOREGROUND_COLOR);
+            fl_rect(x(), y(), w(), h());
+        }
+    }
+
+private:
+    bool isDefault;
+
+    int press()
+    {
+        simulate_key_action();
+        do_callback();
+        return 1;
+    }
+    bool focusOnPushButton() const
+    {
+        const Fl_Widget* focus = Fl::focus();
+        return focus && focus != this && focus->window() == window() && dynamic_cast<const PushButton*>(focus);
     }
 };
 
@@ -324,10 +362,8 @@ Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
         Fl_Button* button;
         if (kind == style::autoCheckBox)
             button = new Fl_Check_Button(x, y, w, h);
-        else if (kind == style::defaultPushButton)
-            button = new DefaultButton(x, y, w, h);
         else
-            button = new Fl_Button(x, y, w, h);
+            button = new PushButton(x, y, w, h, kind == style::defaultPushButton);
         button->callback(buttonCallback, id);
         if (c.style & style::flat) {
             button->box(FL_BORDER_BOX);
@@ -373,6 +409,27 @@ Fl_Widget* firstTabStop(const FltkDialog& d)
     return nullptr;
 }
 
+// Shows the window as a dialog (_NET_WM_WINDOW_TYPE_DIALOG) transient for
+// its owner. FLTK maps a window as it makes it, so the server is held while
+// the window is made and marked: a window manager reads the marks when it
+// handles the map, and so sees them. Its size hints hold it at one size
+// (minimum = maximum).
+void showDialogWindow(Fl_Window* window, Window owner)
+{
+    window->size_range(window->w(), window->h(), window->w(), window->h());
+    XGrabServer(fl_display);
+    window->show();
+    if (const Window xid = fl_xid(window)) {
+        const Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialogType = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&dialogType), 1);
+        XSetTransientForHint(fl_display, xid, owner ? owner : RootWindow(fl_display, fl_screen));
+    }
+    XUngrabServer(fl_display);
+    XFlush(fl_display);
+}
+
 void dialogCannotBeShown(const char* format, ...)
 {
     va_list arguments;
@@ -387,7 +444,7 @@ void dialogCannotBeShown(const char* format, ...)
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle)
+intptr_t showSettingsDialog(WindowHandle owner)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -421,7 +478,7 @@ intptr_t showSettingsDialog(WindowHandle)
     Fl_Widget* focus = firstTabStop(dialog);
     if (settingsDialogProc(&dialog, messageInitDialog, reinterpret_cast<uintptr_t>(focus), 0) && focus)
         focus->take_focus();
-    window->show();
+    showDialogWindow(window, x11WindowId(owner));
     if (focus)
         focus->take_focus();
     while (window->shown())

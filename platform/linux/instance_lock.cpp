@@ -5,46 +5,149 @@
 // the lock when the process dies in any way, and only one of any number of
 // simultaneous starts can win it.
 //
-// Limits: the lock is per user and per runtime directory: two sessions with
-// different XDG_RUNTIME_DIR do not see each other.
+// The lock lives where only the user can write: $XDG_RUNTIME_DIR, or else
+// ${XDG_CACHE_HOME:-$HOME/.cache}/quillane, made 0700. A directory that is
+// not the user's own and closed to others, or a lock file the user does not
+// own, is refused: another user must be able neither to hold the user's lock
+// nor to hand the user one of theirs. The saver then runs without the test,
+// and says why, rather than letting anyone else keep it from starting.
 //
-// Libraries: the C library (open, flock).
+// A process given a window of xscreensaver's to draw in (one per monitor)
+// takes no lock and is not refused by one: the lock guards the screen that
+// a standalone start takes, and xscreensaver's screen is xscreensaver's.
+//
+// Limits: the lock is per user and per lock directory: two sessions with
+// different XDG_RUNTIME_DIR (or one with it and one without) do not see each
+// other.
+//
+// Libraries: the C library (open, openat, flock).
 #include "app/startup.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/given_window.h"
+
 namespace {
+
+constexpr const char* lockName = "quillane.lock";
 
 // Open for the life of the process; never closed, so the lock is held.
 int instanceLock = -1;
 
-void lockFilePath(char (&path)[512])
+struct LockDirectory {
+    int fd = -1;
+    std::string path;
+    std::string problem; // why there is none, when fd < 0
+};
+
+// Makes every missing directory of path, the new ones 0700.
+void makeDirectories(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+// Opens path as a directory, never through a symbolic link, and checks that
+// it is the user's own and that nobody else may enter it.
+LockDirectory openOwnDirectory(const std::string& path)
+{
+    LockDirectory d{-1, path, {}};
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        d.problem = std::string("cannot open the directory: ") + std::strerror(errno);
+        return d;
+    }
+    struct stat status;
+    char why[128] = "";
+    if (fstat(fd, &status) != 0)
+        std::snprintf(why, sizeof why, "cannot examine the directory: %s", std::strerror(errno));
+    else if (status.st_uid != getuid())
+        std::snprintf(why, sizeof why, "the directory belongs to user %lu, not to this user",
+                      static_cast<unsigned long>(status.st_uid));
+    else if ((status.st_mode & 077) != 0)
+        std::snprintf(why, sizeof why, "the directory is open to other users (mode %04o, not 0700)",
+                      static_cast<unsigned>(status.st_mode & 07777));
+    if (why[0]) {
+        close(fd);
+        d.problem = why;
+        return d;
+    }
+    d.fd = fd;
+    return d;
+}
+
+LockDirectory lockDirectory()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' &&
-        std::snprintf(path, sizeof path, "%s/quillane.lock", runtime) < static_cast<int>(sizeof path))
-        return;
-    std::snprintf(path, sizeof path, "/tmp/quillane-%lu.lock", static_cast<unsigned long>(getuid()));
+    if (runtime && runtime[0] == '/') {
+        LockDirectory d = openOwnDirectory(runtime);
+        if (d.fd >= 0)
+            return d;
+        // Not a usable runtime directory: the cache directory serves instead.
+    }
+    std::string cache;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cacheHome && cacheHome[0] == '/')
+        cache = cacheHome;
+    else if (home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    else
+        return {-1, "${XDG_CACHE_HOME:-$HOME/.cache}/quillane", "no home directory is set (HOME)"};
+    const std::string path = cache + "/quillane";
+    makeDirectories(path);
+    return openOwnDirectory(path);
+}
+
+void runUnguarded(const std::string& path, const std::string& problem)
+{
+    std::fprintf(stderr, "quillane: no safe lock file at %s (%s); starting without the single-instance test\n",
+                 path.c_str(), problem.c_str());
 }
 
 } // namespace
 
 bool otherInstanceRunning()
 {
-    char path[512];
-    lockFilePath(path);
+    if (givenWindow() != 0)
+        return false;
+    LockDirectory directory = lockDirectory();
+    if (directory.fd < 0) {
+        runUnguarded(directory.path, directory.problem);
+        return false;
+    }
+    const std::string path = directory.path + "/" + lockName;
     // Close-on-exec: a browser started from the dialog must not keep the lock.
-    const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openat(directory.fd, lockName, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int openError = errno;
+    close(directory.fd);
     if (fd < 0) {
-        // No lock can be taken (an unwritable directory, another user's
-        // file): run unguarded rather than never.
-        std::fprintf(stderr, "quillane: cannot open the lock file %s, starting without the single-instance test\n",
-                     path);
+        runUnguarded(path, std::string("cannot open it: ") + std::strerror(openError));
+        return false;
+    }
+    struct stat status;
+    char why[128] = "";
+    if (fstat(fd, &status) != 0)
+        std::snprintf(why, sizeof why, "cannot examine it: %s", std::strerror(errno));
+    else if (!S_ISREG(status.st_mode))
+        std::snprintf(why, sizeof why, "it is not a plain file");
+    else if (status.st_uid != getuid())
+        std::snprintf(why, sizeof why, "it belongs to user %lu, not to this user",
+                      static_cast<unsigned long>(status.st_uid));
+    if (why[0]) {
+        close(fd);
+        runUnguarded(path, why);
         return false;
     }
     int result;

@@ -14,6 +14,7 @@ separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
 
 add_library(quillane_linux OBJECT
   platform/linux/instance_lock.cpp
+  platform/linux/given_window.cpp
   platform/linux/x11_errors.cpp
   platform/linux/x11_foreground.cpp
   platform/linux/sdl_keys.cpp

@@ -13,12 +13,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/linux/sdl_display.h"
 #include "app/host_window.h"
+#include "platform/linux/given_window.h"
 #include "platform/linux/icon_image.h"
 #include "platform/window.h"
 #include "platform/linux/sdl_keys.h"
@@ -84,23 +84,6 @@ int watchRawEvents(void*, SDL_Event* event)
     return 0;
 }
 
-// The window that xscreensaver gives its hacks, when the environment names one.
-Window xscreensaverWindow()
-{
-    const char* text = std::getenv("XSCREENSAVER_WINDOW");
-    if (!text || !*text)
-        return 0;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long id = std::strtoul(text, &end, 0);
-    if (errno != 0 || *end != '\0' || id == 0) {
-        std::fprintf(stderr, "quillane: XSCREENSAVER_WINDOW=\"%s\" is not a window id, making a window of its own\n",
-                     text);
-        return 0;
-    }
-    return id;
-}
-
 // A window made by another program sends this program's connection no
 // input until it asks for it.
 void selectForeignInput(const X11Window& x)
@@ -128,7 +111,7 @@ void setIcon(SDL_Window* window)
 
 SDL_Window* makeWindow()
 {
-    const Window foreign = xscreensaverWindow();
+    const Window foreign = givenWindow();
     if (foreign) {
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(foreign)));
@@ -136,8 +119,7 @@ SDL_Window* makeWindow()
             sdlHost.foreignWindow = true;
             return window;
         }
-        std::fprintf(stderr, "quillane: cannot use the window 0x%lx of XSCREENSAVER_WINDOW: %s\n", foreign,
-                     SDL_GetError());
+        std::fprintf(stderr, "quillane: cannot use the given window 0x%lx: %s\n", foreign, SDL_GetError());
         return nullptr;
     }
     // Made at the desktop's size at its origin, so that without a window
@@ -171,7 +153,7 @@ HostMessage keyMessage(const SDL_KeyboardEvent& key)
         bits |= 1u << 31;
     const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
                                   : (system ? messageSysKeyUp : messageKeyUp);
-    return {hostProcess.window, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+    return {hostProcess.hostWindow, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
 }
 
 // Like Windows, a mouse move reports where the pointer is when the message
@@ -200,7 +182,7 @@ HostMessage mouseMoveMessage(const SDL_MouseMotionEvent& motion)
         buttons |= 0x0010; // MK_MBUTTON
     // Later moves already queued are this same position.
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    return {hostProcess.window, messageMouseMove, buttons, pointParam(x, y)};
+    return {hostProcess.hostWindow, messageMouseMove, buttons, pointParam(x, y)};
 }
 
 HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
@@ -212,7 +194,7 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
         message = messageMiddleButtonDown;
     if (button.type == SDL_MOUSEBUTTONUP)
         message += messageLeftButtonUp - messageLeftButtonDown;
-    return {hostProcess.window, message, 0, pointParam(button.x, button.y)};
+    return {hostProcess.hostWindow, message, 0, pointParam(button.x, button.y)};
 }
 
 HostMessage translate(const SDL_Event& event)
@@ -227,16 +209,16 @@ HostMessage translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         return buttonMessage(event.button);
     case SDL_MOUSEWHEEL:
-        return {hostProcess.window, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
+        return {hostProcess.hostWindow, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
                 0};
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            return {hostProcess.window, messageClose, 0, 0};
+            return {hostProcess.hostWindow, messageClose, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            return {hostProcess.window, messagePaint, 0, 0};
-        return {hostProcess.window, messageNull, 0, 0};
+            return {hostProcess.hostWindow, messagePaint, 0, 0};
+        return {hostProcess.hostWindow, messageNull, 0, 0};
     default:
-        return {hostProcess.window, messageNull, 0, 0};
+        return {hostProcess.hostWindow, messageNull, 0, 0};
     }
 }
 
@@ -254,11 +236,16 @@ bool windowLost()
 
 } // namespace
 
-SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.window); }
+SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.hostWindow); }
 
 Display* hostX11Display() { return sdlHost.x11.display; }
 
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
+
+unsigned long x11WindowId(WindowHandle window)
+{
+    return window ? x11WindowOf(static_cast<SDL_Window*>(window)).window : 0;
+}
 
 bool hostWindowLost()
 {
@@ -294,7 +281,7 @@ bool createHostWindow(void*, int32_t)
     SDL_Window* window = makeWindow();
     if (!window)
         return false;
-    hostProcess.window = window;
+    hostProcess.hostWindow = window;
     // hostDC: not needed on this platform (the display draws on the window itself).
     if (!sdlHost.foreignWindow)
         setIcon(window);
@@ -329,18 +316,18 @@ bool retrieveMessage(HostMessage& message)
     if (sdlHost.coverDestroyed) {
         // Like the host window's own destruction, it ends the run.
         sdlHost.coverDestroyed = false;
-        message = {hostProcess.window, messageDestroy, 0, 0};
+        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
         return true;
     }
     if (!sdlHost.lossReported && windowLost()) {
         sdlHost.lossReported = true;
-        message = {hostProcess.window, messageDestroy, 0, 0};
+        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
         return true;
     }
     SDL_Event event;
     // The window is never validated, so on Windows a paint message is always
     // there when nothing else is: frames go on without input.
-    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.window, messagePaint, 0, 0};
+    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
     return true;
 }
 

@@ -2,12 +2,14 @@
 //
 // Provides: the Linux host window: an SDL window on the X11 driver, hidden
 // until the display takes it full-screen, or the window that xscreensaver hands
-// over in XSCREENSAVER_WINDOW.
+// over in XSCREENSAVER_WINDOW or on the command line (given_window.h).
 //
 // Limits: the X11 video driver only.
 //
 // Libraries: SDL2.
 #pragma once
+
+#include "platform/messages.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -21,3 +23,5 @@ bool hostWindowIsForeign();
 // True when another client has destroyed the window: SDL must then not be
 // asked to hide it, since it would wait for an unmap that never comes.
 bool hostWindowLost();
+// The X window of a window of the program (the host window), 0 when it has none.
+unsigned long x11WindowId(WindowHandle window);

@@ -13,14 +13,18 @@
 
 namespace {
 
-unsigned long watchedWindow = 0;
-bool watchedWindowLost = false;
+// The window whose errors count as its loss, and whether one has.
+struct WatchedWindow {
+    unsigned long window = 0;
+    bool lost = false;
+};
+WatchedWindow watched;
 
 int recordXError(Display*, XErrorEvent* error)
 {
-    if (watchedWindow != 0 && error->resourceid == watchedWindow &&
+    if (watched.window != 0 && error->resourceid == watched.window &&
         (error->error_code == BadWindow || error->error_code == BadDrawable))
-        watchedWindowLost = true;
+        watched.lost = true;
     return 0;
 }
 
@@ -30,8 +34,7 @@ void installX11ErrorHandler() { XSetErrorHandler(recordXError); }
 
 void watchX11Window(unsigned long window)
 {
-    watchedWindow = window;
-    watchedWindowLost = false;
+    watched = WatchedWindow{window, false};
 }
 
-bool watchedX11WindowLost() { return watchedWindowLost; }
+bool watchedX11WindowLost() { return watched.lost; }

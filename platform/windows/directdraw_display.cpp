@@ -47,7 +47,7 @@ BITMAPINFO bitmapHeader(int32_t width, int32_t height, int32_t bitsPerPixel)
 HBITMAP createDisplayBitmap(int32_t width, int32_t height, const void* pixels)
 {
     const BITMAPINFO info = bitmapHeader(width, height, display.mode.bitsPerPixel);
-    return CreateDIBitmap(static_cast<HDC>(hostProcess.deviceContext), &info.bmiHeader, CBM_INIT, pixels, &info,
+    return CreateDIBitmap(static_cast<HDC>(hostProcess.hostDC), &info.bmiHeader, CBM_INIT, pixels, &info,
                           DIB_RGB_COLORS);
 }
 
@@ -56,10 +56,48 @@ LONG displayBytes(int32_t width, int32_t height)
     return height * (display.mode.bitsPerPixel / 8) * width;
 }
 
-void flip()
+HRESULT flip()
 {
-    if (display.primarySurface)
-        display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
+    if (!display.primarySurface)
+        return E_FAIL;
+    return display.primarySurface->Flip(nullptr, DDFLIP_WAIT);
+}
+
+// The surfaces' memory is lost when another program takes the screen for a
+// while (a lock screen, a UAC prompt, a mode change): every call on them
+// then reports DDERR_SURFACELOST until the primary surface, and with it its
+// back buffer, is restored. True when result told of that loss and the
+// surfaces are back; their old pages are gone, so both are made black again.
+bool restoredAfterLoss(HRESULT result)
+{
+    if (result != DDERR_SURFACELOST || !display.primarySurface || !display.backBuffer)
+        return false;
+    if (display.primarySurface->Restore() != DD_OK)
+        return false;
+    DDBLTFX black = {};
+    black.dwSize = sizeof black;
+    black.dwFillColor = 0;
+    for (int page = 0; page < 2; ++page) {
+        display.backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &black);
+        flip();
+    }
+    return true;
+}
+
+// Copies bitmap onto the back buffer at (left, top) and flips it to the
+// front. Lost surfaces are restored once and the page is drawn again; while
+// they cannot be restored the page is not shown, and the next frame (which
+// the run paces as every other) tries again.
+void showPage(HBITMAP bitmap, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    HRESULT result = copyBitmapToSurface(display.backBuffer, bitmap, left, top, width, height);
+    if (restoredAfterLoss(result))
+        result = copyBitmapToSurface(display.backBuffer, bitmap, left, top, width, height);
+    if (result == DDERR_SURFACELOST)
+        return;
+    if (restoredAfterLoss(flip()) &&
+        copyBitmapToSurface(display.backBuffer, bitmap, left, top, width, height) == DD_OK)
+        flip();
 }
 
 // A mode that no display takes is refused before DirectDraw sees it (Wine
@@ -77,8 +115,11 @@ void reportFailure(HRESULT code)
     closeDisplay();
     char text[displayFailureTextSize];
     displayFailureText(static_cast<uint32_t>(code), text);
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK. The program ends after the box.
+    ShowCursor(TRUE);
     // The "W" box shows the same text on every code page.
-    MessageBoxW(static_cast<HWND>(hostProcess.window), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+    MessageBoxW(static_cast<HWND>(hostProcess.hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
 }
 
 } // namespace
@@ -164,8 +205,7 @@ void clearScreen()
     if (buffer) {
         const HBITMAP bitmap = createDisplayBitmap(width, height, buffer);
         SetBitmapBits(bitmap, displayBytes(width, height), buffer);
-        copyBitmapToSurface(display.backBuffer, bitmap, 0, 0, width, height);
-        flip();
+        showPage(bitmap, 0, 0, width, height);
         std::free(buffer);
         DeleteObject(bitmap);
     } else {
@@ -183,8 +223,7 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
     const auto pictureBitmap = static_cast<HBITMAP>(bitmap);
     if (image.pixels)
         SetBitmapBits(pictureBitmap, displayBytes(image.width, image.height), image.pixels);
-    copyBitmapToSurface(display.backBuffer, pictureBitmap, x, y, image.width, image.height);
-    flip();
+    showPage(pictureBitmap, x, y, image.width, image.height);
 }
 
 void deletePictureBitmap(PictureBitmap bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); }

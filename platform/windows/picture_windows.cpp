@@ -148,7 +148,7 @@ LPARAM hostPoint(HWND window, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
-    ScreenToClient(static_cast<HWND>(hostProcess.window), &point);
+    ScreenToClient(static_cast<HWND>(hostProcess.hostWindow), &point);
     return static_cast<LPARAM>(pointParam(point.x, point.y));
 }
 
@@ -159,9 +159,9 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     switch (message) {
     case WM_KEYDOWN:
-        return hostWindowProc(hostProcess.window, message, wParam, lParam);
+        return hostWindowProc(hostProcess.hostWindow, message, wParam, lParam);
     case WM_MOUSEMOVE:
-        return hostWindowProc(hostProcess.window, message, wParam, hostPoint(window, lParam));
+        return hostWindowProc(hostProcess.hostWindow, message, wParam, hostPoint(window, lParam));
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;

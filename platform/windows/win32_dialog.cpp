@@ -20,7 +20,7 @@ static_assert(messageInitDialog == WM_INITDIALOG);
 static_assert(messageCommand == WM_COMMAND);
 static_assert(messageHScroll == WM_HSCROLL);
 static_assert(scrollLineLeft == SB_LINELEFT && scrollLineRight == SB_LINERIGHT);
-static_assert(showNormal == SW_SHOWNORMAL && showHidden == SW_HIDE);
+static_assert(showNormal == SW_SHOWNORMAL);
 static_assert(control::ok == IDOK && control::cancel == IDCANCEL);
 
 static_assert(style::popup == WS_POPUP && style::child == WS_CHILD && style::visible == WS_VISIBLE);

@@ -3,7 +3,7 @@
 // Provides: start-up's Win32 calls: the instance test, the foreground window
 // and the taskbar, the host window's class and window, and the quit message.
 //
-// Limits: the single-instance test finds the window only once it has been made.
+// Limits: none.
 //
 // Libraries: user32, gdi32 (GetDC).
 #include <windows.h>
@@ -17,9 +17,20 @@ Win32Process win32Process;
 namespace {
 constexpr char hostName[] = "Quillane"; // the class name and the window title
 constexpr WORD hostIconResource = 104;
+// One per session (and so per user): made by the first instance and held
+// until it ends, so two starts at the same moment cannot both pass the
+// window test, which sees a window only some steps after it is made.
+constexpr char instanceMutexName[] = "Local\\Quillane.SingleInstance";
 } // namespace
 
-bool otherInstanceRunning() { return FindWindowA(hostName, hostName) != nullptr; }
+bool otherInstanceRunning()
+{
+    win32Process.instanceMutex = CreateMutexA(nullptr, FALSE, instanceMutexName);
+    const DWORD made = GetLastError();
+    if (made == ERROR_ALREADY_EXISTS || (!win32Process.instanceMutex && made == ERROR_ACCESS_DENIED))
+        return true; // another instance holds it (access denied: under a stricter account)
+    return FindWindowA(hostName, hostName) != nullptr;
+}
 
 WindowHandle foregroundWindow() { return GetForegroundWindow(); }
 
@@ -55,8 +66,8 @@ bool createHostWindow(void* moduleInstance, int32_t showCommand)
         return false;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostProcess.deviceContext = GetDC(window);
-    hostProcess.window = window;
+    hostProcess.hostDC = GetDC(window);
+    hostProcess.hostWindow = window;
     return true;
 }
 

@@ -15,8 +15,7 @@ set -uo pipefail
 quillane=$(realpath "${1:-build/release/quillane}")
 work=$(mktemp -d /tmp/quillane-process.XXXXXX)
 chmod 711 "$work"
-passes=0
-failures=0
+source "$(dirname "$0")/../linux/checks.sh"
 xvfb_pid=
 app_pid=
 
@@ -27,18 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pass() { passes=$((passes + 1)); }
-fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
-check() { local what=$1; shift; if "$@"; then pass; else fail "$what"; fi; }
-
 start_x() {
-  local fifo=$work/displayfd
-  rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  local number
-  read -r -t 10 number <"$fifo" || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=:$number
+  start_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset
+  xvfb_pid=$server_pid
+  export DISPLAY=$server_display
 }
 
 stop_x() {
@@ -46,19 +37,7 @@ stop_x() {
   xvfb_pid=
 }
 
-wait_for() {
-  local limit=$(( $1 * 10 )); shift
-  for ((i = 0; i < limit; i++)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
-mapped() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
-saver_shown() { mapped "$(window_named Quillane)"; }
 dialog_shown() { mapped "$(dialog_window)"; }
 
 # run_case NAME MODE ENV-SETUP ARG...: MODE is none, saver, cancel or ok.

@@ -137,7 +137,7 @@ TEST_P(StartupEnvironment, EveryArgumentTextTakesItsModeAndExitsWithZero)
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 2;
         resetHeadlessRun();
-        hostProcess.window = nullptr;
+        hostProcess.hostWindow = nullptr;
         const std::string shown = text.size() > 24 ? text.substr(0, 24) + "... (" + std::to_string(text.size()) + " bytes)" : text;
 
         const RunMode mode = chooseRunMode(text.c_str());

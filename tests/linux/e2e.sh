@@ -10,8 +10,7 @@ set -uo pipefail
 quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
 work=$(mktemp -d /tmp/quillane-e2e.XXXXXX)
-failures=0
-passes=0
+source "$(dirname "$0")/checks.sh"
 xvfb_pid=
 wm_pid=
 app_pid=
@@ -23,23 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-not() { ! "$@"; }
-check() { # description, command...
-    local what=$1; shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-
-# start_x WIDTHxHEIGHT [wm]: a fresh server (and window manager), a fresh store.
+# start_x WIDTHxHEIGHT [wm] [depth]: a fresh server (and window manager), a fresh store.
 start_x() {
-    local fifo=$work/displayfd
-    rm -f "$fifo"; mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -br 3>"$fifo" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number
-    read -r -t 10 number <"$fifo" || { echo "Xvfb did not start"; exit 1; }
-    export DISPLAY=:$number
+    start_server Xvfb -screen 0 "${1}x${3:-24}" -nolisten tcp -noreset -br
+    xvfb_pid=$server_pid
+    export DISPLAY=$server_display
     if [ "${2:-}" = wm ]; then
         matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
         wm_pid=$!
@@ -55,16 +42,6 @@ stop_x() {
     [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; }
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
     wm_pid= xvfb_pid=
-}
-
-# wait_for SECONDS command...: true once the command succeeds.
-wait_for() {
-    local limit=$(( $1 * 10 )); shift
-    for ((i = 0; i < limit; i++)); do
-        "$@" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # start ARGS...: the program in the background, its output in $out.
@@ -86,18 +63,11 @@ finish() {
 }
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
-# The id of the mapped top-level window with exactly this name.
-window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
-mapped() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
-saver_shown() { local w; w=$(window_named Quillane); [ -n "$w" ] && mapped "$w"; }
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
-dialog_shown() { local w; w=$(dialog_window); [ -n "$w" ] && mapped "$w"; }
+dialog_shown() { mapped "$(dialog_window)"; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
 shot() { import -window root "$1"; }
-# Mean brightness of an image, 0 to 1.
-brightness() { convert "$1" -colorspace gray -format "%[fx:mean]" info:; }
-differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }
 
 # -- the run -----------------------------------------------------------------
@@ -136,6 +106,40 @@ finish 3
 check "a pointer move on that window ends it with 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
 
+echo "== --window-id: each process draws in the window it is given, beside the lock holder"
+start_x 1024x768
+start /c                                   # holds the single-instance lock
+dialog_pid=$app_pid
+wait_for 5 dialog_shown
+pids=() windows=()
+for place in "0 20 400" "1 520 400"; do
+    set -- $place
+    xlogo -title "logo$1" -geometry "400x300+$2+$3" >/dev/null 2>&1 &
+    pids+=($!)
+    # The logo widget's own window, which fills the top-level one.
+    top=$(wait_for_output 5 window_named "logo$1")
+    windows+=("$(xwininfo -children -id "$top" | awk '/child(ren)?:$/ { getline; print $1 }')")
+done
+# xscreensaver-settings appends "--window-id 0x..." to the command; hacks take -window-id too.
+"$quillane" /s --window-id "${windows[0]}" >"$case_dir/given0" 2>&1 &
+pids+=($!); given=($!)
+"$quillane" /s -window-id "$(printf '%d' "${windows[1]}")" >"$case_dir/given1" 2>&1 &
+pids+=($!); given+=($!)
+sleep 2
+for i in 0 1; do
+    check "the process given window $i runs beside the lock holder" kill -0 "${given[$i]}"
+    read -r wx wy ww wh < <(xwininfo -id "${windows[$i]}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i.png"
+    save_shot "$case_dir/given$i.png" linux-window-id-$i.png
+    check "window $i shows a figure ($(colours "$case_dir/given$i.png") colours where xlogo has 2)" [ "$(colours "$case_dir/given$i.png")" -gt 2 ]
+    check "window $i is mostly black, as the saver draws it" awk -v b="$(brightness "$case_dir/given$i.png")" 'BEGIN { exit !(b > 0.002 && b < 0.5) }'
+done
+check "no window of its own is shown" not saver_shown
+check "the lock holder still runs" kill -0 "$dialog_pid"
+kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null
+finish 0
+stop_x
+
 echo "== pointer: 2 mode pixels per axis keep the run going, 3 end it"
 # 640x480 shows the mode 1:1; 1280x960 shows it scaled by 2.
 for case in "640x480 1" "1280x960 2"; do
@@ -155,11 +159,85 @@ for case in "640x480 1" "1280x960 2"; do
     stop_x
 done
 
+echo "== Res 0 (320x240) and 2 (800x600) on a real screen: every mode pixel a block of screen pixels"
+# Screens at a whole multiple of the mode: 320x240 at 4, 800x600 at 2. A run
+# at any other mode (640x480 scales by 2 and 2.5 there) breaks the blocks.
+for case in "0 1280x960 4" "2 1600x1200 2"; do
+    set -- $case
+    res=$1 scale=$3
+    start_x "$2" wm
+    mkdir -p "$store"; printf '%s\0' "$res" >"$store/Res"
+    start /s
+    check "Res $res: the saver window is shown" wait_for 5 saver_shown
+    sleep 1
+    shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
+    save_shot "$case_dir/a.png" linux-saver-res$res.png
+    check "Res $res: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $res: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
+    convert "$case_dir/a.png" -sample "$((100 / scale))%" -sample "$((100 * scale))%" "$case_dir/blocks.png"
+    off=$(differing_pixels "$case_dir/a.png" "$case_dir/blocks.png")
+    check "Res $res: every mode pixel is a ${scale}x$scale block ($off screen pixels are not)" [ "$off" = 0 ]
+    xdotool key q
+    finish 3
+    check "Res $res: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
+    stop_x
+done
+
+echo "== Res 3 (640x480x16) on a 16-bit display"
+start_x 640x480 wm 16
+check "the server runs at depth 16" sh -c "xdpyinfo | grep -q 'depth of root window:.*16 planes'"
+mkdir -p "$store"; printf '3\0' >"$store/Res"
+start /s
+check "16 bits: the saver window is shown" wait_for 5 saver_shown
+sleep 1
+shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
+save_shot "$case_dir/a.png" linux-saver-16bit.png
+check "16 bits: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+check "16 bits: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
+# The picture is Zoom (80 %) of the mode, centred: 512x384 at (64, 48). A
+# figure drawn with the wrong pixel size or row length spills out of it.
+read -r bx by bw bh < <(convert "$case_dir/a.png" -trim -format "%X %Y %w %h" info: | tr -d '+')
+check "16 bits: the figure ${bw}x$bh+$bx+$by lies in the picture's place" \
+    [ "$bx" -ge 64 -a "$by" -ge 48 -a $((bx + bw)) -le 576 -a $((by + bh)) -le 432 -a "$bw" -gt 50 -a "$bh" -gt 50 ]
+# Every point is a 16-bit value with two equal bytes (V x 0x0101) in the
+# display's own layout, RGB565 here: each colour on the screen must be one.
+read -r shades unequal < <(convert "$case_dir/a.png" -unique-colors -depth 8 txt:- | awk -F'[(),]+' '
+    NR > 1 { v = int($3 / 8) * 2048 + int($4 / 4) * 32 + int($5 / 8); n++; if (int(v / 256) != v % 256) bad++ }
+    END { print n, bad + 0 }')
+check "16 bits: each of the $shades colours is a 565 value of two equal bytes ($unequal are not)" [ "$shades" -gt 2 -a "$unequal" = 0 ]
+xdotool key q
+finish 3
+check "16 bits: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
+stop_x
+
+echo "== the focus goes back to the window that had it"
+# Without a window manager the focus itself is the foreground; the saver's
+# window takes it, and when the saver's window is gone the server would give
+# it to the root, not to the window that had it.
+start_x 800x600
+xlogo -title before -geometry 200x150+10+10 >/dev/null 2>&1 &
+logo_pid=$!
+before=$(wait_for_output 5 window_named before)
+wait_for 5 mapped "$before"
+xdotool windowfocus --sync "$before"
+focus() { printf '0x%x' "$(xdotool getwindowfocus -f)"; }
+check "the other window has the focus first (focus $(focus), window $before)" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
+start /s
+wait_for 5 saver_shown; sleep 0.5
+check "the saver takes the focus during the run (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$(window_named Quillane)")" ]
+xdotool key q
+finish 3
+check "focus: the run ends with the key's code (got $rc)" [ "$rc" = 81 ]
+check "the other window has the focus again (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
+kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
+stop_x
+
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
     start_x 1024x768 $wm
     start /s
-    wait_for 5 saver_shown; sleep 0.5
+    check "destroyed window${wm:+ (with a window manager)}: the saver is shown first" wait_for 5 saver_shown
+    sleep 0.5
     xdotool windowclose "$(window_named Quillane)"
     finish 3
     check "destroyed window${wm:+ (with a window manager)}: exit 0 (got $rc)" [ "$rc" = 0 ]
@@ -318,41 +396,89 @@ for how in cancel escape; do
     stop_x
 done
 
-echo "== Enter is OK wherever the focus is"
-start_x 1024x768
-open_dialog
-click_du 199 80                  # the focus on the colour check box
-xdotool key Return
-finish 3
-check "Enter: exit 0 (got $rc)" [ "$rc" = 0 ]
-check "Enter saves like OK" [ "$(stored onColor) $(stored Quality)" = "1 40" ]
-stop_x
-
-echo "== the link buttons hand their links to xdg-open and leave the dialog open"
-start_x 1024x768
-mkdir -p "$case_dir/bin"
-cat >"$case_dir/bin/xdg-open" <<SCRIPT
+# A stand-in for xdg-open that records each call's arguments in $case_dir/opened
+# and its open descriptors in $case_dir/fds; on PATH in $case_dir/bin.
+fake_link_opener() {
+    mkdir -p "$case_dir/bin"
+    cat >"$case_dir/bin/xdg-open" <<SCRIPT
 #!/bin/sh
 printf '%s|%s\n' "\$#" "\$1" >>"$case_dir/opened"
 ls -l /proc/\$\$/fd >>"$case_dir/fds"
 SCRIPT
-chmod +x "$case_dir/bin/xdg-open"
+    chmod +x "$case_dir/bin/xdg-open"
+}
+# The links the build was configured with.
+cache=$(dirname "$quillane")/CMakeCache.txt
+mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/null)
+mail_link=${mail_link:-mailto:quillane@example.org}
+web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
+web_link=${web_link:-https://example.org/}
+
+echo "== Enter presses the push button that has the focus, and OK from any other control"
+# Tab stops in template order from the Quality bar, which has the focus at
+# first: 4 the resolution list, 6 the colour check box, 8 OK, 9 Cancel,
+# 10 the web link, 11 the mail link. The Right arrow first steps Quality
+# from 40 to 45, so that a save shows.
+for case in "0 ok" "4 ok" "6 ok" "8 ok" "9 cancel" "10 web" "11 mail"; do
+    set -- $case
+    tabs=$1 expect=$2
+    start_x 1024x768
+    fake_link_opener
+    PATH=$case_dir/bin:$PATH open_dialog
+    xdotool key Right
+    for ((n = 0; n < tabs; n++)); do xdotool key Tab; done
+    xdotool key Return; sleep 0.5
+    case $expect in
+    ok|cancel)
+        finish 3
+        check "Enter after $tabs tabs closes the dialog with exit 0 (got $rc)" [ "$rc" = 0 ]
+        if [ $expect = ok ]; then
+            check "Enter after $tabs tabs saves like OK (Quality '$(stored Quality)')" [ "$(stored Quality) $(stored Res)" = "45 1" ]
+        else
+            check "Enter on Cancel writes nothing" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+        fi
+        check "Enter after $tabs tabs opens no link" [ ! -e "$case_dir/opened" ] ;;
+    *)
+        link=$mail_link; [ $expect = web ] && link=$web_link
+        check "Enter on the $expect button opens its link (got '$(cat "$case_dir/opened" 2>/dev/null)')" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|$link" ]
+        check "Enter on the $expect button leaves the dialog open" dialog_shown
+        xdotool key Escape
+        finish 3
+        check "the $expect link writes no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ] ;;
+    esac
+    stop_x
+done
+
+echo "== the link buttons hand their links to xdg-open and leave the dialog open"
+start_x 1024x768
+fake_link_opener
 PATH=$case_dir/bin:$PATH open_dialog
 click_du 57 141                  # the mail button
 click_du 166 141                 # the web button
 sleep 0.5
-# The links the build was configured with.
-cache=$(dirname "$quillane")/CMakeCache.txt
-mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/null)
-web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
-check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|${mail_link:-mailto:quillane@example.org}
-1|${web_link:-https://example.org/}" ]
+check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|$mail_link
+1|$web_link" ]
 inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
 check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
 check "the dialog stays open" dialog_shown
 click_du 154 163                 # Cancel
 finish 3
 check "links write no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+stop_x
+
+echo "== under a window manager that maximises windows the dialog keeps its fixed size"
+start_x 1024x768 wm
+open_dialog
+read -r dw dh < <(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+check "the dialog is ${dw}x${dh}, its own size, not the screen's" [ "$dw" -lt 1024 -a "$dh" -lt 768 ]
+check "it is marked as a dialog" sh -c "xprop -id $dialog _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG"
+check "it is transient for its owner" sh -c "xprop -id $dialog WM_TRANSIENT_FOR | grep -q 'window id'"
+check "its size is fixed" sh -c "xprop -id $dialog WM_NORMAL_HINTS | grep -q 'minimum size: $dw by $dh' && xprop -id $dialog WM_NORMAL_HINTS | grep -q 'maximum size: $dw by $dh'"
+shot "$case_dir/wm.png"
+save_shot "$case_dir/wm.png" linux-dialog-matchbox.png
+xdotool key Escape
+finish 3
+check "Escape under the window manager: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
 
 echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"
@@ -364,5 +490,4 @@ finish 3
 check "Res outside the table: OK stores -1 (got $(stored Res))" [ "$(stored Res)" = -1 ]
 stop_x
 
-echo "$passes checks passed, $failures failed"
-[ "$failures" = 0 ]
+report

@@ -1,10 +1,15 @@
 // The single-instance test on Linux, with real processes: one lock holder
 // at a time, whatever the number of simultaneous starts, and the lock
-// gone with the process that held it.
+// gone with the process that held it; the lock only where the user alone
+// can write, and none for a process given xscreensaver's window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +26,8 @@ struct Starter {
 };
 
 // A process that runs the test once the go pipe closes, reports, and then
-// holds whatever it won until released.
-Starter startStarter(int go)
+// holds whatever it won until released. Its standard error goes to errors.
+Starter startStarter(int go, const std::string& errors)
 {
     int result[2], release[2];
     EXPECT_EQ(pipe(result), 0);
@@ -33,6 +38,11 @@ Starter startStarter(int go)
         for (int fd = 3; fd < 1024; ++fd)
             if (fd != go && fd != result[1] && fd != release[0])
                 close(fd);
+        const int log = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) {
+            dup2(log, 2);
+            close(log);
+        }
         char c;
         while (read(go, &c, 1) > 0) {
         }
@@ -64,6 +74,20 @@ void finish(Starter& s)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
 class InstanceLock : public ::testing::Test {
 protected:
     void SetUp() override
@@ -71,13 +95,17 @@ protected:
         char pattern[] = "/tmp/quillane-lock-test.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
+        errors = directory + "/errors";
         setenv("XDG_RUNTIME_DIR", directory.c_str(), 1);
+        unsetenv("XSCREENSAVER_WINDOW");
     }
     void TearDown() override
     {
-        unlink((directory + "/quillane.lock").c_str());
-        rmdir(directory.c_str());
+        const std::string command = "rm -rf '" + directory + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
         unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_CACHE_HOME");
+        unsetenv("XSCREENSAVER_WINDOW");
     }
     // Starters released together.
     std::vector<Starter> startTogether(int count)
@@ -86,12 +114,34 @@ protected:
         EXPECT_EQ(pipe(go), 0);
         std::vector<Starter> starters;
         for (int i = 0; i < count; ++i)
-            starters.push_back(startStarter(go[0]));
+            starters.push_back(startStarter(go[0], errors));
         close(go[0]);
         close(go[1]);
         return starters;
     }
+    // One start, while whatever holds the lock goes on: 1 when it was refused.
+    int startOnce()
+    {
+        std::vector<Starter> s = startTogether(1);
+        const int result = resultOf(s[0]);
+        finish(s[0]);
+        return result;
+    }
+    // The first start reports; a second start while the first holds what it
+    // won tells whether it took the lock.
+    struct Pair {
+        int first, second;
+    };
+    Pair startTwo()
+    {
+        std::vector<Starter> first = startTogether(1);
+        const int a = resultOf(first[0]);
+        const int b = startOnce();
+        finish(first[0]);
+        return {a, b};
+    }
     std::string directory;
+    std::string errors;
 };
 
 TEST_F(InstanceLock, OneOfTwentySimultaneousStartsRuns)
@@ -122,17 +172,158 @@ TEST_F(InstanceLock, IsHeldForTheLifeOfTheProcessAndFreedWithIt)
     finish(third[0]);
 }
 
-TEST_F(InstanceLock, FallsBackToTmpWithTheUserIdWithoutARuntimeDirectory)
+// Without a usable runtime directory the lock goes to the user's cache
+// directory, which is made 0700; never to a shared place such as /tmp.
+TEST_F(InstanceLock, FallsBackToTheUsersOwnCacheDirectoryWithoutARuntimeDirectory)
 {
-    for (const char* runtime : {"", "relative/dir"}) {
-        setenv("XDG_RUNTIME_DIR", runtime, 1);
-        std::vector<Starter> starter = startTogether(1);
-        resultOf(starter[0]);
-        const std::string fallback = "/tmp/quillane-" + std::to_string(getuid()) + ".lock";
+    struct Case {
+        const char* runtime;   // nullptr: unset
+        const char* cacheHome; // nullptr: unset; relative values are ignored
+        const char* expected;  // under the test's directory, which is HOME too
+    };
+    const Case cases[] = {
+        {nullptr, "cache", "/cache/quillane"},
+        {"", "cache", "/cache/quillane"},
+        {"relative/dir", "cache", "/cache/quillane"},
+        {"missing", nullptr, "/home/.cache/quillane"},
+        {"open", nullptr, "/home/.cache/quillane"},
+        {nullptr, "relative/cache", "/home/.cache/quillane"},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string("XDG_RUNTIME_DIR=") + (c.runtime ? c.runtime : "(unset)") +
+                                  " XDG_CACHE_HOME=" + (c.cacheHome ? c.cacheHome : "(unset)");
+        const std::string home = directory + "/home";
+        ASSERT_EQ(std::system(("rm -rf '" + directory + "/cache' '" + home + "' '" + directory + "/open'").c_str()), 0);
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+        // A runtime directory that others may write is no place for the lock.
+        ASSERT_EQ(mkdir((directory + "/open").c_str(), 0777), 0);
+        ASSERT_EQ(chmod((directory + "/open").c_str(), 01777), 0);
+        setenv("HOME", home.c_str(), 1);
+        if (!c.runtime)
+            unsetenv("XDG_RUNTIME_DIR");
+        else if (c.runtime[0] && c.runtime[0] != 'r')
+            setenv("XDG_RUNTIME_DIR", (directory + "/" + c.runtime).c_str(), 1);
+        else
+            setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+        if (!c.cacheHome)
+            unsetenv("XDG_CACHE_HOME");
+        else if (c.cacheHome[0] != 'r')
+            setenv("XDG_CACHE_HOME", (directory + "/" + c.cacheHome).c_str(), 1);
+        else
+            setenv("XDG_CACHE_HOME", c.cacheHome, 1);
+
+        const std::string lockDirectory = directory + c.expected;
+        ASSERT_FALSE(exists(lockDirectory)) << label;
+        const Pair starts = startTwo();
+        EXPECT_EQ(starts.first, 0) << label;
+        EXPECT_EQ(starts.second, 1) << label << ": the fallback lock is held";
         struct stat status;
-        EXPECT_EQ(stat(fallback.c_str(), &status), 0) << "XDG_RUNTIME_DIR=\"" << runtime << "\"";
-        finish(starter[0]);
+        ASSERT_EQ(stat((lockDirectory + "/quillane.lock").c_str(), &status), 0) << label;
+        EXPECT_EQ(status.st_uid, getuid()) << label;
+        ASSERT_EQ(stat(lockDirectory.c_str(), &status), 0) << label;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << label;
+        EXPECT_FALSE(exists(directory + "/open/quillane.lock")) << label;
+        EXPECT_EQ(contentsOf(errors), "") << label;
     }
+    unsetenv("HOME");
+}
+
+// A lock place that another user could have prepared is refused: the start
+// runs without the test, says why, and takes no lock there.
+TEST_F(InstanceLock, RefusesALockPlaceThatIsNotTheUsersOwnAndRunsWithoutIt)
+{
+    const bool root = getuid() == 0;
+    const uid_t other = 65534; // nobody
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        void (*prepare)(const std::string& lockDirectory, uid_t other);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a lock file of another user", true,
+         [](const std::string& d, uid_t o) {
+             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+             const int fd = open((d + "/quillane.lock").c_str(), O_RDWR | O_CREAT, 0644);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(fchown(fd, o, o), 0);
+             close(fd);
+         },
+         "it belongs to user 65534, not to this user"},
+        {"a directory of another user", true,
+         [](const std::string& d, uid_t o) {
+             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+             ASSERT_EQ(chown(d.c_str(), o, o), 0);
+         },
+         "the directory belongs to user 65534, not to this user"},
+        {"a directory open to others", false,
+         [](const std::string& d, uid_t) {
+             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+             ASSERT_EQ(chmod(d.c_str(), 0755), 0);
+         },
+         "the directory is open to other users (mode 0755, not 0700)"},
+        {"a symbolic link for the directory", false,
+         [](const std::string& d, uid_t) {
+             ASSERT_EQ(mkdir((d + ".elsewhere").c_str(), 0700), 0);
+             ASSERT_EQ(symlink((d + ".elsewhere").c_str(), d.c_str()), 0);
+         },
+         "cannot open the directory"},
+        {"a symbolic link for the lock file", false,
+         [](const std::string& d, uid_t) {
+             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+             ASSERT_EQ(symlink("/tmp/elsewhere.lock", (d + "/quillane.lock").c_str()), 0);
+         },
+         "cannot open it"},
+        {"a directory for the lock file", false,
+         [](const std::string& d, uid_t) {
+             ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+             ASSERT_EQ(mkdir((d + "/quillane.lock").c_str(), 0700), 0);
+         },
+         "cannot open it"},
+    };
+    unsetenv("XDG_RUNTIME_DIR");
+    for (const Case& c : cases) {
+        if (c.needsRoot && !root) {
+            std::printf("skipped without root (it must make files of another user): %s\n", c.what);
+            continue;
+        }
+        const std::string cache = directory + "/cache";
+        ASSERT_EQ(std::system(("rm -rf '" + cache + "' '" + errors + "'").c_str()), 0);
+        ASSERT_EQ(mkdir(cache.c_str(), 0700), 0);
+        setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+        c.prepare(cache + "/quillane", other);
+
+        const Pair starts = startTwo();
+        EXPECT_EQ(starts.first, 0) << c.what << ": the saver still starts";
+        EXPECT_EQ(starts.second, 0) << c.what << ": and takes no lock there";
+        const std::string said = contentsOf(errors);
+        EXPECT_NE(said.find("quillane: no safe lock file at " + cache + "/quillane"), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+        EXPECT_NE(said.find("starting without the single-instance test"), std::string::npos) << c.what;
+    }
+}
+
+// xscreensaver's windows each get a process of their own: such a process
+// neither takes the lock nor is refused by it.
+TEST_F(InstanceLock, AProcessGivenXscreensaversWindowNeitherTakesNorHonoursTheLock)
+{
+    setenv("XSCREENSAVER_WINDOW", "0x400001", 1);
+    const Pair given = startTwo();
+    EXPECT_EQ(given.first, 0);
+    EXPECT_EQ(given.second, 0);
+    EXPECT_FALSE(exists(directory + "/quillane.lock")) << "no lock taken";
+
+    unsetenv("XSCREENSAVER_WINDOW");
+    std::vector<Starter> standalone = startTogether(1);
+    ASSERT_EQ(resultOf(standalone[0]), 0);
+    setenv("XSCREENSAVER_WINDOW", "0x400002", 1);
+    EXPECT_EQ(startOnce(), 0) << "runs while a standalone start holds the lock";
+    setenv("XSCREENSAVER_WINDOW", "not a window", 1);
+    EXPECT_EQ(startOnce(), 1) << "a text that is not a window id gives a window of its own, so the lock counts";
+    unsetenv("XSCREENSAVER_WINDOW");
+    EXPECT_EQ(startOnce(), 1);
+    finish(standalone[0]);
 }
 
 } // namespace

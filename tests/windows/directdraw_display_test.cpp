@@ -95,6 +95,26 @@ DWORD WINAPI closeFailureBox(void*)
     return 0;
 }
 
+// Expects the shown page to hold the 512 x 384 image at (64, 48) on black.
+void expectPictureOnBlack(const FrameImage& image)
+{
+    const std::vector<uint32_t> page = frontPage(640, 480, image.bitsPerPixel);
+    ASSERT_EQ(page.size(), 640u * 480u);
+    int wrong = 0;
+    for (int32_t row = 0; row < 480 && wrong < 10; ++row) {
+        for (int32_t column = 0; column < 640 && wrong < 10; ++column) {
+            const bool inside = column >= 64 && column < 576 && row >= 48 && row < 432;
+            const uint32_t expected = inside ? imagePixel(image, column - 64, row - 48) : 0u;
+            const uint32_t shown = page[static_cast<size_t>(row) * 640 + column];
+            if (!samePixel(shown, expected, image.bitsPerPixel)) {
+                ++wrong;
+                ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << std::hex << shown << ", not "
+                              << expected;
+            }
+        }
+    }
+}
+
 class DirectDrawDisplay : public ::testing::TestWithParam<int16_t> {
 protected:
     void SetUp() override
@@ -108,8 +128,8 @@ protected:
                                  nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
-        hostProcess.window = window;
-        hostProcess.deviceContext = GetDC(window);
+        hostProcess.hostWindow = window;
+        hostProcess.hostDC = GetDC(window);
         mode = DisplayMode{640, 480, GetParam()};
         ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
@@ -117,11 +137,11 @@ protected:
     {
         closeDisplay();
         if (window) {
-            ReleaseDC(window, static_cast<HDC>(hostProcess.deviceContext));
+            ReleaseDC(window, static_cast<HDC>(hostProcess.hostDC));
             DestroyWindow(window);
         }
-        hostProcess.window = nullptr;
-        hostProcess.deviceContext = nullptr;
+        hostProcess.hostWindow = nullptr;
+        hostProcess.hostDC = nullptr;
     }
     HWND window = nullptr;
     DisplayMode mode;
@@ -136,22 +156,7 @@ TEST_P(DirectDrawDisplay, ShowsThePictureUnchangedAtItsPlaceOnBlack)
     ASSERT_NE(bitmap, nullptr);
     fillPattern(image);
     presentPicture(image, bitmap, 64, 48);
-
-    const std::vector<uint32_t> page = frontPage(640, 480, mode.bitsPerPixel);
-    ASSERT_EQ(page.size(), 640u * 480u);
-    int wrong = 0;
-    for (int32_t row = 0; row < 480 && wrong < 10; ++row) {
-        for (int32_t column = 0; column < 640 && wrong < 10; ++column) {
-            const bool inside = column >= 64 && column < 576 && row >= 48 && row < 432;
-            const uint32_t expected = inside ? imagePixel(image, column - 64, row - 48) : 0u;
-            const uint32_t shown = page[static_cast<size_t>(row) * 640 + column];
-            if (!samePixel(shown, expected, mode.bitsPerPixel)) {
-                ++wrong;
-                ADD_FAILURE() << "pixel (" << column << ", " << row << ") is " << std::hex << shown << ", not "
-                              << expected;
-            }
-        }
-    }
+    expectPictureOnBlack(image);
     deletePictureBitmap(bitmap);
     freeFrameImage(image);
 }
@@ -184,6 +189,199 @@ TEST_P(DirectDrawDisplay, CopyNeedsASurfaceAndABitmapAndTakesTheBitmapsSizeForZe
     freeFrameImage(image);
 }
 
+// What the surfaces of the losing chain report, and what was asked of them.
+struct LossScript {
+    bool copyLoses = true;   // GetDC and Blt report DDERR_SURFACELOST while lost
+    bool flipLoses = true;   // Flip reports it while lost
+    bool lost = false;
+    int restoresRefused = 0; // Restore calls on the primary that fail before one succeeds
+    int restores = 0;        // Restore calls on the primary
+    int flipsShown = 0;      // flips that reached the real surfaces
+};
+
+// A surface of the display's chain whose calls report the loss of its
+// memory, as after a lock screen, until the primary surface is restored;
+// otherwise every call goes to the real surface.
+class LosingSurface : public IDirectDrawSurface {
+public:
+    LosingSurface(IDirectDrawSurface* real, LossScript& script, bool primary)
+        : real(real), script(script), primary(primary)
+    {
+    }
+    STDMETHOD(QueryInterface)(REFIID riid, void** object) override { return real->QueryInterface(riid, object); }
+    STDMETHOD_(ULONG, AddRef)() override { return 1; }
+    STDMETHOD_(ULONG, Release)() override { return 1; } // the fixture releases the real chain
+    STDMETHOD(AddAttachedSurface)(LPDIRECTDRAWSURFACE surface) override { return real->AddAttachedSurface(surface); }
+    STDMETHOD(AddOverlayDirtyRect)(LPRECT rect) override { return real->AddOverlayDirtyRect(rect); }
+    STDMETHOD(Blt)(LPRECT to, LPDIRECTDRAWSURFACE from, LPRECT fromRect, DWORD flags, LPDDBLTFX effects) override
+    {
+        if (script.lost && script.copyLoses)
+            return DDERR_SURFACELOST;
+        return real->Blt(to, from, fromRect, flags, effects);
+    }
+    STDMETHOD(BltBatch)(LPDDBLTBATCH batch, DWORD count, DWORD flags) override
+    {
+        return real->BltBatch(batch, count, flags);
+    }
+    STDMETHOD(BltFast)(DWORD x, DWORD y, LPDIRECTDRAWSURFACE from, LPRECT rect, DWORD flags) override
+    {
+        return real->BltFast(x, y, from, rect, flags);
+    }
+    STDMETHOD(DeleteAttachedSurface)(DWORD flags, LPDIRECTDRAWSURFACE surface) override
+    {
+        return real->DeleteAttachedSurface(flags, surface);
+    }
+    STDMETHOD(EnumAttachedSurfaces)(LPVOID context, LPDDENUMSURFACESCALLBACK callback) override
+    {
+        return real->EnumAttachedSurfaces(context, callback);
+    }
+    STDMETHOD(EnumOverlayZOrders)(DWORD flags, LPVOID context, LPDDENUMSURFACESCALLBACK callback) override
+    {
+        return real->EnumOverlayZOrders(flags, context, callback);
+    }
+    STDMETHOD(Flip)(LPDIRECTDRAWSURFACE target, DWORD flags) override
+    {
+        if (script.lost && script.flipLoses)
+            return DDERR_SURFACELOST;
+        ++script.flipsShown;
+        return real->Flip(target, flags);
+    }
+    STDMETHOD(GetAttachedSurface)(LPDDSCAPS caps, LPDIRECTDRAWSURFACE* surface) override
+    {
+        return real->GetAttachedSurface(caps, surface);
+    }
+    STDMETHOD(GetBltStatus)(DWORD flags) override { return real->GetBltStatus(flags); }
+    STDMETHOD(GetCaps)(LPDDSCAPS caps) override { return real->GetCaps(caps); }
+    STDMETHOD(GetClipper)(LPDIRECTDRAWCLIPPER* clipper) override { return real->GetClipper(clipper); }
+    STDMETHOD(GetColorKey)(DWORD flags, LPDDCOLORKEY key) override { return real->GetColorKey(flags, key); }
+    STDMETHOD(GetDC)(HDC* context) override
+    {
+        if (script.lost && script.copyLoses)
+            return DDERR_SURFACELOST;
+        return real->GetDC(context);
+    }
+    STDMETHOD(GetFlipStatus)(DWORD flags) override { return real->GetFlipStatus(flags); }
+    STDMETHOD(GetOverlayPosition)(LPLONG x, LPLONG y) override { return real->GetOverlayPosition(x, y); }
+    STDMETHOD(GetPalette)(LPDIRECTDRAWPALETTE* palette) override { return real->GetPalette(palette); }
+    STDMETHOD(GetPixelFormat)(LPDDPIXELFORMAT format) override { return real->GetPixelFormat(format); }
+    STDMETHOD(GetSurfaceDesc)(LPDDSURFACEDESC description) override { return real->GetSurfaceDesc(description); }
+    STDMETHOD(Initialize)(LPDIRECTDRAW directDraw, LPDDSURFACEDESC description) override
+    {
+        return real->Initialize(directDraw, description);
+    }
+    STDMETHOD(IsLost)() override { return script.lost ? DDERR_SURFACELOST : DD_OK; }
+    STDMETHOD(Lock)(LPRECT rect, LPDDSURFACEDESC description, DWORD flags, HANDLE event) override
+    {
+        return real->Lock(rect, description, flags, event);
+    }
+    STDMETHOD(ReleaseDC)(HDC context) override { return real->ReleaseDC(context); }
+    STDMETHOD(Restore)() override
+    {
+        if (!primary)
+            return DDERR_IMPLICITLYCREATED; // a back buffer goes with its primary surface
+        ++script.restores;
+        if (script.lost && script.restoresRefused > 0) {
+            --script.restoresRefused;
+            return DDERR_WRONGMODE;
+        }
+        script.lost = false;
+        return real->Restore();
+    }
+    STDMETHOD(SetClipper)(LPDIRECTDRAWCLIPPER clipper) override { return real->SetClipper(clipper); }
+    STDMETHOD(SetColorKey)(DWORD flags, LPDDCOLORKEY key) override { return real->SetColorKey(flags, key); }
+    STDMETHOD(SetOverlayPosition)(LONG x, LONG y) override { return real->SetOverlayPosition(x, y); }
+    STDMETHOD(SetPalette)(LPDIRECTDRAWPALETTE palette) override { return real->SetPalette(palette); }
+    STDMETHOD(Unlock)(LPVOID data) override { return real->Unlock(data); }
+    STDMETHOD(UpdateOverlay)(LPRECT from, LPDIRECTDRAWSURFACE to, LPRECT toRect, DWORD flags,
+                             LPDDOVERLAYFX effects) override
+    {
+        return real->UpdateOverlay(from, to, toRect, flags, effects);
+    }
+    STDMETHOD(UpdateOverlayDisplay)(DWORD flags) override { return real->UpdateOverlayDisplay(flags); }
+    STDMETHOD(UpdateOverlayZOrder)(DWORD flags, LPDIRECTDRAWSURFACE reference) override
+    {
+        return real->UpdateOverlayZOrder(flags, reference);
+    }
+
+private:
+    IDirectDrawSurface* real;
+    LossScript& script;
+    bool primary;
+};
+
+// Fills both real pages with a colour that is not black, as lost surface
+// memory comes back with whatever it held.
+void fillPagesWithRubbish(IDirectDrawSurface* primary, IDirectDrawSurface* back)
+{
+    DDBLTFX fill = {};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = 0x5A5A5A;
+    for (int page = 0; page < 2; ++page) {
+        back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        primary->Flip(nullptr, DDFLIP_WAIT);
+    }
+}
+
+struct LossCase {
+    const char* name;
+    bool copyLoses;
+    bool flipLoses;
+};
+
+class LostSurfaces : public DirectDrawDisplay {};
+
+TEST_P(LostSurfaces, AreRestoredOncePerFrameUntilTheyComeBackThenThePictureShowsOnBlack)
+{
+    for (const LossCase& c : {LossCase{"copy and flip lose", true, true}, LossCase{"only the flip loses", false, true},
+                              LossCase{"only the copy loses", true, false}}) {
+        SCOPED_TRACE(c.name);
+        clearScreen();
+        FrameImage image = allocateFrameImage(512, 384, mode.bitsPerPixel);
+        ASSERT_NE(image.pixels, nullptr);
+        const PictureBitmap bitmap = createPictureBitmap(image);
+        fillPattern(image);
+
+        IDirectDrawSurface* const realPrimary = display.primarySurface;
+        IDirectDrawSurface* const realBack = display.backBuffer;
+        fillPagesWithRubbish(realPrimary, realBack);
+        LossScript script;
+        script.copyLoses = c.copyLoses;
+        script.flipLoses = c.flipLoses;
+        script.lost = true;
+        script.restoresRefused = 2;
+        LosingSurface primary(realPrimary, script, true);
+        LosingSurface back(realBack, script, false);
+        display.primarySurface = &primary;
+        display.backBuffer = &back;
+
+        // While the surfaces cannot be restored, each frame tries once and
+        // shows nothing.
+        for (int frame = 1; frame <= 2; ++frame) {
+            presentPicture(image, bitmap, 64, 48);
+            EXPECT_EQ(script.restores, frame) << "one restore a frame, no more";
+            EXPECT_EQ(script.flipsShown, 0);
+        }
+        // The third frame restores them: both pages are blackened and the
+        // picture is shown.
+        presentPicture(image, bitmap, 64, 48);
+        EXPECT_EQ(script.restores, 3);
+        EXPECT_FALSE(script.lost);
+        EXPECT_GE(script.flipsShown, 1);
+        display.primarySurface = realPrimary;
+        display.backBuffer = realBack;
+
+        expectPictureOnBlack(image);
+        // The next frame draws on the other page, which must be black too.
+        presentPicture(image, bitmap, 64, 48);
+        const std::vector<uint32_t> other = frontPage(640, 480, mode.bitsPerPixel);
+        ASSERT_EQ(other.size(), 640u * 480u);
+        EXPECT_TRUE(samePixel(other[0], 0, mode.bitsPerPixel)) << "the other page kept its rubbish";
+        EXPECT_TRUE(samePixel(other[640 * 480 - 1], 0, mode.bitsPerPixel)) << "the other page kept its rubbish";
+        deletePictureBitmap(bitmap);
+        freeFrameImage(image);
+    }
+}
+
 TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
 {
     closeDisplay();
@@ -210,6 +408,11 @@ TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)
     EXPECT_EQ(display.directDraw, nullptr);
     EXPECT_EQ(display.primarySurface, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LostSurfaces, ::testing::Values(int16_t{32}, int16_t{16}),
+                         [](const ::testing::TestParamInfo<int16_t>& info) {
+                             return "bits" + std::to_string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Modes, DirectDrawDisplay, ::testing::Values(int16_t{32}, int16_t{16}),
                          [](const ::testing::TestParamInfo<int16_t>& info) {

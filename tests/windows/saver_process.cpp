@@ -2,10 +2,12 @@
 
 #include "platform/windows/win32_text.h"
 
-std::wstring saverPath()
+std::wstring saverPath() { return windowsPath(QUILLANE_SCR_PATH); }
+
+std::wstring windowsPath(const char* buildPath)
 {
     // A Unix path under Wine: drive Z: is the root of the file system.
-    std::wstring path = wideFromUtf8(QUILLANE_SCR_PATH);
+    std::wstring path = wideFromUtf8(buildPath);
     if (!path.empty() && path[0] == L'/')
         path = L"Z:" + path;
     for (wchar_t& c : path)
@@ -14,7 +16,7 @@ std::wstring saverPath()
     return path;
 }
 
-SaverProcess startSaver(const std::wstring& argumentText)
+SaverProcess startSaver(const std::wstring& argumentText, bool suspended)
 {
     SaverProcess process;
     const std::wstring path = saverPath();
@@ -23,7 +25,8 @@ SaverProcess startSaver(const std::wstring& argumentText)
         commandLine += L" " + argumentText;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    const DWORD flags = suspended ? CREATE_SUSPENDED : 0;
+    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
                                      nullptr, &startup, &process.info) != 0;
     return process;
 }

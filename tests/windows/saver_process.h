@@ -4,6 +4,8 @@
 
 #include <string>
 
+// The Windows path of a file of the build (a Unix path under Wine).
+std::wstring windowsPath(const char* buildPath);
 // The Windows path of quillane.scr (the build's own, given at compile time).
 std::wstring saverPath();
 
@@ -12,8 +14,9 @@ struct SaverProcess {
     bool started = false;
 };
 
-// Starts quillane.scr with the argument text (empty for none).
-SaverProcess startSaver(const std::wstring& argumentText);
+// Starts quillane.scr with the argument text (empty for none); with
+// suspended, its thread waits for ResumeThread.
+SaverProcess startSaver(const std::wstring& argumentText, bool suspended = false);
 // The exit code once the process has ended within timeoutMs, else -1 (and
 // the process is ended). Closes the process handles.
 long waitForExit(SaverProcess& process, DWORD timeoutMs);

@@ -2,8 +2,11 @@
 // instance ends at once, and a display that cannot be opened is reported.
 #include <windows.h>
 
+#include <cstring>
 #include <cwctype>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +90,12 @@ TEST_F(SaverStart, ADisplayThatCannotOpenIsReportedAndTheProgramEndsWithZero)
 
     EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
         << "the program must wait for the message to be closed";
+    // The run hid the cursor before it opened the display; it is shown
+    // again over the message, so that OK can be aimed at.
+    CURSORINFO cursor = {};
+    cursor.cbSize = sizeof cursor;
+    ASSERT_TRUE(GetCursorInfo(&cursor));
+    EXPECT_TRUE(cursor.flags & CURSOR_SHOWING) << "the cursor is hidden over the message";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(waitForExit(saver, timeout), 0);
 }
@@ -220,6 +229,65 @@ TEST_F(SaverStart, ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStart
     ASSERT_NE(host, nullptr);
     PostMessageW(host, WM_KEYDOWN, 'A', 0);
     EXPECT_EQ(waitForExit(next, timeout), 'A');
+}
+
+} // namespace
+
+namespace {
+
+BOOL CALLBACK collectHostWindow(HWND window, LPARAM context)
+{
+    char name[16] = "";
+    if (GetClassNameA(window, name, sizeof name) && std::strcmp(name, "Quillane") == 0)
+        reinterpret_cast<std::set<HWND>*>(context)->insert(window);
+    return TRUE;
+}
+
+TEST_F(SaverStart, OfTwentySimultaneousStartsExactlyOneRuns)
+{
+    // All twenty are made first and then let go together, so that each
+    // looks for another instance before any has made its window.
+    constexpr int starts = 20;
+    std::vector<SaverProcess> savers(starts);
+    for (SaverProcess& saver : savers) {
+        saver = startSaver(L"/s", true);
+        ASSERT_TRUE(saver.started);
+    }
+    for (SaverProcess& saver : savers)
+        ResumeThread(saver.info.hThread);
+
+    // Every start that passes the instance test makes a host window, which
+    // lives for a good part of a second at least; they are all seen here.
+    std::set<HWND> hostWindows;
+    const ULONGLONG deadline = GetTickCount64() + 8000;
+    while (GetTickCount64() < deadline) {
+        EnumWindows(collectHostWindow, reinterpret_cast<LPARAM>(&hostWindows));
+        Sleep(5);
+    }
+    EXPECT_EQ(hostWindows.size(), 1u) << "starts that passed the instance test";
+
+    // The others have ended with 0; the one left holds the screen.
+    int ended = 0;
+    SaverProcess* running = nullptr;
+    for (SaverProcess& saver : savers) {
+        if (WaitForSingleObject(saver.info.hProcess, 0) == WAIT_OBJECT_0) {
+            DWORD code = 1;
+            GetExitCodeProcess(saver.info.hProcess, &code);
+            EXPECT_EQ(code, 0u);
+            ++ended;
+        } else {
+            running = &saver;
+        }
+    }
+    EXPECT_EQ(ended, starts - 1);
+    if (running) {
+        EXPECT_TRUE(waitForRun(*running, timeout));
+        if (const HWND host = FindWindowA("Quillane", "Quillane"))
+            PostMessageW(host, WM_KEYDOWN, 'A', 0);
+        EXPECT_EQ(waitForExit(*running, timeout), 'A');
+    }
+    for (SaverProcess& saver : savers)
+        endSaver(saver);
 }
 
 } // namespace

@@ -270,4 +270,108 @@ TEST_F(SettingsDialog, TheLinkButtonsNeitherCloseTheDialogNorChangeASetting)
                        {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}});
 }
 
+// Opens the links of one scheme with quillane-link-recorder for as long as
+// it lives: the command of the scheme's URL protocol in the classes root,
+// which is where Wine's shell looks (it does not merge the user's classes);
+// the command that was there before is put back afterwards.
+class LinkRecorder {
+public:
+    explicit LinkRecorder(const std::string& link)
+        : scheme(wideFromUtf8(link.substr(0, link.find(':')).c_str())),
+          commandKeyPath(scheme + L"\\shell\\open\\command")
+    {
+        wchar_t directory[MAX_PATH] = L"";
+        GetTempPathW(MAX_PATH, directory);
+        record = std::wstring(directory) + L"quillane-link-" + scheme + L"-" + std::to_wstring(GetCurrentProcessId()) +
+                 L".txt";
+        DeleteFileW(record.c_str());
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, scheme.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS)
+            RegCloseKey(key);
+        else
+            schemeMade = true;
+        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, commandKeyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = sizeof previous;
+        hadPrevious = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(previous), &size) ==
+                      ERROR_SUCCESS;
+        const std::wstring command = L"\"" + windowsPath(QUILLANE_LINK_RECORDER_PATH) + L"\" \"" + record + L"\" \"%1\"";
+        made = setDefault(key, command.c_str()) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        if (schemeMade && RegOpenKeyExW(HKEY_CLASSES_ROOT, scheme.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegSetValueExW(key, L"URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t));
+            RegCloseKey(key);
+        }
+    }
+    ~LinkRecorder()
+    {
+        HKEY key = nullptr;
+        if (schemeMade) {
+            RegDeleteTreeW(HKEY_CLASSES_ROOT, scheme.c_str());
+        } else if (RegOpenKeyExW(HKEY_CLASSES_ROOT, commandKeyPath.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            if (hadPrevious)
+                setDefault(key, previous);
+            else
+                RegDeleteValueW(key, nullptr);
+            RegCloseKey(key);
+        }
+        DeleteFileW(record.c_str());
+    }
+    bool ready() const { return made; }
+    // What the handler recorded, waited for up to timeoutMs: the show
+    // command and the link, each on its line; empty when it never ran.
+    std::string recorded(DWORD timeoutMs) const
+    {
+        const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+        for (;;) {
+            std::string text;
+            const HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                char buffer[1024];
+                DWORD read = 0;
+                if (ReadFile(file, buffer, sizeof buffer, &read, nullptr))
+                    text.assign(buffer, read);
+                CloseHandle(file);
+            }
+            if (text.find('\n') != text.rfind('\n') || GetTickCount64() >= deadline)
+                return text; // both lines written, or too late
+            Sleep(50);
+        }
+    }
+
+private:
+    static LONG setDefault(HKEY key, const wchar_t* text)
+    {
+        return RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                              static_cast<DWORD>((std::wcslen(text) + 1) * sizeof(wchar_t)));
+    }
+
+    std::wstring scheme;
+    std::wstring commandKeyPath;
+    std::wstring record;
+    wchar_t previous[1024] = L"";
+    bool hadPrevious = false;
+    bool schemeMade = false;
+    bool made = false;
+};
+
+TEST_F(SettingsDialog, TheLinkButtonsOpenTheirLinksShownNormally)
+{
+    struct Button {
+        int id;
+        const char* link;
+    };
+    for (const Button& button : {Button{control::mailLink, contactMailLink}, Button{control::webLink, contactWebLink}}) {
+        SCOPED_TRACE(button.link);
+        LinkRecorder recorder(button.link);
+        ASSERT_TRUE(recorder.ready()) << "cannot register the link recorder";
+        ASSERT_NO_FATAL_FAILURE(open());
+        send(button.id, BM_CLICK);
+        EXPECT_EQ(recorder.recorded(windowTimeout), std::to_string(SW_SHOWNORMAL) + "\n" + button.link + "\n");
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        press(IDCANCEL);
+    }
+}
+
 } // namespace

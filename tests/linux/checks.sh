@@ -1,0 +1,57 @@
+# Helpers of the Linux end-to-end scripts, sourced by them: counted checks,
+# waiting, X servers on numbers of their own, windows and screenshots.
+# The sourcing script sets $work (its scratch directory) first.
+
+failures=0
+passes=0
+fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
+pass() { passes=$((passes + 1)); }
+not() { ! "$@"; }
+check() { # description, command...
+    local what=$1; shift
+    if "$@"; then pass; else fail "$what"; fi
+}
+# The closing line and the script's result.
+report() {
+    echo "$passes checks passed, $failures failed"
+    [ "$failures" = 0 ]
+}
+
+# wait_for SECONDS command...: true once the command succeeds.
+wait_for() {
+    local limit=$(( $1 * 10 )); shift
+    for ((i = 0; i < limit; i++)); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# wait_for_output SECONDS command...: the command's first line once it gives one.
+wait_for_output() {
+    local limit=$(( $1 * 10 )) text; shift
+    for ((i = 0; i < limit; i++)); do
+        text=$("$@" 2>/dev/null | head -1) && [ -n "$text" ] && { echo "$text"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_server COMMAND ARGS...: an X server that picks its own display
+# number (-displayfd); sets $server_pid and $server_display.
+start_server() {
+    local fifo=$work/displayfd number
+    rm -f "$fifo"; mkfifo "$fifo"
+    "$@" -displayfd 3 3>"$fifo" >"$work/$(basename "$1").log" 2>&1 &
+    server_pid=$!
+    read -r -t 10 number <"$fifo" || { echo "$1 did not start"; exit 1; }
+    server_display=:$number
+}
+
+# The id of the top-level window with exactly this name.
+window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
+mapped() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
+saver_shown() { mapped "$(window_named Quillane)"; }
+# Mean brightness of an image, 0 to 1.
+brightness() { convert "$1" -colorspace gray -format "%[fx:mean]" info:; }
+colours() { convert "$1" -format "%k" info:; }
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }

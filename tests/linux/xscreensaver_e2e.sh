@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# End-to-end test with a real xscreensaver daemon on two monitors: Xephyr
+# with two Xinerama heads (inside an Xvfb), the daemon run as an ordinary
+# user (it starts no hacks as root) with Quillane as its one hack. On
+# -activate xscreensaver forks one hack per head, each with its own
+# XSCREENSAVER_WINDOW: both must draw a figure on their heads and keep
+# running (the log lists every fork), and -deactivate must end both.
+#
+#   tests/linux/xscreensaver_e2e.sh [path/to/quillane] [screenshot directory]
+#
+# Runs as root (or through sudo): it makes the test user when it is missing
+# (QUILLANE_TEST_USER, qla1 by default) and runs the daemon as that user
+# with a home directory of the test's own.
+set -uo pipefail
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo -E bash "$0" "$@"
+fi
+
+quillane=$(realpath "${1:-build/release/quillane}")
+shots=${2:-}
+user=${QUILLANE_TEST_USER:-qla1}
+work=$(mktemp -d /tmp/quillane-xss.XXXXXX)
+chmod 755 "$work"
+source "$(dirname "$0")/checks.sh"
+pids=()
+daemon_pid=
+
+cleanup() {
+    [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+as_user() { runuser -u "$user" -- env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin "$@"; }
+# The pids of this test's quillane processes, in one line.
+hacks() { pgrep -u "$user" -f "^$work/bin/quillane" | sort | tr '\n' ' '; }
+forks() { grep -c "forked \"$work/bin/quillane" "$work/daemon.log"; }
+
+id "$user" >/dev/null 2>&1 || useradd -m "$user" || { echo "cannot make the user $user"; exit 1; }
+
+# The program where the user can run it, whatever the permissions of the build tree.
+mkdir -p "$work/bin"
+cp "$quillane" "$work/bin/quillane"
+chmod 755 "$work/bin" "$work/bin/quillane"
+home=$work/home
+mkdir -p "$home"
+cat >"$home/.xscreensaver" <<CONFIG
+mode:		one
+selected:	0
+timeout:	1:00:00
+lock:		False
+splash:		False
+fade:		False
+unfade:		False
+programs:	"Quillane" $work/bin/quillane /s \n
+CONFIG
+chown -R "$user": "$home"
+
+start_server Xvfb -screen 0 1700x700x24 -nolisten tcp -noreset -br
+pids+=($server_pid)
+export DISPLAY=$server_display
+start_server Xephyr +xinerama -screen 800x600 -screen 800x600 -ac -noreset -nolisten tcp
+pids+=($server_pid)
+export DISPLAY=$server_display
+wait_for 5 xdpyinfo >/dev/null || { echo "Xephyr did not answer"; exit 1; }
+
+echo "== xscreensaver on two Xinerama heads: one Quillane per head"
+heads=$(xdpyinfo -ext XINERAMA | grep -c "head #")
+check "the server has two heads (got $heads)" [ "$heads" = 2 ]
+as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+daemon_pid=$!
+daemon_answers() { as_user xscreensaver-command -time >/dev/null; }
+check "the daemon answers" wait_for 10 daemon_answers
+as_user xscreensaver-command -activate >/dev/null 2>&1
+two_hacks() { [ "$(hacks | wc -w)" = 2 ]; }
+check "two hacks start" wait_for 5 two_hacks
+first=$(hacks)
+sleep 1
+for head in 0 1; do
+    import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-a.png"
+done
+sleep 0.5
+for head in 0 1; do
+    import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-b.png"
+    [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/head$head-a.png" "$shots/xscreensaver-head$head.png"
+    n=$(colours "$work/head$head-a.png")
+    check "head $head shows a figure ($n colours)" [ "$n" -gt 2 ]
+    check "head $head is mostly black, as the saver draws it" \
+        awk -v b="$(brightness "$work/head$head-a.png")" 'BEGIN { exit !(b > 0.002 && b < 0.5) }'
+    check "head $head's picture changes" [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
+done
+# Ten seconds in which neither hack may end and be started again.
+same=yes
+for ((i = 0; i < 20; i++)); do
+    sleep 0.5
+    [ "$(hacks)" = "$first" ] || { same="no: $first became $(hacks)"; break; }
+done
+check "the same two processes run for 10 seconds ($same)" [ "$same" = yes ]
+check "the daemon forked Quillane exactly twice (got $(forks))" [ "$(forks)" = 2 ]
+others=$(grep quillane "$work/daemon.log" | grep -v "forked" | head -3)
+check "the daemon logged nothing else of Quillane (no exit, no crash: '$others')" [ -z "$others" ]
+
+as_user xscreensaver-command -deactivate >/dev/null 2>&1
+no_hacks() { [ -z "$(hacks)" ]; }
+check "-deactivate ends both" wait_for 5 no_hacks
+check "xscreensaver reports no crash" not grep -q "crashed" "$work/daemon.log"
+
+if [ "$failures" != 0 ]; then
+    echo "-- the daemon's log:"
+    grep -E "quillane|screens in use|Xinerama-" "$work/daemon.log" | head -40
+fi
+report
