@@ -2,7 +2,9 @@
 //
 // Provides: the host window on Linux, and the windowing platform of the run:
 // SDL events become the Win32 messages that the shared window procedure takes,
-// one per retrieval, and a retrieval never waits.
+// one per retrieval, and a retrieval never waits. Keys and pointer moves over
+// the windows on the other displays (x11_picture_windows.cpp) arrive the same
+// way, with pointer positions measured against the host window.
 //
 // Limits: the X11 video driver only; no device context (hostDC) and no quit
 // message, which this platform does not need.

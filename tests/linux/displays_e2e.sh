@@ -108,21 +108,6 @@ end_case() {
     # A key that ended a run may stay down on the server.
     xdotool keyup a 2>/dev/null
 }
-start() {
-    out=$case_dir/out.$RANDOM
-    "$quillane" "$@" >"$out" 2>&1 &
-    app_pid=$!
-}
-finish() { # SECONDS: $rc is the exit code, or "running"
-    if wait_for "$1" sh -c "! kill -0 $app_pid"; then
-        wait "$app_pid"; rc=$?
-    else
-        rc=running
-        kill "$app_pid"; wait "$app_pid" 2>/dev/null
-    fi
-    app_pid=
-}
-alive() { kill -0 "$app_pid" 2>/dev/null; }
 # The program's windows as "WIDTHxHEIGHT+X+Y", one a line, sorted.
 quillane_windows() {
     xwininfo -root -tree | awk '$2 == "\"Quillane\":" { print $1 }' | while read -r id; do
@@ -151,6 +136,12 @@ wider_than() { # box, width, height: wider or taller than the mode's picture cou
     local w h; read -r w h _ <<<"$1"
     [ "$w" -gt "$2" ] || [ "$h" -gt "$3" ]
 }
+# More than 100 pixels of a part differ between the screenshots a and b.
+part_changes() { # geometry of the part
+    convert "$case_dir/a.png" -crop "$1" +repage "$case_dir/part-a.png"
+    convert "$case_dir/b.png" -crop "$1" +repage "$case_dir/part-b.png"
+    [ "$(differing_pixels "$case_dir/part-a.png" "$case_dir/part-b.png")" -gt 100 ]
+}
 # The view's pixels sampled down to the mode's size and up again give it
 # back: the screen shows the mode scaled by nearest neighbour.
 scaled_from_mode() { # image, view geometry, mode size, view size
@@ -165,9 +156,8 @@ for wm in "" evilwm; do
     start /s
     check "$label: a window over each display" wait_for 5 both_covered
     sleep 1.5
-    shot() { import -window root "$1"; }
     shot "$case_dir/a.png"; sleep 0.3; shot "$case_dir/b.png"
-    [ -z "$wm" ] && [ -n "$shots" ] && mkdir -p "$shots" && cp "$case_dir/a.png" "$shots/linux-two-displays.png"
+    [ -z "$wm" ] && save_shot "$case_dir/a.png" linux-two-displays.png
     # Res 1 (640x480) at 1.25 on the 960x600 primary: an 800x600 view at
     # x 80; the picture (Zoom 80: 512x384 at 64,48) at 160,60 to 800,540.
     primary=$(figure_box "$case_dir/a.png" 960x600+0+0)
@@ -178,10 +168,8 @@ for wm in "" evilwm; do
     check "$label: the second display's figure lies in its picture (box $second)" inside "$second" 102 77 921 691
     check "$label: ...and is larger than the mode's picture could be" wider_than "$second" 640 480
     check "$label: ...and not the mode scaled" not scaled_from_mode "$case_dir/a.png" 819x614+1062+77 640x480 819x614
-    check "$label: the primary's picture changes" [ "$(convert "$case_dir/a.png" "$case_dir/b.png" -crop 960x600+0+0 +repage miff:- | compare -metric AE - null: 2>&1 | cut -d' ' -f1)" != 0 ]
-    convert "$case_dir/a.png" -crop 1024x768+960+0 +repage "$case_dir/a2.png"
-    convert "$case_dir/b.png" -crop 1024x768+960+0 +repage "$case_dir/b2.png"
-    check "$label: the second display's picture changes" [ "$(differing_pixels "$case_dir/a2.png" "$case_dir/b2.png")" -gt 100 ]
+    check "$label: the primary's picture changes" part_changes 960x600+0+0
+    check "$label: the second display's picture changes" part_changes 1024x768+960+0
     # With no window manager the key goes to the window under the pointer,
     # the second display's; with one, to the focused host window.
     xdotool key a
@@ -225,7 +213,7 @@ mkdir -p "$store"; printf '3\0' >"$store/Res"
 start /s
 check "a window over each display" wait_for 5 both_covered
 sleep 1
-import -window root "$case_dir/a.png"
+shot "$case_dir/a.png"
 check "the second display shows its figure" inside "$(figure_box "$case_dir/a.png" 1024x768+960+0)" 102 77 921 691
 check "the primary shows the mode scaled" scaled_from_mode "$case_dir/a.png" 800x600+80+0 640x480 800x600
 xdotool key a
