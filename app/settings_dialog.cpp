@@ -1,6 +1,7 @@
 #include "app/settings_dialog.h"
 
 #include "app/dialog_template.h"
+#include "app/save_failure_message.h"
 #include "core/settings.h"
 #include "app/settings_store.h"
 
@@ -71,7 +72,13 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
         record.Res = static_cast<int16_t>(comboSelection(dialogItem(dialog, control::resolutionCombo)));
         record.on3D = static_cast<uint8_t>(getCheck(dialogItem(dialog, control::lightingCheck)));
         record.onColor = static_cast<uint8_t>(getCheck(dialogItem(dialog, control::colourCheck)));
-        saveSettings(record);
+        // The dialog ends only once the settings are saved; otherwise the
+        // user learns why, and can try again or cancel.
+        StoreFailure failure;
+        if (!saveSettings(record, failure)) {
+            showSaveFailure(dialog, saveFailureMessage(failure).c_str());
+            return 1;
+        }
         endDialog(dialog, control::ok);
         return 1;
     }

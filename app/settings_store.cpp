@@ -1,7 +1,5 @@
 #include "app/settings_store.h"
 
-#include "platform/store.h"
-
 Settings settings;
 
 const char* const settingsLoadOrder[8] = {"LifeTimeOneFig", "Zoom", "Quality", "Brightness",
@@ -25,29 +23,28 @@ void loadSettingValue(Settings& record, const char* name, const unsigned char* d
 
 void loadSettings()
 {
-    StoreKey key = nullptr;
-    if (storeOpenKey(key) != 0)
+    StoreReader reader = nullptr;
+    if (!storeOpenForReading(reader))
         return;
     for (const char* name : settingsLoadOrder) {
         unsigned char buffer[storedValueLimit] = {};
         uint32_t size = storedValueLimit;
-        if (storeQueryValue(key, name, buffer, size) == 0)
+        if (storeQueryValue(reader, name, buffer, size))
             loadSettingValue(settings, name, buffer, size);
     }
-    storeCloseKey(key);
+    storeClose(reader);
 }
 
-void saveSettings(const Settings& record)
+bool saveSettings(const Settings& record, StoreFailure& failure)
 {
-    StoreKey key = nullptr;
-    if (storeOpenKey(key) != 0 && storeCreateKey(key) != 0)
-        return;
-    for (const char* name : settingsSaveOrder) {
-        char text[settingTextSize];
+    char texts[8][settingTextSize];
+    StoreValue values[8];
+    for (int i = 0; i < 8; ++i) {
+        const char* name = settingsSaveOrder[i];
         int32_t n = 0;
         settingValue(record, name, n);
-        const int length = settingText(n, text);
-        storeSetValue(key, name, reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(length + 1));
+        const int length = settingText(n, texts[i]);
+        values[i] = {name, reinterpret_cast<const unsigned char*>(texts[i]), static_cast<uint32_t>(length + 1)};
     }
-    storeCloseKey(key);
+    return storeSaveValues(values, 8, failure);
 }

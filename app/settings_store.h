@@ -1,8 +1,8 @@
 // Loading the settings from the per-user store at start-up, and saving them
 // when the settings dialog closes with OK.
 #pragma once
-
 #include "core/settings.h"
+#include "platform/store.h"
 
 // The settings of the process: loaded at start-up, edited by the settings
 // dialog's scroll bars, and copied by the run into the animation it draws.
@@ -12,8 +12,9 @@ extern Settings settings;
 // the rest keep what they hold. Numeric values outside their ranges are
 // moved into them. Failures are silent.
 void loadSettings();
-// Writes all eight settings of record; failures are silent.
-void saveSettings(const Settings& record);
+// Writes all eight settings of record, or none: false, with the reason in
+// failure, when they could not be written.
+bool saveSettings(const Settings& record, StoreFailure& failure);
 
 // One stored value as the loader takes it: data up to the first NUL (at most
 // five bytes), parsed as decimal text, applied to record and clamped.

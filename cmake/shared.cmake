@@ -20,6 +20,7 @@ target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
 
 add_library(quillane_app STATIC
   app/settings_store.cpp
+  app/save_failure_message.cpp
   app/dialog_template.cpp
   app/settings_dialog.cpp
   app/host_window.cpp

@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (exitCode != 0)
         fail("start-up returned a non-zero exit code");
-    if (memoryStore.keysOpen != 0)
-        fail("a store key was left open");
+    if (memoryStore.readersOpen != 0)
+        fail("a store reader was left open");
     const auto called = [](const char* name) {
         int count = 0;
         for (const std::string& call : fakeStartup.calls)

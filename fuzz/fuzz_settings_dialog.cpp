@@ -1,10 +1,12 @@
 // Fuzz target: the shared settings dialog procedure under any sequence of
 // messages (scroll codes on the five bars or on no bar, commands of any id,
 // other messages, with any parameters), starting from any loaded settings,
-// over the unit tests' fake controls and a store in memory. The numeric
-// settings never leave their ranges, each value label shows its setting's
-// text, and OK saves exactly the live values and the controls' choices,
-// eight values in the save order.
+// over the unit tests' fake controls and a store in memory whose saves fail
+// when the input says so. The numeric settings never leave their ranges,
+// each value label shows its setting's text, OK saves exactly the live
+// values and the controls' choices, eight values in the save order, and an
+// OK whose save fails writes nothing, shows the failure once and leaves the
+// dialog open.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@ const int32_t bars[numericSettingCount] = {control::qualityBar, control::zoomBar
 const int32_t labels[numericSettingCount] = {control::qualityLabel, control::zoomLabel, control::lifeTimeLabel,
                                             control::brightnessLabel, control::deformationLabel};
 const int32_t commands[] = {control::ok, control::cancel, control::mailLink, control::webLink, control::unused, 0};
+const std::string saveFailureHeading = "Не удалось сохранить настройки.";
 
 void fail(const char* what)
 {
@@ -59,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fakeActiveDialog = &dialog;
     settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0);
     while (input.remaining_bytes() > 0 && !dialog.ended) {
-        switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+        switch (input.ConsumeIntegralInRange<int>(0, 5)) {
         case 0:
         case 1: { // a scroll on a bar, or on something else
             const int which = input.ConsumeIntegralInRange<int>(0, numericSettingCount);
@@ -84,11 +87,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 input.ConsumeBool();
             break;
         }
-        default: // any other message
+        case 4: // any other message
             settingsDialogProc(dialog.handle(), input.ConsumeIntegral<uint32_t>(), input.ConsumeIntegral<uintptr_t>(),
                                input.ConsumeIntegral<intptr_t>());
             break;
+        default: // the store turns read-only, or writable again
+            memoryStore.savesFail = input.ConsumeBool();
+            break;
         }
+        if (dialog.saveFailures.size() != static_cast<size_t>(memoryStore.failedSaves))
+            fail("a failed save was not shown exactly once");
+        if (memoryStore.failedSaves > 0 && dialog.saveFailures.back().rfind(saveFailureHeading, 0) != 0)
+            fail("the failure message does not say that the settings were not saved");
+        if (dialog.ended && dialog.result == control::ok && memoryStore.writes.size() != 8)
+            fail("the dialog ended with OK without saving");
         for (int i = 0; i < numericSettingCount; ++i) {
             const NumericSetting& setting = numericSettings[i];
             const int16_t value = settings.*(setting.field);
@@ -100,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     fakeActiveDialog = nullptr;
 
-    if (memoryStore.keysOpen != 0)
-        fail("a store key was left open");
+    if (memoryStore.readersOpen != 0)
+        fail("a store reader was left open");
     const bool saved = dialog.ended && dialog.result == control::ok;
     if (!saved) {
         if (!memoryStore.writes.empty())
-            fail("something was saved without OK");
+            fail("something was saved without OK, or by a save that failed");
         return 0;
     }
     if (memoryStore.writes.size() != 8)

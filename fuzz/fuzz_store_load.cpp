@@ -23,6 +23,14 @@
 
 namespace {
 
+// A link for an odd entry. Should it fail, the entry is missing instead,
+// which the store must survive as well.
+void makeLink(const char* target, const char* path)
+{
+    if (symlink(target, path) != 0)
+        return;
+}
+
 std::string base;     // XDG_CONFIG_HOME
 std::string software; // base/Software
 std::string keyPath;  // base/Software/Quillane
@@ -92,22 +100,22 @@ bool layValue(FuzzedDataProvider& input, const char* name, std::vector<uint8_t>&
         mkdir(path.c_str(), 0700);
         return false;
     case Entry::dangling:
-        symlink((elsewhere + "/nothing").c_str(), path.c_str());
+        makeLink((elsewhere + "/nothing").c_str(), path.c_str());
         return false;
     case Entry::loop:
-        symlink(name, path.c_str());
+        makeLink(name, path.c_str());
         return false;
     case Entry::fifo:
         mkfifo(path.c_str(), 0600);
         return false;
     case Entry::unreadable:
-        symlink("/proc/self/mem", path.c_str());
+        makeLink("/proc/self/mem", path.c_str());
         return false;
     case Entry::linkToFile: {
         bytes = valueBytes(input);
         const std::string target = elsewhere + "/" + name;
         writeFile(target, bytes, 0600);
-        symlink(target.c_str(), path.c_str());
+        makeLink(target.c_str(), path.c_str());
         return bytes.size() <= storedValueLimit;
     }
     case Entry::noPermission:
@@ -131,13 +139,13 @@ bool layKey(KeyEntry kind)
         return true;
     case KeyEntry::linkToDirectory:
         mkdir((elsewhere + "/key").c_str(), 0700);
-        symlink((elsewhere + "/key").c_str(), keyPath.c_str());
+        makeLink((elsewhere + "/key").c_str(), keyPath.c_str());
         return true;
     case KeyEntry::file:
         writeFile(keyPath, {'4', '0'}, 0600);
         return false;
     case KeyEntry::dangling:
-        symlink((elsewhere + "/no-key").c_str(), keyPath.c_str());
+        makeLink((elsewhere + "/no-key").c_str(), keyPath.c_str());
         return false;
     case KeyEntry::fifo:
         mkfifo(keyPath.c_str(), 0600);

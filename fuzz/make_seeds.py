@@ -223,7 +223,8 @@ def paint_seeds():
 
 def dialog_input(loaded, res, lit, colour, steps):
     """steps: ("scroll", bar 0-4 or 5 for none, code 0/1), ("command", index
-    into OK, Cancel, mail, web, unused, 0), ("choose", selection, lighting?, checked)."""
+    into OK, Cancel, mail, web, unused, 0), ("choose", selection, lighting?, checked),
+    ("store fails", on?)."""
     p = Provider()
     for value in loaded:
         p.i16(value)
@@ -232,7 +233,7 @@ def dialog_input(loaded, res, lit, colour, steps):
     p.u8(colour)
     for step in steps:
         if step[0] == "scroll":
-            p.integral(0, 0, 4)
+            p.integral(0, 0, 5)
             p.integral(step[1], 0, 5)
             if step[1] == 5:
                 p.integral(12345, -(1 << 63), (1 << 63) - 1)
@@ -240,11 +241,14 @@ def dialog_input(loaded, res, lit, colour, steps):
             p.integral(step[2], 0, 1)
             p.integral(0, 0, 0xFFFF)
         elif step[0] == "command":
-            p.integral(2, 0, 4)
+            p.integral(2, 0, 5)
             p.u8(1)
             p.integral(step[1], 0, 5)
+        elif step[0] == "store fails":
+            p.integral(5, 0, 5)
+            p.u8(1 if step[1] else 0)
         else:
-            p.integral(3, 0, 4)
+            p.integral(3, 0, 5)
             p.integral(step[1], -1, 3)
             p.u8(1 if step[2] else 0)
             p.u8(step[3])
@@ -269,6 +273,13 @@ def dialog_seeds():
     write("settings-dialog", "links-and-no-bar", dialog_input(defaults, 1, 1, 0,
                                                               [("command", 2), ("command", 3), ("scroll", 5, 1),
                                                                ("command", 4), ("command", 1)]))
+    write("settings-dialog", "ok-fails-then-cancel", dialog_input(defaults, 1, 1, 0,
+                                                                  up[:3] + [("store fails", True), ("command", 0),
+                                                                            ("command", 0), ("command", 1)]))
+    write("settings-dialog", "ok-fails-then-saves", dialog_input(defaults, 1, 1, 0,
+                                                                 [("store fails", True), ("command", 0),
+                                                                  ("choose", 0, False, 1), ("store fails", False),
+                                                                  ("command", 0)]))
 
 
 def run_mode_seeds():

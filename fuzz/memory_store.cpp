@@ -7,36 +7,43 @@
 MemoryStore memoryStore;
 
 namespace {
-int keyToken;
+int readerToken;
 }
 
-int32_t storeOpenKey(StoreKey& key)
+bool storeOpenForReading(StoreReader& reader)
 {
-    key = &keyToken;
-    ++memoryStore.keysOpen;
-    return 0;
+    reader = &readerToken;
+    ++memoryStore.readersOpen;
+    return true;
 }
 
-int32_t storeCreateKey(StoreKey& key) { return storeOpenKey(key); }
-
-int32_t storeQueryValue(StoreKey, const char* name, unsigned char* buffer, uint32_t& size)
+bool storeQueryValue(StoreReader, const char* name, unsigned char* buffer, uint32_t& size)
 {
     const auto found = memoryStore.values.find(name);
     if (found == memoryStore.values.end())
-        return 2; // ERROR_FILE_NOT_FOUND
+        return false;
     const std::string& bytes = found->second;
     if (bytes.size() > size)
-        return 234; // ERROR_MORE_DATA
+        return false;
     std::memcpy(buffer, bytes.data(), bytes.size());
     size = static_cast<uint32_t>(bytes.size());
-    return 0;
+    return true;
 }
 
-int32_t storeSetValue(StoreKey, const char* name, const unsigned char* data, uint32_t size)
+void storeClose(StoreReader) { --memoryStore.readersOpen; }
+
+bool storeSaveValues(const StoreValue* values, int count, StoreFailure& failure)
 {
-    memoryStore.values[name] = std::string(reinterpret_cast<const char*>(data), size);
-    memoryStore.writes.push_back(name);
-    return 0;
+    if (memoryStore.savesFail) {
+        ++memoryStore.failedSaves;
+        failure.kind = StoreFailureKind::readOnly;
+        failure.detail = "memory: read-only";
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        memoryStore.values[values[i].name] =
+            std::string(reinterpret_cast<const char*>(values[i].data), values[i].size);
+        memoryStore.writes.push_back(values[i].name);
+    }
+    return true;
 }
-
-void storeCloseKey(StoreKey) { --memoryStore.keysOpen; }

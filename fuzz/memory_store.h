@@ -1,5 +1,5 @@
 // A settings store in memory for the fuzz targets: values by name, the
-// writes in order, and a count of open keys.
+// writes in order, a count of open readers, and saves that fail on request.
 #pragma once
 #include <map>
 #include <string>
@@ -8,7 +8,9 @@
 struct MemoryStore {
     std::map<std::string, std::string> values; // name -> stored bytes
     std::vector<std::string> writes;           // names, in the order written
-    int keysOpen = 0;
+    int readersOpen = 0;
+    bool savesFail = false; // every save fails and changes nothing
+    int failedSaves = 0;
 };
 
 extern MemoryStore memoryStore;

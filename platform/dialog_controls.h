@@ -23,7 +23,7 @@ intptr_t showSettingsDialog(WindowHandle parent);
 
 // Control calls (GetDlgItem, CB_ADDSTRING, CB_SETCURSEL, CB_GETCURSEL,
 // BM_SETCHECK, BM_GETCHECK, SetDlgItemText, SetScrollRange, EndDialog,
-// ShellExecute). Texts are UTF-8.
+// MessageBox, ShellExecute). Texts are UTF-8.
 ControlHandle dialogItem(DialogHandle dialog, int32_t id);
 void comboAddString(ControlHandle combo, const char* text);
 // An index outside the list leaves no item selected.
@@ -35,5 +35,9 @@ int32_t getCheck(ControlHandle checkBox);
 void setItemText(DialogHandle dialog, int32_t id, const char* text);
 void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum);
 void endDialog(DialogHandle dialog, intptr_t result);
+// Shows text (UTF-8, lines separated by line feeds) in a modal error
+// message box owned by the dialog, and returns when the user has closed it;
+// the dialog stays open. Its caption is saveFailureCaption.
+void showSaveFailure(DialogHandle dialog, const char* text);
 // Opens a link; failures are ignored.
 void openLink(const char* link, int32_t showCommand);

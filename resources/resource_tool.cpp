@@ -4,8 +4,13 @@
 //                               from the shared template table (UTF-8 .rc)
 //   resource_tool icon FILE     the program's icon, a 32 x 32 16-colour .ico,
 //                               from the shared icon pixels
+//   resource_tool png SIZE FILE the same icon as a SIZE x SIZE PNG for the
+//                               desktop's icon theme, scaled by nearest
+//                               neighbour
 // It runs on the build machine and uses no platform headers.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,6 +93,24 @@ void put32(std::vector<uint8_t>& out, uint32_t value)
     put16(out, value >> 16);
 }
 
+// The palette index of every pixel of the icon, rows top first; empty when
+// the pixel rows are malformed.
+std::vector<uint8_t> iconIndices()
+{
+    std::vector<uint8_t> indices;
+    for (int row = 0; row < iconSize; ++row) {
+        if (std::strlen(iconRows[row]) != iconSize)
+            return {};
+        for (int column = 0; column < iconSize; ++column) {
+            const int index = iconPixelIndex(row, column);
+            if (index < 0)
+                return {};
+            indices.push_back(static_cast<uint8_t>(index));
+        }
+    }
+    return indices;
+}
+
 // An icon file with one image: 32 x 32 pixels at 4 bits, rows bottom first,
 // followed by an all-opaque mask. Empty when the pixel rows are malformed.
 std::vector<uint8_t> iconFile()
@@ -95,6 +118,9 @@ std::vector<uint8_t> iconFile()
     constexpr uint32_t xorRowBytes = iconSize / 2; // 4 bits a pixel; 16 bytes keep rows 32-bit aligned
     constexpr uint32_t andRowBytes = 4;            // 1 bit a pixel, rounded up to 32 bits
     constexpr uint32_t imageBytes = 40 + iconColours * 4 + iconSize * (xorRowBytes + andRowBytes);
+    const std::vector<uint8_t> indices = iconIndices();
+    if (indices.empty())
+        return {};
     std::vector<uint8_t> out;
     put16(out, 0); // icon directory: reserved, type 1 (icon), one image
     put16(out, 1);
@@ -125,18 +151,94 @@ std::vector<uint8_t> iconFile()
         out.push_back(0);
     }
     for (int row = iconSize - 1; row >= 0; --row) {
-        const char* digits = iconRows[row];
-        if (std::strlen(digits) != iconSize)
-            return {};
-        for (int column = 0; column < iconSize; column += 2) {
-            const int high = iconPixelIndex(row, column);
-            const int low = iconPixelIndex(row, column + 1);
-            if (high < 0 || low < 0)
-                return {};
-            out.push_back(static_cast<uint8_t>(high << 4 | low));
-        }
+        for (int column = 0; column < iconSize; column += 2)
+            out.push_back(static_cast<uint8_t>(indices[row * iconSize + column] << 4 |
+                                               indices[row * iconSize + column + 1]));
     }
     out.insert(out.end(), iconSize * andRowBytes, 0);
+    return out;
+}
+
+void putBig32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+void pngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    putBig32(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putBig32(out, crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks: the icon is small,
+// and this needs no compression library on the build machine.
+std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> out = {0x78, 0x01};
+    size_t at = 0;
+    do {
+        const size_t length = std::min<size_t>(data.size() - at, 0xFFFF);
+        const bool last = at + length == data.size();
+        out.push_back(last ? 1 : 0);
+        put16(out, static_cast<uint32_t>(length));
+        put16(out, static_cast<uint32_t>(~length & 0xFFFF));
+        out.insert(out.end(), data.begin() + static_cast<long>(at), data.begin() + static_cast<long>(at + length));
+        at += length;
+    } while (at < data.size());
+    uint32_t a = 1, b = 0; // Adler-32
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    putBig32(out, b << 16 | a);
+    return out;
+}
+
+// The icon as a 4-bit palette PNG of size x size pixels; empty when the
+// pixel rows are malformed.
+std::vector<uint8_t> iconPng(int size)
+{
+    const std::vector<uint8_t> indices = iconIndices();
+    if (indices.empty())
+        return {};
+    // The source pixel of a target pixel, by nearest neighbour.
+    const auto source = [&](int x, int y) -> uint8_t {
+        return x < size ? indices[(y * iconSize / size) * iconSize + x * iconSize / size] : 0;
+    };
+    std::vector<uint8_t> scanlines;
+    for (int y = 0; y < size; ++y) {
+        scanlines.push_back(0); // filter: none
+        for (int x = 0; x < size; x += 2)
+            scanlines.push_back(static_cast<uint8_t>(source(x, y) << 4 | source(x + 1, y)));
+    }
+    std::vector<uint8_t> header;
+    putBig32(header, static_cast<uint32_t>(size));
+    putBig32(header, static_cast<uint32_t>(size));
+    header.insert(header.end(), {4, 3, 0, 0, 0}); // 4 bits, palette, deflate, no filter method, not interlaced
+    std::vector<uint8_t> palette;
+    for (uint32_t colour : iconPalette)
+        palette.insert(palette.end(), {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                                       static_cast<uint8_t>(colour)});
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    pngChunk(out, "IHDR", header);
+    pngChunk(out, "PLTE", palette);
+    pngChunk(out, "IDAT", zlibStored(scanlines));
+    pngChunk(out, "IEND", {});
     return out;
 }
 
@@ -153,12 +255,26 @@ bool writeFile(const char* path, const void* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || (std::strcmp(argv[1], "dialog") != 0 && std::strcmp(argv[1], "icon") != 0)) {
-        std::fprintf(stderr, "usage: resource_tool dialog|icon FILE\n");
+    const bool png = argc == 4 && std::strcmp(argv[1], "png") == 0;
+    if (!png && (argc != 3 || (std::strcmp(argv[1], "dialog") != 0 && std::strcmp(argv[1], "icon") != 0))) {
+        std::fprintf(stderr, "usage: resource_tool dialog|icon FILE | png SIZE FILE\n");
         return 2;
     }
     bool written;
-    if (std::strcmp(argv[1], "dialog") == 0) {
+    if (png) {
+        const int size = std::atoi(argv[2]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "resource_tool: the PNG size must be 16 to 1024\n");
+            return 2;
+        }
+        const std::vector<uint8_t> image = iconPng(size);
+        if (image.empty()) {
+            std::fprintf(stderr, "resource_tool: the icon rows are not 32 hex digits each\n");
+            return 1;
+        }
+        written = writeFile(argv[3], image.data(), image.size());
+        argv[2] = argv[3]; // the file named in a failure
+    } else if (std::strcmp(argv[1], "dialog") == 0) {
         const std::string script = dialogScript(settingsDialogTemplate);
         written = writeFile(argv[2], script.data(), script.size());
     } else {

@@ -1,7 +1,10 @@
-// Compares two settings records field by field, naming the field that differs.
+// Compares two settings records field by field, naming the field that
+// differs, and saves that must succeed.
 #pragma once
 #include <gtest/gtest.h>
 
+#include "app/save_failure_message.h"
+#include "app/settings_store.h"
 #include "core/settings.h"
 
 inline void expectSettings(const Settings& actual, const Settings& expected)
@@ -14,4 +17,11 @@ inline void expectSettings(const Settings& actual, const Settings& expected)
     EXPECT_EQ(actual.Res, expected.Res);
     EXPECT_EQ(actual.on3D, expected.on3D);
     EXPECT_EQ(actual.onColor, expected.onColor);
+}
+
+// Saves record and expects the save to succeed, naming the reason if not.
+inline void expectSaved(const Settings& record)
+{
+    StoreFailure failure;
+    EXPECT_TRUE(saveSettings(record, failure)) << saveFailureMessage(failure);
 }

@@ -82,6 +82,13 @@ void endDialog(DialogHandle dialog, intptr_t result)
     d.result = result;
 }
 
+void showSaveFailure(DialogHandle dialog, const char* text)
+{
+    FakeDialog& d = dialogOf(dialog);
+    d.calls.push_back(std::string("save failure ") + text);
+    d.saveFailures.push_back(text);
+}
+
 void openLink(const char* link, int32_t showCommand)
 {
     log(std::string("link ") + link);

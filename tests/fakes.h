@@ -31,6 +31,7 @@ struct FakeDialog {
     std::map<int32_t, int> textWrites;        // how often each label was written
     std::vector<std::string> calls;           // every control call, in order
     std::vector<FakeLink> links;
+    std::vector<std::string> saveFailures; // texts of the message boxes shown
     bool ended = false;
     intptr_t result = 0;
 

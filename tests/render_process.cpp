@@ -14,9 +14,22 @@ extern char** environ;
 RenderOutcome runRender(const std::vector<std::string>& arguments, const std::string& scratch)
 {
     std::vector<char*> argv;
-    std::string program = QUILLANE_RENDER_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
+    std::vector<std::string> copies;
+#ifdef QUILLANE_RENDER_EMULATOR
+    // A cross-built renderer runs under the emulator, whose words (split at
+    // spaces) come first.
+    const std::string emulator = QUILLANE_RENDER_EMULATOR;
+    for (size_t start = 0, end; start < emulator.size(); start = end + 1) {
+        end = emulator.find(' ', start);
+        if (end == std::string::npos)
+            end = emulator.size();
+        if (end > start)
+            copies.push_back(emulator.substr(start, end - start));
+    }
+#endif
+    copies.push_back(QUILLANE_RENDER_PATH);
+    copies.insert(copies.end(), arguments.begin(), arguments.end());
+    const std::string program = copies.front();
     for (std::string& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -2,8 +2,11 @@
 // the real per-user store.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/dialog_template.h"
@@ -203,6 +206,7 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
     EXPECT_EQ(command(control::ok), 1);
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.result, 1);
+    EXPECT_TRUE(dialog.saveFailures.empty());
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Brightness", std::string("250", 4)}, {"IntensityDeformation", std::string("5", 2)},
         {"LifeTimeOneFig", std::string("300", 4)}, {"Quality", std::string("40", 3)},
@@ -227,6 +231,66 @@ TEST_F(SettingsDialog, OkUntouchedWritesTheDefaults)
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("1", 2));
     EXPECT_EQ(readFileBytes(home.valuePath("on3D")), std::string("1", 2));
     EXPECT_EQ(readFileBytes(home.valuePath("onColor")), std::string("0", 2));
+}
+
+// A store that cannot be made: a file stands where its directory would be.
+class SettingsDialogOverABrokenStore : public SettingsDialog {
+protected:
+    void SetUp() override
+    {
+        SettingsDialog::SetUp();
+        ASSERT_EQ(mkdir((home.root() + "/Software").c_str(), 0700), 0);
+        writeBlocker();
+    }
+    void writeBlocker() const
+    {
+        std::FILE* file = std::fopen(home.keyDirectory().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    const std::string expectedMessage =
+        "Не удалось сохранить настройки.\n" + home.keyDirectory() + ": Not a directory";
+};
+
+TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogOpen)
+{
+    open();
+    scroll(control::zoomBar, scrollLineLeft);
+    dialog.control(control::colourCheck).checked = 1;
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_FALSE(dialog.ended) << "the dialog ended although nothing was saved";
+    ASSERT_EQ(dialog.saveFailures.size(), 1u);
+    EXPECT_EQ(dialog.saveFailures[0], expectedMessage);
+    EXPECT_EQ(dialog.calls.back(), "save failure " + expectedMessage);
+    EXPECT_EQ(readFileBytes(home.keyDirectory()), "");
+    EXPECT_EQ(settings.Zoom, 70) << "the stepped value stays for another try";
+    EXPECT_EQ(dialog.control(control::colourCheck).checked, 1);
+
+    // Trying again while the store is still broken says so again.
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_EQ(dialog.saveFailures.size(), 2u);
+
+    // Once the store can be made, OK saves what the dialog shows and ends it.
+    ASSERT_EQ(unlink(home.keyDirectory().c_str()), 0);
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(dialog.result, 1);
+    EXPECT_EQ(dialog.saveFailures.size(), 2u);
+    EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("70", 3));
+    EXPECT_EQ(readFileBytes(home.valuePath("onColor")), std::string("1", 2));
+}
+
+TEST_F(SettingsDialogOverABrokenStore, CancelAfterAFailedSaveEndsTheDialogWithoutWriting)
+{
+    open();
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_FALSE(dialog.ended);
+    EXPECT_EQ(command(control::cancel), 1);
+    EXPECT_TRUE(dialog.ended);
+    EXPECT_EQ(dialog.result, 2);
+    EXPECT_EQ(dialog.saveFailures.size(), 1u);
+    EXPECT_EQ(readFileBytes(home.keyDirectory()), "");
 }
 
 TEST_F(SettingsDialog, CancelWritesNothingAndRestoresNothing)

@@ -166,7 +166,7 @@ TEST_F(SettingsStore, ASymlinkToAReadableValueIsFollowedOnLoad)
     EXPECT_EQ(settings.Zoom, 70);
 }
 
-TEST_F(SettingsStore, KeyThatIsAFileKeepsDefaultsAndSavesNothing)
+TEST_F(SettingsStore, KeyThatIsAFileKeepsDefaultsAndRefusesTheSave)
 {
     ASSERT_EQ(mkdir((home.root() + "/Software").c_str(), 0700), 0);
     std::FILE* file = std::fopen(home.keyDirectory().c_str(), "wb");
@@ -177,7 +177,10 @@ TEST_F(SettingsStore, KeyThatIsAFileKeepsDefaultsAndSavesNothing)
     expectSettings(settings, Settings{});
     Settings changed;
     changed.Zoom = 20;
-    saveSettings(changed);
+    StoreFailure failure;
+    EXPECT_FALSE(saveSettings(changed, failure));
+    EXPECT_EQ(failure.kind, StoreFailureKind::other);
+    EXPECT_EQ(failure.detail, home.keyDirectory() + ": Not a directory");
     EXPECT_EQ(readFileBytes(home.keyDirectory()), "");
 }
 
@@ -198,7 +201,7 @@ void expectStoredExactly(const ScopedConfigHome& home, const Values& expected)
 
 TEST_F(SettingsStore, SavingTheDefaultsWritesTextAndNul)
 {
-    saveSettings(Settings{});
+    expectSaved(Settings{});
     expectStoredExactly(home, defaultTexts);
     // Data lengths of Zoom, Quality, LifeTimeOneFig, Brightness, IntensityDeformation.
     const char* firstFive[] = {"Zoom", "Quality", "LifeTimeOneFig", "Brightness", "IntensityDeformation"};
@@ -209,7 +212,7 @@ TEST_F(SettingsStore, SavingTheDefaultsWritesTextAndNul)
 
 TEST_F(SettingsStore, SavedFilesAndDirectoriesAreTheUsersOnly)
 {
-    saveSettings(Settings{});
+    expectSaved(Settings{});
     struct stat status;
     for (const std::string& directory : {home.root() + "/Software", home.keyDirectory()}) {
         ASSERT_EQ(stat(directory.c_str(), &status), 0);
@@ -235,7 +238,7 @@ TEST_F(SettingsStore, SavingReplacesOldValuesWithoutWritingThroughLinks)
     }
     ASSERT_EQ(symlink(outside.c_str(), home.valuePath("Brightness").c_str()), 0);
 
-    saveSettings(Settings{});
+    expectSaved(Settings{});
     expectStoredExactly(home, defaultTexts);
     EXPECT_EQ(readFileBytes(outside), "keep");
 }
@@ -243,7 +246,7 @@ TEST_F(SettingsStore, SavingReplacesOldValuesWithoutWritingThroughLinks)
 TEST_F(SettingsStore, SaveThenLoadRoundTrips)
 {
     const Settings record{95, 30, 780, 20, 2, -1, 0, 1};
-    saveSettings(record);
+    expectSaved(record);
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), bytes("-1", 3));
     settings = Settings{};
     loadSettings();
@@ -256,7 +259,7 @@ TEST_F(SettingsStore, SavingOffRangeValuesKeepsTheirText)
     Settings record;
     record.Zoom = 150;
     record.LifeTimeOneFig = -32768;
-    saveSettings(record);
+    expectSaved(record);
     EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), bytes("150", 4));
     EXPECT_EQ(readFileBytes(home.valuePath("LifeTimeOneFig")), bytes("-32768", 7));
     // Six characters and the NUL are too long to read back: the default stays.

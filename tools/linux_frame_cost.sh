@@ -4,16 +4,30 @@
 # settings, beside xscreensaver's ifs hack at its defaults on the same
 # server (Debian xscreensaver-data-extra). Each program runs for a few
 # seconds after a warm-up; a small preloaded counter counts its frames
-# (each SDL_RenderPresent or SDL_UpdateWindowSurfaceRects for the saver;
+# (each SDL_RenderPresent or SDL_UpdateWindowSurface[Rects] for the saver;
 # XCopyArea, the per-frame copy, for ifs)
 # and reads its CPU time with getrusage.
 #
-#   tools/linux_frame_cost.sh [path/to/quillane] [seconds]
+#   tools/linux_frame_cost.sh [path/to/quillane] [seconds] [path/to/another/quillane]...
+#
+# Further builds (say, one from before a change) are measured beside the
+# first on the same servers, each line named by its build's directory.
 set -euo pipefail
 
-quillane=$(realpath "${1:-build/release/quillane}")
+quillanes=("$(realpath "${1:-build/release/quillane}")")
 seconds=${2:-8}
+for other in "${@:3}"; do quillanes+=("$(realpath "$other")"); done
+# measure_quillanes LABEL: one line per build.
+measure_quillanes() {
+    local q name
+    for q in "${quillanes[@]}"; do
+        name=quillane
+        [ ${#quillanes[@]} -gt 1 ] && name="quillane ($(basename "$(dirname "$q")"))"
+        measure "$name $1" "$frame_functions" "$q" /s
+    done
+}
 ifs=/usr/libexec/xscreensaver/ifs
+[ -x "$ifs" ] || { echo "$ifs is missing: apt-get install xscreensaver-data-extra" >&2; exit 1; }
 work=$(mktemp -d /tmp/quillane-cost.XXXXXX)
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -58,6 +72,7 @@ __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); si
 typedef void* P;
 COUNTED(void, SDL_RenderPresent, (P r), (r))
 COUNTED(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n))
+COUNTED(int, SDL_UpdateWindowSurface, (P w), (w))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
@@ -85,26 +100,30 @@ measure() {
     kill -TERM $pid; wait $pid 2>/dev/null || true
     read -r frames cpu <"$work/count"
     awk -v n="$name" -v f="$frames" -v c="$cpu" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
-        printf "%-34s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame\n",
-               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f }'
+        printf "%-48s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
+               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
 }
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
 modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
-# Screens of the mode's own size (no scaling), then a 1920x1080 desktop.
+frame_functions=SDL_RenderPresent,SDL_UpdateWindowSurfaceRects,SDL_UpdateWindowSurface
+# Screens of the mode's own size (no scaling), then 1920x1080 and 3840x2160 desktops.
 for res in 0 1 2 3; do
     set -- ${modes[$res]}
     start_x "$1"
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on $1" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
+    measure_quillanes "${1}x$2 on $1"
     [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
     kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
-start_x 1920x1080
-for res in 0 1 2 3; do
-    set -- ${modes[$res]}
-    printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
-    measure "quillane ${1}x$2 on 1920x1080" SDL_RenderPresent,SDL_UpdateWindowSurfaceRects "$quillane" /s
+for screen in 1920x1080 3840x2160; do
+    start_x $screen
+    for res in 0 1 2 3; do
+        set -- ${modes[$res]}
+        printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
+        measure_quillanes "${1}x$2 on $screen"
+    done
+    measure "ifs on $screen" XCopyArea "$ifs" -root
+    kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
 done
-measure "ifs on 1920x1080" XCopyArea "$ifs" -root

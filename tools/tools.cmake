@@ -16,3 +16,8 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
     target_link_libraries(quillane-render PRIVATE PkgConfig::PNG)
   endif()
 endif()
+
+if(NOT WIN32)
+  include(GNUInstallDirs)
+  install(TARGETS quillane-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

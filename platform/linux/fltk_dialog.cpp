@@ -27,6 +27,7 @@
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <X11/Xatom.h>
@@ -40,6 +41,7 @@
 #include "platform/linux/icon_image.h"
 #include "platform/linux/sdl_host_window.h"
 #include "app/dialog_template.h"
+#include "app/save_failure_message.h"
 
 extern char** environ;
 
@@ -555,6 +557,50 @@ void endDialog(DialogHandle handle, intptr_t result)
     auto* dialog = static_cast<FltkDialog*>(handle);
     dialog->result = result;
     dialog->window->hide();
+}
+
+// A modal box of fixed size centred over the dialog and transient for it,
+// with an exclamation mark, the text and one button "OK", as on Windows;
+// Enter, Escape and the close box close it. The text also goes to standard
+// error, on one line.
+void showSaveFailure(DialogHandle handle, const char* text)
+{
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "quillane: %s\n", line.c_str());
+
+    const Fl_Window* owner = static_cast<FltkDialog*>(handle)->window;
+    const std::string label = labelText(text);
+    fl_font(FL_HELVETICA, dialogFontSize);
+    int textW = 0, textH = 0;
+    fl_measure(label.c_str(), textW, textH, 0);
+    constexpr int margin = 12, icon = 40, buttonW = 80, buttonH = 26;
+    const int bodyH = textH > icon ? textH : icon;
+    const int w = margin + icon + margin + textW + margin;
+    const int h = margin + bodyH + margin + buttonH + margin;
+    Fl_Window box(owner->x() + (owner->w() - w) / 2, owner->y() + (owner->h() - h) / 2, w, h);
+    box.copy_label(saveFailureCaption);
+    auto* mark = new Fl_Box(margin, margin, icon, icon, "!");
+    mark->box(FL_THIN_UP_BOX);
+    mark->color(FL_WHITE);
+    mark->labelfont(FL_TIMES_BOLD);
+    mark->labelsize(34);
+    mark->labelcolor(FL_BLUE);
+    auto* message = new Fl_Box(margin + icon + margin, margin, textW, bodyH);
+    message->copy_label(label.c_str());
+    message->labelfont(FL_HELVETICA);
+    message->labelsize(dialogFontSize);
+    message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_TOP);
+    auto* ok = new Fl_Return_Button(w - margin - buttonW, h - margin - buttonH, buttonW, buttonH, "OK");
+    ok->labelsize(dialogFontSize);
+    ok->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
+    box.end();
+    box.set_modal();
+    showDialogWindow(&box, fl_xid(owner));
+    while (box.shown())
+        Fl::wait();
 }
 
 namespace {

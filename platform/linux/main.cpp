@@ -3,20 +3,25 @@
 // Provides: the Linux entry point: the arguments, joined by single spaces, are
 // the argument text of the shared start-up ("quillane /s" runs the saver,
 // "quillane" or "quillane /c" opens the settings dialog). A window id after
-// -window-id or --window-id is the window to draw in.
+// -window-id or --window-id is the window to draw in. --help and --version,
+// each alone, print their text on standard output instead.
 //
 // Limits: no /p preview: an argument text with another second character runs
 // nothing.
 //
 // Libraries: the C++ standard library.
+#include <cstdio>
 #include <string>
 
 #include "app/startup.h"
 #include "app/settings_dialog.h"
 #include "platform/linux/given_window.h"
+#include "platform/linux/program_information.h"
 
 int main(int argc, char** argv)
 {
+    if (const char* information = programInformation(argc, argv))
+        return std::fputs(information, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     takeGivenWindowArgument(argc, argv);
     std::string argumentText;
     for (int i = 1; i < argc; ++i) {

@@ -1,6 +1,18 @@
 # The Linux platform: SDL2 on X11 for the display and input, FLTK 1.3 for the
 # settings dialog, the settings in a per-user directory of files, and the
-# program quillane.
+# program quillane. With QUILLANE_DESKTOP off (a renderer-and-tests build,
+# such as the arm64 cross build) only the store is built, and SDL2, X11 and
+# FLTK are not needed.
+option(QUILLANE_DESKTOP "Build the desktop program quillane (SDL2, X11, FLTK)" ON)
+
+# The per-user store: one file per value under the user's configuration directory.
+add_library(quillane_store OBJECT platform/linux/store_files.cpp)
+target_link_libraries(quillane_store PUBLIC quillane_app)
+
+if(NOT QUILLANE_DESKTOP)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
@@ -20,6 +32,7 @@ add_library(quillane_linux OBJECT
   platform/linux/sdl_keys.cpp
   platform/linux/sdl_host_window.cpp
   platform/linux/icon_image.cpp
+  platform/linux/nearest_scale.cpp
   platform/linux/sdl_display.cpp
   platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
@@ -28,13 +41,9 @@ add_library(quillane_linux OBJECT
 target_link_libraries(quillane_linux PUBLIC quillane_app PkgConfig::SDL2 PkgConfig::X11)
 set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")
 
-# The per-user store: one file per value under the user's configuration directory.
-add_library(quillane_store OBJECT platform/linux/store_files.cpp)
-target_link_libraries(quillane_store PUBLIC quillane_app)
-
-add_executable(quillane platform/linux/main.cpp)
+add_executable(quillane platform/linux/main.cpp platform/linux/program_information.cpp)
+set_source_files_properties(platform/linux/program_information.cpp PROPERTIES
+  COMPILE_DEFINITIONS "QUILLANE_VERSION=\"${PROJECT_VERSION}\"")
 target_link_libraries(quillane PRIVATE quillane_linux quillane_system_clock quillane_store ${FLTK_LDFLAGS})
 
-include(GNUInstallDirs)
-install(TARGETS quillane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES resources/quillane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+include(platform/linux/install.cmake)

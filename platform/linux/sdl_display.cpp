@@ -7,18 +7,21 @@
 // the screen unchanged: XRGB8888 at 32 bits, RGB565 at 16 bits.
 //
 // Two ways to the screen:
-// - Where the OpenGL driver runs on a graphics card, an SDL renderer with a
+// - Where the OpenGL driver runs on a graphics card (or wherever
+//   SDL_RENDER_DRIVER names a renderer), an SDL renderer with a
 //   streaming texture, scaled by the card, presented on the vertical blank.
 // - Where it would rasterise on the processor (Mesa's llvmpipe, as under
 //   Xvfb or without a GPU driver), the window's own surface, which SDL
-//   hands to the X server through shared memory. The picture is copied
-//   straight from the frame image onto that surface and only its
-//   rectangle is sent: drawing a textured quad in software costs several
-//   times more than the whole frame. The surface keeps what was drawn, so
-//   the black around the picture is drawn once, and again only when the
-//   window changes size; all of it is sent again when the window is exposed. SDL scales fast only between surfaces of one
-//   format, so a 16-bit picture that must be scaled first goes (converted)
-//   onto a 32-bit page of the mode's size.
+//   hands to the X server through shared memory: drawing a textured quad
+//   in software costs several times more than the whole frame. The
+//   surface keeps what was drawn, so only what changed since the last
+//   frame is scaled onto it (nearest_scale.h) and sent, a rectangle per
+//   band of picture rows; the black around the picture is drawn once, and
+//   again only when the window changes size; all of it is sent again when
+//   the window is exposed. On a surface other than 32-bit XRGB (an X
+//   server of another depth) SDL converts and scales the whole picture,
+//   a 16-bit picture that must be scaled by way of a 32-bit page of the
+//   mode's size.
 //
 // Pacing is the run loop's (app/frame_pacer.h): nothing here waits but the
 // renderer's present on the vertical blank.
@@ -37,13 +40,13 @@
 // Libraries: SDL2 (video, renderer, surfaces, message box); OpenGL only through
 // SDL.
 #include "platform/display.h"
-#include "platform/linux/sdl_display.h"
 
 #include <SDL2/SDL.h>
 #include <cmath>
 #include <cstdio>
 
 #include "app/display_failure.h"
+#include "platform/linux/nearest_scale.h"
 #include "platform/linux/sdl_host_window.h"
 
 namespace {
@@ -61,24 +64,16 @@ struct SdlDisplay {
     // The window-surface way.
     bool surfaceOutput = false;
     SDL_Surface* picture = nullptr; // the frame image's own pixels, not a copy
-    SDL_Surface* page = nullptr;    // 16-bit modes when scaled
+    SDL_Surface* page = nullptr;    // 16-bit modes when scaled by SDL
     SDL_Rect viewport{};            // the logical screen on the window
+    bool ownScaling = false;        // the window's surface is 32-bit XRGB: scaled here, changes only
+    ScaledView scaled;              // the logical screen on that surface
+    ShownPicture shown;             // the picture that surface shows
     bool newSurface = false;        // the window's surface must be fetched and blacked again
     bool exposed = false;           // the X server lost the window's contents: send it all
 };
 
 SdlDisplay sdlDisplay;
-
-// A logical coordinate as a whole pixel, within what a 16-bit position holds.
-int32_t toModePixel(double logical)
-{
-    const double v = std::floor(logical);
-    if (!(v > -32768.0))
-        return -32768;
-    if (!(v < 32767.0))
-        return 32767;
-    return static_cast<int32_t>(v);
-}
 
 // True for an OpenGL renderer whose driver rasterises on the processor.
 bool glRendersInSoftware(SDL_Renderer* renderer)
@@ -95,10 +90,18 @@ bool glRendersInSoftware(SDL_Renderer* renderer)
            SDL_strstr(name, "swrast");
 }
 
+// The renderer, where the graphics card draws. A renderer that the user
+// names in SDL_RENDER_DRIVER (SDL's own variable) is taken whatever
+// rasterises it.
 SDL_Renderer* gpuRenderer(SDL_Window* window)
 {
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    const bool chosen = named && *named;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer && glRendersInSoftware(renderer)) {
+    if (chosen && !renderer)
+        std::fprintf(stderr, "quillane: cannot use the renderer \"%s\" of SDL_RENDER_DRIVER: %s\n", named,
+                     SDL_GetError());
+    if (renderer && !chosen && glRendersInSoftware(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
@@ -125,6 +128,11 @@ SDL_Surface* windowSurface()
     if (sdlDisplay.newSurface) {
         sdlDisplay.newSurface = false;
         sdlDisplay.viewport = letterbox(surface->w, surface->h, sdlDisplay.mode);
+        const SDL_Rect& v = sdlDisplay.viewport;
+        sdlDisplay.ownScaling = surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
+                                makeScaledView(sdlDisplay.scaled, sdlDisplay.mode.width, sdlDisplay.mode.height,
+                                               {v.x, v.y, v.w, v.h});
+        sdlDisplay.shown.valid = false;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(sdlDisplay.window);
     }
@@ -169,11 +177,33 @@ bool failDisplay(uint32_t code, const char* what)
     return false;
 }
 
-void presentOnSurface(const SDL_Rect& place)
+// Only what changed since the last frame is scaled and sent: the rest of
+// the window's surface already shows it.
+void presentOwnScaling(SDL_Surface* surface, const FrameImage& image, const SDL_Rect& place)
+{
+    ChangedRects changed;
+    redrawChangedPicture(sdlDisplay.scaled, image, place.x, place.y, sdlDisplay.shown,
+                         static_cast<uint32_t*>(surface->pixels), surface->pitch, changed);
+    SDL_Rect rects[maxChangedRects];
+    for (int i = 0; i < changed.count; ++i)
+        rects[i] = {changed.rect[i].x, changed.rect[i].y, changed.rect[i].width, changed.rect[i].height};
+    if (sdlDisplay.exposed) {
+        sdlDisplay.exposed = false;
+        SDL_UpdateWindowSurface(sdlDisplay.window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, rects, changed.count);
+    }
+}
+
+void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
 {
     SDL_Surface* surface = windowSurface();
     if (!surface || !sdlDisplay.picture)
         return;
+    if (sdlDisplay.ownScaling && sdlDisplay.shown.image.pixels) {
+        presentOwnScaling(surface, image, place);
+        return;
+    }
     const SDL_Rect& view = sdlDisplay.viewport;
     const DisplayMode& mode = sdlDisplay.mode;
     SDL_Rect shown;
@@ -212,8 +242,17 @@ void presentWithRenderer(const SDL_Rect& place)
     // A GL page is not kept after a present: the black around the picture is drawn anew.
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (sdlDisplay.texture)
-        SDL_RenderCopy(renderer, sdlDisplay.texture, nullptr, &place);
+    if (sdlDisplay.texture) {
+        // Shifted right and down by 1/64 of a window pixel, so that a window
+        // pixel whose centre falls on the border of two mode pixels shows
+        // the left (upper) one, as the window-surface way scales.
+        float scaleX = 1, scaleY = 1;
+        SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+        const SDL_FRect shifted{static_cast<float>(place.x) + 1.0f / 64 / scaleX,
+                                static_cast<float>(place.y) + 1.0f / 64 / scaleY, static_cast<float>(place.w),
+                                static_cast<float>(place.h)};
+        SDL_RenderCopyF(renderer, sdlDisplay.texture, nullptr, &shifted);
+    }
     SDL_RenderPresent(renderer);
 }
 
@@ -274,6 +313,8 @@ PictureBitmap createPictureBitmap(const FrameImage& image)
                                                                 image.bitsPerPixel, pitch, format);
         if (!sdlDisplay.picture)
             std::fprintf(stderr, "quillane: cannot use the picture's pixels: %s\n", SDL_GetError());
+        sdlDisplay.shown.image = allocateFrameImage(image.width, image.height, image.bitsPerPixel);
+        sdlDisplay.shown.valid = false;
         return sdlDisplay.picture;
     }
     if (!sdlDisplay.renderer)
@@ -294,7 +335,7 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
     const SDL_Rect place{x, y, image.width, image.height};
     if (sdlDisplay.surfaceOutput) {
         // The picture surface is the image itself: nothing to load.
-        presentOnSurface(place);
+        presentOnSurface(image, place);
         return;
     }
     if (!sdlDisplay.renderer)
@@ -312,6 +353,7 @@ void deletePictureBitmap(PictureBitmap bitmap)
     if (bitmap == sdlDisplay.picture) {
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
+        freeFrameImage(sdlDisplay.shown.image);
     } else if (bitmap == sdlDisplay.texture) {
         SDL_DestroyTexture(sdlDisplay.texture);
         sdlDisplay.texture = nullptr;
@@ -324,6 +366,7 @@ void closeDisplay()
         SDL_FreeSurface(sdlDisplay.picture);
         sdlDisplay.picture = nullptr;
     }
+    freeFrameImage(sdlDisplay.shown.image);
     if (sdlDisplay.page) {
         SDL_FreeSurface(sdlDisplay.page);
         sdlDisplay.page = nullptr;
@@ -345,21 +388,4 @@ void closeDisplay()
         SDL_SetWindowFullscreen(sdlDisplay.window, 0);
     }
     sdlDisplay.window = nullptr;
-}
-
-void windowToModePixels(int windowX, int windowY, int32_t& x, int32_t& y)
-{
-    if (sdlDisplay.renderer) {
-        float logicalX, logicalY;
-        SDL_RenderWindowToLogical(sdlDisplay.renderer, windowX, windowY, &logicalX, &logicalY);
-        x = toModePixel(logicalX);
-        y = toModePixel(logicalY);
-    } else if (sdlDisplay.surfaceOutput && sdlDisplay.viewport.w > 0 && sdlDisplay.viewport.h > 0) {
-        const SDL_Rect& view = sdlDisplay.viewport;
-        x = toModePixel(static_cast<double>(windowX - view.x) * sdlDisplay.mode.width / view.w);
-        y = toModePixel(static_cast<double>(windowY - view.y) * sdlDisplay.mode.height / view.h);
-    } else {
-        x = windowX;
-        y = windowY;
-    }
 }

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/linux/sdl_display.h"
 #include "app/host_window.h"
 #include "platform/linux/given_window.h"
 #include "platform/linux/icon_image.h"
@@ -162,16 +161,21 @@ HostMessage keyMessage(const SDL_KeyboardEvent& key)
 // is retrieved, not where it was when the event was queued: an event that
 // the window's own mapping or resizing caused carries a position measured
 // against the window's old place, and would look like a jump.
-HostMessage mouseMoveMessage(const SDL_MouseMotionEvent& motion)
+// The position is in the window's (the screen's) pixels, whatever mode is
+// shown scaled on it: on Windows the mode switch makes the mode's pixels
+// the screen's, so the same hand movement ends the run on both.
+HostMessage mouseMoveMessage()
 {
-    int32_t x = motion.x, y = motion.y;
+    int x = 0, y = 0;
     uintptr_t buttons = 0;
     const X11Window w = x11Window();
     Window root, child;
-    int rootX, rootY, windowX, windowY;
+    int rootX, rootY;
     unsigned int mask = 0;
-    if (w.display && XQueryPointer(w.display, w.window, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask))
-        windowToModePixels(windowX, windowY, x, y);
+    // SDL's own state is in window pixels too (its events are not: a
+    // renderer's logical size maps them to the mode's pixels).
+    if (!w.display || !XQueryPointer(w.display, w.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+        SDL_GetMouseState(&x, &y);
     if (mask & Button1Mask)
         buttons |= 0x0001; // MK_LBUTTON
     if (mask & Button3Mask)
@@ -206,7 +210,7 @@ HostMessage translate(const SDL_Event& event)
     case SDL_KEYUP:
         return keyMessage(event.key);
     case SDL_MOUSEMOTION:
-        return mouseMoveMessage(event.motion);
+        return mouseMoveMessage();
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return buttonMessage(event.button);

@@ -1,8 +1,20 @@
 // The settings store of systems without a registry: the directory
 // ${XDG_CONFIG_HOME:-$HOME/.config}/Software/Quillane stands for the key,
-// and each value is a file of that name holding exactly the value's data.
-// Values are replaced atomically: a temporary file in the same directory is
-// written, synced and renamed over the old one.
+// and each value is a file of that name holding exactly the value's data
+// (new directories 0700, files 0600).
+//
+// A save is all or nothing. Every value is first written to a temporary
+// file in the same directory and synced; any failure there removes the
+// temporaries and leaves every old value. Then each temporary is renamed
+// over its value, the old value kept as a hard link beside it until all the
+// renames have succeeded; a rename that fails puts the old values back
+// (those that have a hard link: all of them where the file system has hard
+// links).
+// The directory is synced last. A process killed during the renames leaves
+// each value whole, old or new.
+//
+// Platform: POSIX (Linux). Limits: a value file must be a regular file to
+// be read; leftovers of a killed save (hidden files) stay behind.
 #include "platform/store.h"
 
 #include <cerrno>
@@ -13,12 +25,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr int32_t storeFailure = 2; // ERROR_FILE_NOT_FOUND, as the registry says
-
-struct DirectoryKey {
+struct DirectoryReader {
     int directory = -1;
 };
 
@@ -44,24 +55,16 @@ bool validName(const char* name)
     return name[0] != '\0' && name[0] != '.' && std::strchr(name, '/') == nullptr;
 }
 
-int32_t openDirectory(const std::string& path, StoreKey& key)
-{
-    if (path.empty())
-        return storeFailure;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return storeFailure;
-    key = new DirectoryKey{fd};
-    return 0;
-}
-
-// Makes every missing directory of path, the new ones readable only by the user.
-bool makeDirectories(const std::string& path)
+// Makes every missing directory of path, the new ones readable only by the
+// user; false with errno set and the directory that could not be made.
+bool makeDirectories(const std::string& path, std::string& failedPart)
 {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            failedPart = part;
             return false;
+        }
         if (slash == std::string::npos)
             return true;
     }
@@ -73,37 +76,158 @@ bool writeAll(int fd, const unsigned char* data, uint32_t size)
         const ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written <= 0) {
+            if (written == 0)
+                errno = EIO;
             return false;
+        }
         data += written;
         size -= static_cast<uint32_t>(written);
     }
     return true;
 }
 
-int directoryOf(StoreKey key) { return static_cast<DirectoryKey*>(key)->directory; }
+// The failure of a call on place, from errno.
+bool failed(StoreFailure& failure, const std::string& place, int error)
+{
+    switch (error) {
+    case EROFS:
+        failure.kind = StoreFailureKind::readOnly;
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        failure.kind = StoreFailureKind::noRoom;
+        break;
+    case EACCES:
+    case EPERM:
+        failure.kind = StoreFailureKind::accessDenied;
+        break;
+    default:
+        failure.kind = StoreFailureKind::other;
+        break;
+    }
+    failure.detail = place + ": " + std::strerror(error);
+    return false;
+}
+
+// One value of a save: its temporary file, and the link that keeps its old
+// data until the save has succeeded.
+struct StagedValue {
+    const StoreValue* value = nullptr;
+    std::string temporary;
+    std::string previous;
+    bool staged = false;   // the temporary holds the new data
+    bool existed = false;  // the value had data before the save
+    bool kept = false;     // the old data has a link under the name previous
+    bool replaced = false; // the new data is in place
+};
+
+// Writes and syncs the value's temporary file; false with errno set.
+bool stage(int directory, StagedValue& v)
+{
+    // Whatever holds the temporary name (a leftover of a killed save, a
+    // link, a FIFO that would wait for a reader for ever) goes first, and
+    // the file is made afresh.
+    unlinkat(directory, v.temporary.c_str(), 0);
+    const int fd = openat(directory, v.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    v.staged = true;
+    bool written = writeAll(fd, v.value->data, v.value->size) && fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    errno = error;
+    return written;
+}
+
+// Puts back what the renames changed and removes every file the save made.
+void undo(int directory, std::vector<StagedValue>& staged)
+{
+    for (StagedValue& v : staged) {
+        // A value whose old data has no second name keeps its new data.
+        if (v.replaced && v.kept)
+            renameat(directory, v.previous.c_str(), directory, v.value->name);
+        else if (v.replaced && !v.existed)
+            unlinkat(directory, v.value->name, 0);
+        if (v.staged)
+            unlinkat(directory, v.temporary.c_str(), 0);
+        if (v.kept)
+            unlinkat(directory, v.previous.c_str(), 0);
+    }
+}
+
+bool saveInto(int directory, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
+{
+    std::vector<StagedValue> staged(static_cast<size_t>(count));
+    const std::string pid = std::to_string(static_cast<long>(getpid()));
+    for (int i = 0; i < count; ++i) {
+        StagedValue& v = staged[static_cast<size_t>(i)];
+        v.value = &values[i];
+        if (!validName(v.value->name)) {
+            undo(directory, staged);
+            return failed(failure, path + "/" + v.value->name, EINVAL);
+        }
+        v.temporary = "." + std::string(v.value->name) + "." + pid + ".tmp";
+        v.previous = "." + std::string(v.value->name) + "." + pid + ".old";
+        if (!stage(directory, v)) {
+            const int error = errno;
+            undo(directory, staged);
+            return failed(failure, path + "/" + v.value->name, error);
+        }
+    }
+    for (StagedValue& v : staged) {
+        // A second name for the old data, so that a failed rename can put
+        // it back. Where the file system has no hard links the save goes on
+        // without that second name.
+        struct stat status;
+        v.existed = fstatat(directory, v.value->name, &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+        unlinkat(directory, v.previous.c_str(), 0);
+        v.kept = v.existed && linkat(directory, v.value->name, directory, v.previous.c_str(), 0) == 0;
+    }
+    for (StagedValue& v : staged) {
+        if (renameat(directory, v.temporary.c_str(), directory, v.value->name) != 0) {
+            const int error = errno;
+            undo(directory, staged);
+            fsync(directory);
+            return failed(failure, path + "/" + v.value->name, error);
+        }
+        v.staged = false;
+        v.replaced = true;
+    }
+    for (StagedValue& v : staged)
+        if (v.kept)
+            unlinkat(directory, v.previous.c_str(), 0);
+    // Every value is in place now: a sync that fails cannot undo that.
+    fsync(directory);
+    return true;
+}
 
 } // namespace
 
-int32_t storeOpenKey(StoreKey& key) { return openDirectory(keyDirectory(), key); }
-
-int32_t storeCreateKey(StoreKey& key)
+bool storeOpenForReading(StoreReader& reader)
 {
     const std::string path = keyDirectory();
-    if (path.empty() || !makeDirectories(path))
-        return storeFailure;
-    return openDirectory(path, key);
+    if (path.empty())
+        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    reader = new DirectoryReader{fd};
+    return true;
 }
 
-int32_t storeQueryValue(StoreKey key, const char* name, unsigned char* buffer, uint32_t& size)
+bool storeQueryValue(StoreReader reader, const char* name, unsigned char* buffer, uint32_t& size)
 {
-    if (!key || !validName(name))
-        return storeFailure;
-    const int fd = openat(directoryOf(key), name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (!reader || !validName(name))
+        return false;
+    const int fd = openat(static_cast<DirectoryReader*>(reader)->directory, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return storeFailure;
+        return false;
     struct stat status;
-    int32_t result = storeFailure;
+    bool result = false;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         // One byte more than the buffer tells a value that is too long.
         unsigned char data[64];
@@ -121,49 +245,40 @@ int32_t storeQueryValue(StoreKey key, const char* name, unsigned char* buffer, u
                 break;
             got += static_cast<uint32_t>(n);
         }
-        if (readFailed) {
-            result = storeFailure;
-        } else if (got <= size) {
+        if (!readFailed && got <= size) {
             std::memcpy(buffer, data, got);
             size = got;
-            result = 0;
-        } else {
-            result = 234; // ERROR_MORE_DATA
+            result = true;
         }
     }
     close(fd);
     return result;
 }
 
-int32_t storeSetValue(StoreKey key, const char* name, const unsigned char* data, uint32_t size)
+void storeClose(StoreReader reader)
 {
-    if (!key || !validName(name))
-        return storeFailure;
-    const int directory = directoryOf(key);
-    char temporary[96];
-    std::snprintf(temporary, sizeof temporary, ".%s.%ld.tmp", name, static_cast<long>(getpid()));
-    // Whatever holds the temporary name (a leftover of a killed save, a
-    // link, a FIFO that would wait for a reader for ever) goes first, and
-    // the file is made afresh.
-    unlinkat(directory, temporary, 0);
-    const int fd = openat(directory, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return storeFailure;
-    const bool written = writeAll(fd, data, size) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || renameat(directory, temporary, directory, name) != 0) {
-        unlinkat(directory, temporary, 0);
-        return storeFailure;
-    }
-    return 0;
+    auto* directoryReader = static_cast<DirectoryReader*>(reader);
+    if (!directoryReader)
+        return;
+    close(directoryReader->directory);
+    delete directoryReader;
 }
 
-void storeCloseKey(StoreKey key)
+bool storeSaveValues(const StoreValue* values, int count, StoreFailure& failure)
 {
-    auto* directoryKey = static_cast<DirectoryKey*>(key);
-    if (!directoryKey)
-        return;
-    fsync(directoryKey->directory);
-    close(directoryKey->directory);
-    delete directoryKey;
+    const std::string path = keyDirectory();
+    if (path.empty()) {
+        failure.kind = StoreFailureKind::noPlace;
+        failure.detail = "neither XDG_CONFIG_HOME nor HOME is an absolute path";
+        return false;
+    }
+    std::string failedPart;
+    if (!makeDirectories(path, failedPart))
+        return failed(failure, failedPart, errno);
+    const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return failed(failure, path, errno);
+    const bool saved = saveInto(directory, path, values, count, failure);
+    close(directory);
+    return saved;
 }

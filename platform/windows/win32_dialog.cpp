@@ -14,6 +14,7 @@
 #include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
 #include "app/dialog_template.h"
+#include "app/save_failure_message.h"
 #include "app/settings_dialog.h"
 
 static_assert(messageInitDialog == WM_INITDIALOG);
@@ -90,6 +91,12 @@ void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
 }
 
 void endDialog(DialogHandle dialog, intptr_t result) { EndDialog(static_cast<HWND>(dialog), result); }
+
+void showSaveFailure(DialogHandle dialog, const char* text)
+{
+    MessageBoxW(static_cast<HWND>(dialog), wideFromUtf8(text).c_str(), wideFromUtf8(saveFailureCaption).c_str(),
+                MB_OK | MB_ICONERROR);
+}
 
 void openLink(const char* link, int32_t showCommand)
 {

@@ -25,6 +25,7 @@ constexpr char instanceMutexName[] = "Local\\Quillane.SingleInstance";
 
 bool otherInstanceRunning()
 {
+    SetLastError(ERROR_SUCCESS);
     win32Process.instanceMutex = CreateMutexA(nullptr, FALSE, instanceMutexName);
     const DWORD made = GetLastError();
     if (made == ERROR_ALREADY_EXISTS || (!win32Process.instanceMutex && made == ERROR_ACCESS_DENIED))

@@ -3,9 +3,12 @@
 # bytes and length, and environments without a home, a configuration
 # directory or a usable runtime (lock) directory. In every case the program
 # takes the mode its argument text gives, or exits 0 with at most a one-line
-# message; it never dies of a signal and never hangs. Each case gets its own
+# message (and one more line that tells of a save that failed); it never
+# dies of a signal and never hangs. Each case gets its own
 # Xvfb and its own directories; xdotool ends the saver (a key) and the
-# settings dialog (Escape for Cancel, Return for OK).
+# settings dialog (Escape for Cancel, Return for OK). Where the settings
+# cannot be saved, OK shows a message box that says so, the dialog stays
+# open, and Escape then cancels it.
 #
 #   tests/hardening/process_checks.sh [path/to/quillane]
 #
@@ -39,6 +42,9 @@ stop_x() {
 
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
 dialog_shown() { mapped "$(dialog_window)"; }
+failure_box() { xwininfo -root -tree | awk 'index($0, "\"Quillane v.1.0 - Ошибка\":") { print $1; exit }'; }
+failure_shown() { mapped "$(failure_box)"; }
+not() { ! "$@"; }
 
 # run_case NAME MODE ENV-SETUP ARG...: MODE is none, saver, cancel or ok.
 # ENV-SETUP is the name of a function that changes the environment of the
@@ -63,7 +69,15 @@ run_case() {
       expected=81 ;;
     cancel|ok)
       check "$name: the settings dialog appears" wait_for 10 dialog_shown
-      xdotool key --window "$(dialog_window)" "$([ "$mode" = ok ] && echo Return || echo Escape)" 2>/dev/null ;;
+      xdotool key --window "$(dialog_window)" "$([ "$mode" = ok ] && echo Return || echo Escape)" 2>/dev/null
+      if [ "$mode" = ok ] && refuses_save "$setup"; then
+        check "$name: OK that cannot save says so in a message box" wait_for 10 failure_shown
+        check "$name: the dialog stays open" dialog_shown
+        xdotool key --window "$(failure_box)" Return 2>/dev/null
+        check "$name: Return closes the message box" wait_for 5 not failure_shown
+        check "$name: the dialog is still open after it" dialog_shown
+        xdotool key --window "$(dialog_window)" Escape 2>/dev/null
+      fi ;;
   esac
   if wait_for 10 sh -c "! kill -0 $app_pid"; then
     wait "$app_pid"; rc=$?
@@ -73,11 +87,27 @@ run_case() {
   fi
   app_pid=
   check "$name: exits with $expected (got $rc)" [ "$rc" = "$expected" ]
-  local lines; lines=$(wc -l <"$out")
-  check "$name: at most one line of output (got $lines: $(head -c 300 "$out" | tr '\n' '|'))" [ "$lines" -le 1 ]
+  # One line more where OK reports a save that failed.
+  local lines limit=1; lines=$(wc -l <"$out")
+  [ "$mode" = ok ] && refuses_save "$setup" && limit=2
+  check "$name: at most $limit line(s) of output (got $lines: $(head -c 300 "$out" | tr '\n' '|'))" [ "$lines" -le "$limit" ]
   if [ "$mode" = ok ]; then
     check "$name: OK left the store's directory as a store or untouched" store_sound "$dir"
+    if refuses_save "$setup"; then
+      check "$name: the failure reached standard error" grep -q "^quillane: Не удалось сохранить настройки\. " "$out"
+    else
+      check "$name: OK saved all eight values" [ "$(find "$dir" -path '*/Software/Quillane/*' -type f ! -name '.*' | wc -l)" = 8 ]
+    fi
   fi
+}
+
+# The environments in which no save can succeed: no usable home, a store
+# path through a file, another user's directories, a read-only or full store.
+refuses_save() {
+  case $1 in
+    no_home|empty_home|relative_home|config_home_is_file|nothing_at_all|unreadable_runtime_as_nobody|store_read_only|store_full) return 0 ;;
+  esac
+  return 1
 }
 
 # Any value the save wrote is a whole text with its NUL.

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/save_failure_message.h"
 #include "app/settings_store.h"
 #include "tests/hardening/store_fault_support.h"
 #include "tests/test_support.h"
@@ -39,6 +40,34 @@ Settings loaded()
 }
 
 bool sameSettings(const Settings& a, const Settings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A save that must succeed; false (with the reason on standard error) if not.
+bool saved(const Settings& record)
+{
+    StoreFailure failure;
+    if (saveSettings(record, failure))
+        return true;
+    std::fprintf(stderr, "the save failed: %s\n", saveFailureMessage(failure).c_str());
+    return false;
+}
+
+// The hidden files in a directory: temporaries or old values a save left.
+std::vector<std::string> hiddenEntries(const std::string& directory)
+{
+    std::vector<std::string> hidden;
+    for (const std::string& name : directoryEntries(directory))
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
 
 int runsFromEnvironment(const char* name, int fallback)
 {
@@ -65,8 +94,8 @@ pid_t startSave(int (&ready)[2], const Settings& record)
         const char go = 1;
         if (write(ready[1], &go, 1) != 1)
             _exit(2);
-        saveSettings(record);
-        _exit(0);
+        StoreFailure failure;
+        _exit(saveSettings(record, failure) ? 0 : 1);
     }
     close(ready[1]);
     char go = 0;
@@ -77,8 +106,10 @@ pid_t startSave(int (&ready)[2], const Settings& record)
 }
 
 // A save killed with SIGKILL at a random moment leaves every value with
-// either its old or its new text, and the store loads as a mix of the two.
-// QUILLANE_KILL_RUNS sets the number of kills (default 1000).
+// either its old or its new text: no value is lost and none is cut short.
+// A kill before the renames leaves every old value; one during the renames
+// a mix of the two. QUILLANE_KILL_RUNS sets the number of kills (default
+// 1000).
 TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
 {
     ScopedConfigHome home;
@@ -90,7 +121,7 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     // saves run, to spread the kills over it: the median of a few.
     std::vector<double> timings;
     for (int i = 0; i < 21; ++i) {
-        saveSettings(before);
+        ASSERT_TRUE(saved(before));
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
@@ -108,7 +139,7 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
     int killedMidSave = 0, allOld = 0, allNew = 0, killed = 0;
     for (int run = 0; run < runs; ++run) {
-        saveSettings(before);
+        ASSERT_TRUE(saved(before));
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
@@ -133,12 +164,10 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     }
     // The kills have to land inside saves for the test to mean anything.
     EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save";
-    size_t leftovers = 0;
-    for (const std::string& name : directoryEntries(home.keyDirectory()))
-        leftovers += name[0] == '.' ? 1 : 0;
+    const size_t leftovers = hiddenEntries(home.keyDirectory()).size();
     std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing; "
                 "afterwards %d all old, %d mixed old and new, %d all new, 0 other texts; "
-                "%zu temporary files left behind\n",
+                "%zu temporary files and links to old values left behind\n",
                 runs, saveMicroseconds, killed, allOld, killedMidSave, allNew, leftovers);
     RecordProperty("runs", runs);
     RecordProperty("mixed", killedMidSave);
@@ -152,6 +181,8 @@ struct MountedFault {
     bool storeBefore;       // the old record saved before the fault
     enum { fillPages, fillInodes, readOnly } fault;
     int freePages;          // left free after filling (fillPages)
+    StoreFailureKind kind;  // the reason the save gives
+    const char* systemText; // the system's words for it
 };
 
 class StoreUnderFault : public testing::TestWithParam<MountedFault> {};
@@ -185,7 +216,9 @@ void useUpInodes(const std::string& directory)
     }
 }
 
-TEST_P(StoreUnderFault, TheSaveIsSilentAndNoValueIsLost)
+// The save fails, says why, and changes nothing: a store that existed keeps
+// all its old values, and none is made where there was none.
+TEST_P(StoreUnderFault, TheSaveFailsSayingWhyAndNoValueIsLost)
 {
     const MountedFault fault = GetParam();
     ScopedConfigHome home;
@@ -197,8 +230,8 @@ TEST_P(StoreUnderFault, TheSaveIsSilentAndNoValueIsLost)
         }
         const Settings before = oldRecord();
         const Settings after = newRecord();
-        if (fault.storeBefore)
-            saveSettings(before);
+        if (fault.storeBefore && !saved(before))
+            failures += "the old record could not be saved; ";
         if (fault.fault == MountedFault::fillPages)
             fillUp(home.root(), fault.freePages);
         else if (fault.fault == MountedFault::fillInodes)
@@ -206,50 +239,62 @@ TEST_P(StoreUnderFault, TheSaveIsSilentAndNoValueIsLost)
         else if (mount(nullptr, home.root().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             failures = std::string("cannot make the store read-only: ") + std::strerror(errno);
 
-        const std::string output = capturedOutput([&] { saveSettings(after); });
+        StoreFailure failure;
+        bool savedAnyway = false;
+        const std::string output = capturedOutput([&] { savedAnyway = saveSettings(after, failure); });
         if (!output.empty())
             failures += "the save wrote \"" + output + "\"; ";
+        if (savedAnyway)
+            failures += "the save reported success; ";
+        if (failure.kind != fault.kind)
+            failures += "another reason: " + saveFailureMessage(failure) + "; ";
+        const std::string message = saveFailureMessage(failure);
+        if (message.rfind("Не удалось сохранить настройки.\n", 0) != 0 ||
+            message.find(fault.systemText) == std::string::npos)
+            failures += "the message does not say what failed: \"" + message + "\"; ";
         const StoreState state = compareStore(home.keyDirectory(), before, after);
-        if (!state.foreign.empty())
-            failures += "values that are neither old nor new: " + describe(state);
-        const Settings record = loaded();
-        if (fault.storeBefore) {
-            if (state.missing != 0)
-                failures += "values lost: " + describe(state);
-            if (!fieldsFromEither(record, before, after))
-                failures += "the store does not load as old or new values; ";
-            // With no room at all nothing new can be written.
-            const bool noRoom = fault.fault != MountedFault::fillPages || fault.freePages == 0;
-            if (noRoom && state.fromOld != 8)
-                failures += "a value changed in a store that had no room: " + describe(state);
-        } else if (!fieldsFromEither(record, Settings{}, after)) {
-            failures += "a store made under the fault loads values that were never saved; ";
-        }
+        if (fault.storeBefore && state.fromOld != 8)
+            failures += "not every value kept its old text: " + describe(state);
+        if (!fault.storeBefore && state.missing != 8)
+            failures += "a store made under the fault holds values: " + describe(state);
+        const std::vector<std::string> hidden = hiddenEntries(home.keyDirectory());
+        if (!hidden.empty())
+            failures += "the failed save left " + joined(hidden) + "; ";
+        if (!sameSettings(loaded(), fault.storeBefore ? before : Settings{}))
+            failures += "the store does not load as before the save; ";
     });
     if (result.skipped)
         GTEST_SKIP() << result.report;
     EXPECT_TRUE(result.passed) << result.report;
 }
 
+constexpr auto noRoom = StoreFailureKind::noRoom;
+constexpr auto readOnly = StoreFailureKind::readOnly;
 INSTANTIATE_TEST_SUITE_P(
     Store, StoreUnderFault,
-    testing::Values(MountedFault{"FullNoRoomLeft", "size=128k", true, MountedFault::fillPages, 0},
-                    MountedFault{"FullOnePageLeft", "size=128k", true, MountedFault::fillPages, 1},
-                    MountedFault{"FullThreePagesLeft", "size=128k", true, MountedFault::fillPages, 3},
-                    MountedFault{"FullBeforeTheStoreExists", "size=64k", false, MountedFault::fillPages, 0},
-                    MountedFault{"NoInodesLeft", "size=1m,nr_inodes=64", true, MountedFault::fillInodes, 0},
-                    MountedFault{"ReadOnly", "size=1m", true, MountedFault::readOnly, 0},
-                    MountedFault{"ReadOnlyBeforeTheStoreExists", "size=1m", false, MountedFault::readOnly, 0}),
+    testing::Values(
+        MountedFault{"FullNoRoomLeft", "size=128k", true, MountedFault::fillPages, 0, noRoom, "No space left on device"},
+        MountedFault{"FullOnePageLeft", "size=128k", true, MountedFault::fillPages, 1, noRoom, "No space left on device"},
+        MountedFault{"FullThreePagesLeft", "size=128k", true, MountedFault::fillPages, 3, noRoom,
+                     "No space left on device"},
+        MountedFault{"FullBeforeTheStoreExists", "size=64k", false, MountedFault::fillPages, 0, noRoom,
+                     "No space left on device"},
+        MountedFault{"NoInodesLeft", "size=1m,nr_inodes=64", true, MountedFault::fillInodes, 0, noRoom,
+                     "No space left on device"},
+        MountedFault{"ReadOnly", "size=1m", true, MountedFault::readOnly, 0, readOnly, "Read-only file system"},
+        MountedFault{"ReadOnlyBeforeTheStoreExists", "size=1m", false, MountedFault::readOnly, 0, readOnly,
+                     "Read-only file system"}),
     [](const testing::TestParamInfo<MountedFault>& info) { return std::string(info.param.name); });
 
 // Store paths that are not directories, or that cannot be resolved: loading
-// keeps the defaults, saving is silent, nothing outside is touched.
+// keeps the defaults, saving fails and says why, nothing outside is touched.
 struct OddPath {
     const char* name;
     // Sets the environment up below root; returns a file whose content the
     // store must leave alone, or an empty text.
     std::string (*prepare)(const std::string& root);
-    bool saveWorks; // the store can be made, and a save loads back
+    bool saveWorks;         // the store can be made, and a save loads back
+    const char* systemText; // else the words that say why it cannot
 };
 
 std::string writeFile(const std::string& path, const std::string& content)
@@ -268,76 +313,76 @@ const OddPath oddPaths[] = {
          setenv("XDG_CONFIG_HOME", (root + "/file").c_str(), 1);
          return writeFile(root + "/file", "not a directory");
      },
-     false},
+     false, "Not a directory"},
     {"SoftwareIsAFile",
-     [](const std::string& root) { return writeFile(root + "/Software", "not a directory"); }, false},
+     [](const std::string& root) { return writeFile(root + "/Software", "not a directory"); }, false, "Not a directory"},
     {"ConfigHomeBelowAFile",
      [](const std::string& root) {
          setenv("XDG_CONFIG_HOME", (root + "/file/config").c_str(), 1);
          return writeFile(root + "/file", "not a directory");
      },
-     false},
+     false, "Not a directory"},
     {"ConfigHomeDoesNotExist",
      [](const std::string& root) {
          setenv("XDG_CONFIG_HOME", (root + "/not/yet/there").c_str(), 1);
          return std::string();
      },
-     true},
+     true, ""},
     {"ConfigHomeIsADanglingLink",
      [](const std::string& root) {
-         symlink((root + "/nowhere").c_str(), (root + "/link").c_str());
+         EXPECT_EQ(symlink((root + "/nowhere").c_str(), (root + "/link").c_str()), 0);
          setenv("XDG_CONFIG_HOME", (root + "/link").c_str(), 1);
          return std::string();
      },
-     false},
+     false, "No such file or directory"},
     {"ConfigHomeLoops",
      [](const std::string& root) {
-         symlink((root + "/loop").c_str(), (root + "/loop").c_str());
+         EXPECT_EQ(symlink((root + "/loop").c_str(), (root + "/loop").c_str()), 0);
          setenv("XDG_CONFIG_HOME", (root + "/loop/config").c_str(), 1);
          return std::string();
      },
-     false},
+     false, "Too many levels of symbolic links"},
     {"ConfigHomeLongerThanAnyPath",
      [](const std::string& root) {
          setenv("XDG_CONFIG_HOME", (root + "/" + std::string(8192, 'x')).c_str(), 1);
          return std::string();
      },
-     false},
+     false, "File name too long"},
     {"NoConfigHomeAndNoHome",
      [](const std::string&) {
          unsetenv("XDG_CONFIG_HOME");
          unsetenv("HOME");
          return std::string();
      },
-     false},
+     false, "Не найден каталог для настроек."},
     {"EmptyConfigHomeAndEmptyHome",
      [](const std::string&) {
          setenv("XDG_CONFIG_HOME", "", 1);
          setenv("HOME", "", 1);
          return std::string();
      },
-     false},
+     false, "Не найден каталог для настроек."},
     {"RelativeConfigHomeAndRelativeHome",
      [](const std::string&) {
          setenv("XDG_CONFIG_HOME", "relative-config", 1);
          setenv("HOME", "relative-home", 1);
          return std::string();
      },
-     false},
+     false, "Не найден каталог для настроек."},
     {"RelativeConfigHomeFallsBackToHome",
      [](const std::string& root) {
          setenv("XDG_CONFIG_HOME", "relative-config", 1);
          setenv("HOME", root.c_str(), 1);
          return std::string();
      },
-     true},
+     true, ""},
     {"HomeIsAFile",
      [](const std::string& root) {
          unsetenv("XDG_CONFIG_HOME");
          setenv("HOME", (root + "/file").c_str(), 1);
          return writeFile(root + "/file", "not a directory");
      },
-     false},
+     false, "Not a directory"},
 };
 
 class StoreOnOddPath : public testing::TestWithParam<OddPath> {
@@ -368,19 +413,26 @@ protected:
     std::string workDirectory;
 };
 
-TEST_P(StoreOnOddPath, LoadKeepsDefaultsAndSaveIsSilent)
+TEST_P(StoreOnOddPath, LoadKeepsDefaultsAndSaveWorksOrSaysWhyNot)
 {
     const OddPath& odd = GetParam();
     const std::string guarded = odd.prepare(scratch.root());
     const std::string guardedContent = guarded.empty() ? "" : readFileBytes(guarded);
 
     EXPECT_TRUE(sameSettings(loaded(), Settings{})) << "an odd path loaded values";
-    const std::string output = capturedOutput([] { saveSettings(newRecord()); });
+    StoreFailure failure;
+    bool saved = false;
+    const std::string output = capturedOutput([&] { saved = saveSettings(newRecord(), failure); });
     EXPECT_EQ(output, "");
-    if (odd.saveWorks)
+    EXPECT_EQ(saved, odd.saveWorks) << saveFailureMessage(failure);
+    if (odd.saveWorks) {
         EXPECT_TRUE(sameSettings(loaded(), newRecord())) << "the saved values do not load back";
-    else
+    } else {
         EXPECT_TRUE(sameSettings(loaded(), Settings{})) << "values appeared from a store that cannot exist";
+        const std::string message = saveFailureMessage(failure);
+        EXPECT_EQ(message.rfind("Не удалось сохранить настройки.\n", 0), 0u) << message;
+        EXPECT_NE(message.find(odd.systemText), std::string::npos) << message;
+    }
     if (!guarded.empty()) {
         EXPECT_EQ(readFileBytes(guarded), guardedContent) << "the save changed a file in the store's way";
     }
@@ -390,9 +442,9 @@ TEST_P(StoreOnOddPath, LoadKeepsDefaultsAndSaveIsSilent)
 INSTANTIATE_TEST_SUITE_P(Store, StoreOnOddPath, testing::ValuesIn(oddPaths),
                          [](const testing::TestParamInfo<OddPath>& info) { return std::string(info.param.name); });
 
-// Odd entries where the save puts its files: each save ends (none waits for
-// ever on a FIFO), every value that can be written is, and the rest keep
-// what they were.
+// Odd entries where the save puts its files: the save ends (none waits for
+// ever on a FIFO), replaces FIFOs and links in the way of values with the
+// values, writes through no link, and leaves no file of its own behind.
 TEST(StoreFaults, OddEntriesInTheKeyDirectoryNeitherHangNorStopTheSave)
 {
     ScopedConfigHome home;
@@ -400,40 +452,67 @@ TEST(StoreFaults, OddEntriesInTheKeyDirectoryNeitherHangNorStopTheSave)
     ASSERT_EQ(mkdir((home.root() + "/Software").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(key.c_str(), 0700), 0);
     const Settings after = newRecord();
-    // A FIFO and a dangling link as values, and a directory as a value.
+    // A FIFO and a dangling link as values.
     ASSERT_EQ(mkfifo((key + "/LifeTimeOneFig").c_str(), 0600), 0);
     ASSERT_EQ(symlink((home.root() + "/nowhere").c_str(), (key + "/Brightness").c_str()), 0);
-    ASSERT_EQ(mkdir((key + "/Res").c_str(), 0700), 0);
 
     // The save runs in a child with an alarm, so that a hang fails the test.
-    // The child first puts a FIFO and a link where it will write its
-    // temporary files, as leftovers of an earlier process of the same
-    // number would be.
+    // The child first puts a FIFO and links where it will write its
+    // temporary files and keep the old values, as leftovers of an earlier
+    // process of the same number would be.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const std::string pid = std::to_string(getpid());
         if (mkfifo((key + "/.Zoom." + pid + ".tmp").c_str(), 0600) != 0 ||
-            symlink((home.root() + "/elsewhere").c_str(), (key + "/.Quality." + pid + ".tmp").c_str()) != 0)
+            symlink((home.root() + "/elsewhere").c_str(), (key + "/.Quality." + pid + ".tmp").c_str()) != 0 ||
+            symlink((home.root() + "/elsewhere").c_str(), (key + "/.Res." + pid + ".old").c_str()) != 0)
             _exit(3);
         alarm(10);
-        saveSettings(after);
-        _exit(0);
+        StoreFailure failure;
+        _exit(saveSettings(after, failure) ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "the save hung" : "the save failed");
 
-    for (const char* name : {"Zoom", "Quality", "LifeTimeOneFig", "Brightness", "IntensityDeformation", "on3D", "onColor"})
-        EXPECT_EQ(readFileBytes(key + "/" + name), storedText(after, name)) << name;
-    struct stat status2;
-    ASSERT_EQ(stat((key + "/Res").c_str(), &status2), 0);
-    EXPECT_TRUE(S_ISDIR(status2.st_mode)) << "the directory in the way of Res was replaced";
+    const StoreState state = compareStore(key, oldRecord(), after);
+    EXPECT_EQ(state.fromNew, 8) << describe(state);
     EXPECT_NE(access((home.root() + "/nowhere").c_str(), F_OK), 0) << "the save wrote through a dangling link";
     EXPECT_NE(access((home.root() + "/elsewhere").c_str(), F_OK), 0) << "the save wrote through a link";
-    Settings expected = after;
+    EXPECT_EQ(joined(hiddenEntries(key)), "");
+    EXPECT_TRUE(sameSettings(loaded(), after));
+}
+
+// A value that cannot be replaced (a directory in its way) fails the save
+// after the values before it in the save order were renamed into place:
+// those get their old values back, so that every value keeps its old text,
+// and the save says why.
+TEST(StoreFaults, AValueThatCannotBeReplacedPutsBackEveryOldValue)
+{
+    ScopedConfigHome home;
+    const std::string key = home.keyDirectory();
+    const Settings before = oldRecord();
+    ASSERT_TRUE(saved(before));
+    ASSERT_EQ(unlink((key + "/Res").c_str()), 0);
+    ASSERT_EQ(mkdir((key + "/Res").c_str(), 0700), 0);
+    // Res is sixth in the save order; onColor, after it, did not exist.
+    ASSERT_EQ(unlink((key + "/onColor").c_str()), 0);
+
+    StoreFailure failure;
+    EXPECT_FALSE(saveSettings(newRecord(), failure));
+    EXPECT_EQ(saveFailureMessage(failure), "Не удалось сохранить настройки.\n" + key + "/Res: Is a directory");
+    const StoreState state = compareStore(key, before, newRecord());
+    EXPECT_EQ(state.fromOld, 6) << describe(state);
+    EXPECT_EQ(state.missing, 1) << describe(state) << " (onColor did not exist)";
+    struct stat status;
+    ASSERT_EQ(stat((key + "/Res").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode)) << "the directory in the way of Res was replaced";
+    EXPECT_EQ(joined(hiddenEntries(key)), "");
+    Settings expected = before;
     expected.Res = Settings{}.Res;
+    expected.onColor = Settings{}.onColor;
     EXPECT_TRUE(sameSettings(loaded(), expected));
 }
 

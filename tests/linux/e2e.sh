@@ -5,6 +5,10 @@
 # the stored settings, the windows on the server and screenshots.
 #
 #   tests/linux/e2e.sh [path/to/quillane] [screenshot directory]
+#
+# QUILLANE_E2E_CASES=run runs the cases of the run only (not the dialog's).
+# With SDL_RENDER_DRIVER set (SDL's own variable) the saver draws through
+# that SDL renderer, and the cases check that it does.
 set -uo pipefail
 
 quillane=$(realpath "${1:-build/release/quillane}")
@@ -44,6 +48,44 @@ stop_x() {
     wm_pid= xvfb_pid=
 }
 
+# The ways a picture can reach the screen, as a preloaded library sees the
+# program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
+cat >"$work/presents.c" <<'EOF'
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+static void note(const char* way)
+{
+    static const char* last;
+    if (last == way) return;
+    last = way;
+    FILE* f = fopen(getenv("QUILLANE_E2E_PRESENTS"), "a");
+    if (f) { fprintf(f, "%s\n", way); fclose(f); }
+}
+#define WAY(ret, name, params, args, way)                         \
+    ret name params                                               \
+    {                                                             \
+        static ret(*real) params;                                 \
+        if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name); \
+        note(way);                                                \
+        return real args;                                         \
+    }
+typedef void* P;
+WAY(void, SDL_RenderPresent, (P r), (r), "renderer")
+WAY(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n), "window surface")
+WAY(int, SDL_UpdateWindowSurface, (P w), (w), "window surface")
+EOF
+cc -shared -fPIC -O2 -o "$work/presents.so" "$work/presents.c" -ldl || exit 1
+expected_way="window surface"
+[ -n "${SDL_RENDER_DRIVER:-}" ] && expected_way=renderer
+# start_traced ARGS...: start, noting the ways the pictures take in $presents.
+start_traced() {
+    presents=$case_dir/presents.$RANDOM
+    QUILLANE_E2E_PRESENTS=$presents LD_PRELOAD=$work/presents.so start "$@"
+}
+drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
+
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
 dialog_shown() { mapped "$(dialog_window)"; }
 has_window() { [ -n "$(window_named "$1")" ]; }
@@ -55,9 +97,10 @@ echo "== /s shows a changing picture full-screen; a key ends it with its virtual
 for case in "q 81" "Escape 27" "F5 116"; do
     set -- $case
     start_x 1280x1024 wm
-    start /s
+    start_traced /s
     check "the saver window is shown" wait_for 5 saver_shown
-    sleep 1
+    wait_for 5 test -s "$presents"; sleep 1
+    check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     check "the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
     check "the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
@@ -119,22 +162,53 @@ kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null
 finish 0
 stop_x
 
-echo "== pointer: 2 mode pixels per axis keep the run going, 3 end it"
-# 640x480 shows the mode 1:1; 1280x960 shows it scaled by 2.
-for case in "640x480 1" "1280x960 2"; do
+echo "== pointer: 2 screen pixels per axis keep the run going, 3 end it, at every scale"
+# The default mode (640x480) shown 1:1 and scaled by 2.25; the ending step
+# of 3 pixels along x, then along y.
+for case in "640x480 3 0" "640x480 0 3" "1920x1080 3 0" "1920x1080 0 3"; do
     set -- $case
-    scale=$2
     start_x "$1" wm
     xdotool mousemove 300 200
     start /s
     wait_for 5 saver_shown; sleep 0.7
-    xdotool mousemove --sync $((300 + 2 * scale)) $((200 + 2 * scale)); sleep 0.3
-    xdotool mousemove --sync $((300 + 4 * scale)) $((200 + 2 * scale)); sleep 0.3
-    xdotool mousemove --sync $((300 + 4 * scale)) $((200 + 4 * scale)); sleep 0.5
-    check "moves of 2 mode pixels at scale $scale keep the run going" alive
-    xdotool mousemove --sync $((300 + 7 * scale)) $((200 + 4 * scale))
+    xdotool mousemove --sync 302 202; sleep 0.3
+    xdotool mousemove --sync 304 202; sleep 0.3
+    xdotool mousemove --sync 304 204; sleep 0.3
+    xdotool mousemove --sync 302 204; sleep 0.5
+    check "moves of 2 screen pixels on $1 keep the run going" alive
+    xdotool mousemove --sync $((302 + $2)) $((204 + $3))
     finish 3
-    check "a move of 3 mode pixels at scale $scale ends the run with 0 (got $rc)" [ "$rc" = 0 ]
+    check "a move of 3 screen pixels (x $2, y $3) on $1 ends the run with 0 (got $rc)" [ "$rc" = 0 ]
+    stop_x
+done
+
+echo "== what reaches the screen is the nearest-neighbour scaling of the mode's screen"
+# The screenshot (taken while the saver is stopped) sampled down to the
+# mode's size and scaled up again by ImageMagick's -sample, which shows in
+# each pixel the source pixel under its centre, must give the screenshot
+# back exactly: black around the view, and every block of the view the
+# width and height that the nearest-neighbour rule gives it.
+mode_size() { case $1 in 0) echo 320 240 ;; 1|3) echo 640 480 ;; 2) echo 800 600 ;; esac; }
+for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2" "3840x2160 0"; do
+    set -- $case
+    start_x "$1" wm
+    mkdir -p "$store"; printf '%s\0' "$2" >"$store/Res"
+    start /s
+    wait_for 5 saver_shown; sleep 1
+    kill -STOP "$app_pid"; sleep 0.3
+    shot "$case_dir/shot.png"
+    kill -CONT "$app_pid"
+    read -r mw mh < <(mode_size "$2")
+    read -r vw vh vx vy < <(awk -v s="$1" -v w="$mw" -v h="$mh" 'BEGIN { split(s, a, "x");
+        k = a[1] / w < a[2] / h ? a[1] / w : a[2] / h; vw = int(w * k); vh = int(h * k);
+        print vw, vh, int((a[1] - vw) / 2), int((a[2] - vh) / 2) }')
+    convert "$case_dir/shot.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample "${mw}x${mh}!" "$case_dir/mode.png"
+    convert -size "$1" xc:black \( "$case_dir/mode.png" -sample "${vw}x${vh}!" \) -geometry "+${vx}+${vy}" \
+        -composite "$case_dir/reference.png"
+    check "Res $2 on $1: a picture is shown" awk -v b="$(brightness "$case_dir/mode.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $2 on $1: the screen is the mode's screen scaled to ${vw}x${vh} at +$vx+$vy (differing pixels: $(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png"))" \
+        [ "$(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png")" = 0 ]
+    xdotool key q; finish 3
     stop_x
 done
 
@@ -254,7 +328,7 @@ shot "$case_dir/fail.png"
 check "nothing but the message is drawn" awk -v b="$(brightness "$case_dir/fail.png")" 'BEGIN { exit !(b < 0.02) }'
 check "the failure text goes to standard error" grep -qx "Direct Draw Init Failed (80070057)" "$out"
 check "the program waits for the message" alive
-xdotool key --window "$box" Return
+xdotool key --window "$box" Return 2>/dev/null
 finish 3
 check "after the message: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
@@ -284,6 +358,11 @@ for arguments in "S" "/p 123" "/a"; do
     check "'$arguments' maps no window" not grep -q MapNotify "$case_dir/events"
     stop_x
 done
+
+if [ "${QUILLANE_E2E_CASES:-}" = run ]; then
+    echo "$passes checks passed, $failures failed"
+    [ "$failures" = 0 ]; exit
+fi
 
 # -- the settings dialog -------------------------------------------------------
 
@@ -458,6 +537,57 @@ save_shot "$case_dir/wm.png" linux-dialog-matchbox.png
 xdotool key Escape
 finish 3
 check "Escape under the window manager: exit 0 (got $rc)" [ "$rc" = 0 ]
+stop_x
+
+echo "== OK over a read-only settings directory: a message box over the dialog says why; Cancel then ends it"
+start_x 1024x768
+mkdir -p "$store"
+for v in "Zoom 60" "Quality 45" "Res 0"; do printf '%s\0' "${v#* }" >"$store/${v%% *}"; done
+box_title="Quillane v.1.0 - Ошибка"
+box_window() { xwininfo -root -tree | awk -v t="\"$box_title\":" 'index($0, t) { print $1; exit }'; }
+box_shown() { local w; w=$(box_window); [ -n "$w" ] && mapped "$w"; }
+if [ "$(id -u)" -eq 0 ]; then
+    # Root writes whatever the modes say: a read-only bind mount, in a mount
+    # namespace of the program's own.
+    reason="Хранилище настроек доступно только для чтения."; why="Read-only file system"
+    out=$case_dir/out.readonly
+    unshare --mount sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "$2" /c' sh "$store" "$quillane" \
+        >"$out" 2>&1 &
+    app_pid=$!
+    check "the dialog opens" wait_for 5 dialog_shown
+    sleep 0.3; dialog_geometry
+else
+    reason="Нет прав на изменение настроек."; why="Permission denied"
+    chmod 500 "$store"
+    open_dialog /c
+fi
+arrow right $quality_bar 1       # 45 -> 50, which cannot be stored
+click_du 70 163                  # OK
+check "a message box appears" wait_for 5 box_shown
+box=$(box_window)
+check "its title is \"$box_title\"" [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "$box_title" ]
+transient=$([ -n "$box" ] && xprop -id "$box" WM_TRANSIENT_FOR 2>/dev/null | awk '{ print $NF }')
+check "it is transient for the dialog (got '$transient')" [ "$((transient))" = "$((dialog))" ]
+check "the dialog stays open under it" dialog_shown
+sleep 0.3
+shot "$case_dir/save-failure.png"
+save_shot "$case_dir/save-failure.png" linux-save-failure.png
+# (xwininfo -id with no id would wait for a click.)
+box_geometry=$([ -n "$box" ] && xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
+convert "$case_dir/save-failure.png" -crop "${box_geometry:-1x1+0+0}" +repage "$case_dir/box.png"
+check "the message box shows its text" awk -v b="$(brightness "$case_dir/box.png")" 'BEGIN { exit !(b > 0.3 && b < 0.97) }'
+expected="quillane: Не удалось сохранить настройки. $reason $store/Zoom: $why"
+check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
+xdotool key --window "$box" Return 2>/dev/null
+check "Return closes the message box" wait_for 3 not box_shown
+check "the dialog is still open" dialog_shown
+check "the program still runs" alive
+click_du 154 163                 # Cancel
+finish 3
+check "Cancel after the failed save: exit 0 (got $rc)" [ "$rc" = 0 ]
+chmod 700 "$store"
+check "every old value is kept (got $(stored Zoom) $(stored Quality) $(stored Res))" [ "$(stored Zoom) $(stored Quality) $(stored Res)" = "60 45 0" ]
+check "nothing else is in the store" [ "$(ls -A "$store" | tr '\n' ' ')" = "Quality Res Zoom " ]
 stop_x
 
 echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"

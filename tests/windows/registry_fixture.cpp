@@ -1,5 +1,7 @@
 #include "tests/windows/registry_fixture.h"
 
+#include <sddl.h>
+
 #include <cstring>
 
 std::vector<RegistryValue> readSettingsKey(bool* keyExists)
@@ -84,6 +86,17 @@ void expectStoredTexts(const std::vector<StoredText>& expected)
     }
 }
 
+void expectSettingsKeyUnchanged(const std::vector<RegistryValue>& before)
+{
+    const std::vector<RegistryValue> after = readSettingsKey();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].name, before[i].name);
+        EXPECT_EQ(after[i].type, before[i].type) << before[i].name;
+        EXPECT_EQ(after[i].data, before[i].data) << before[i].name;
+    }
+}
+
 void SettingsKeyTest::SetUp()
 {
     saved = readSettingsKey(&savedKeyExists);
@@ -91,3 +104,35 @@ void SettingsKeyTest::SetUp()
 }
 
 void SettingsKeyTest::TearDown() { writeSettingsKey(saved, savedKeyExists); }
+
+ReadOnlyKey::ReadOnlyKey(const wchar_t* keyPath) : path(keyPath) { apply(); }
+
+void ReadOnlyKey::apply()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, READ_CONTROL | WRITE_DAC, &key), ERROR_SUCCESS);
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    saved.resize(size);
+    EXPECT_EQ(RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, saved.data(), &size), ERROR_SUCCESS);
+    PSECURITY_DESCRIPTOR readOnly = nullptr;
+    // KR: KEY_READ; WD: WRITE_DAC, so that the DACL can be given back; for
+    // everyone (the last WD).
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KRWD;;;WD)", SDDL_REVISION_1,
+                                                                     &readOnly, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
+    LocalFree(readOnly);
+    RegCloseKey(key);
+    applied = true;
+}
+
+void ReadOnlyKey::restore()
+{
+    if (!applied)
+        return;
+    applied = false;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, saved.data()), ERROR_SUCCESS);
+    RegCloseKey(key);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "app/save_failure_message.h"
 #include "app/settings_store.h"
 #include "tests/expect_settings.h"
 
@@ -81,7 +82,7 @@ TEST_F(RegistryStore, MissingKeyKeepsTheDefaultsAndIsNotCreated)
 
 TEST_F(RegistryStore, SavingTheDefaultsWritesEightTextsWithTheirNul)
 {
-    saveSettings(Settings{});
+    expectSaved(Settings{});
     // The NUL is part of each value's data: 3, 3, 4, 4, 2, 2, 2 and 2 bytes.
     expectStoredTexts({{"Zoom", "80"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
                        {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}});
@@ -99,10 +100,41 @@ TEST_F(RegistryStore, SavingOverAnExistingKeyReplacesTheValuesAndLoadsBack)
     record.Res = -1;
     record.on3D = 0;
     record.onColor = 1;
-    saveSettings(record);
+    expectSaved(record);
     settings = Settings{};
     loadSettings();
     expectSettings(settings, record);
+}
+
+// A key the user may read but not change loads like any other: loading asks
+// for the right to query values only.
+TEST_F(RegistryStore, AKeyThatCanBeReadButNotChangedLoads)
+{
+    writeSettingsKey({textValue("Zoom", "50"), textValue("Res", "3"), textValue("on3D", "0")});
+    ReadOnlyKey readOnly(L"Software\\Quillane");
+    settings = Settings{};
+    loadSettings();
+    expectSettings(settings, with([](Settings& s) { s.Zoom = 50, s.Res = 3, s.on3D = 0; }));
+}
+
+// A save the registry refuses says so, with the system's words, and changes
+// nothing. (A "Software" key that refuses new subkeys would be the other
+// case, but Wine makes the subkey all the same.)
+TEST_F(RegistryStore, ASaveTheRegistryRefusesSaysWhyAndChangesNothing)
+{
+    writeSettingsKey({textValue("Zoom", "50"), textValue("Quality", "12345")});
+    const std::vector<RegistryValue> before = readSettingsKey();
+    {
+        ReadOnlyKey readOnly(L"Software\\Quillane");
+        StoreFailure failure;
+        EXPECT_FALSE(saveSettings(Settings{}, failure));
+        EXPECT_EQ(failure.kind, StoreFailureKind::accessDenied);
+        EXPECT_EQ(failure.detail.rfind("HKEY_CURRENT_USER\\Software\\Quillane: ", 0), 0u) << failure.detail;
+        EXPECT_NE(failure.detail.find("(error 5)"), std::string::npos) << failure.detail;
+        const std::string message = saveFailureMessage(failure);
+        EXPECT_EQ(message.rfind("Не удалось сохранить настройки.\nНет прав на изменение настроек.\n", 0), 0u) << message;
+    }
+    expectSettingsKeyUnchanged(before);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The resources built into quillane.scr, read back from the program file:
 // the settings dialog template against the shared table, the description
-// string, the icon against the shared pixels and the version, all Russian.
+// string, the icon against the shared pixels and the version, all Russian;
+// and the application manifest, read by the system's own loader.
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@ constexpr WORD dialog = 5;    // RT_DIALOG
 constexpr WORD string = 6;    // RT_STRING
 constexpr WORD groupIcon = 14; // RT_GROUP_ICON
 constexpr WORD version = 16;  // RT_VERSION
+constexpr WORD manifest = 24; // RT_MANIFEST
 } // namespace resourceType
 
 class SaverResources : public ::testing::Test {
@@ -37,10 +41,10 @@ protected:
         if (module)
             FreeLibrary(module);
     }
-    // The bytes of a Russian resource; null when there is none.
-    const unsigned char* resource(WORD type, WORD name, DWORD* size = nullptr) const
+    // The bytes of a resource, Russian unless told; null when there is none.
+    const unsigned char* resource(WORD type, WORD name, DWORD* size = nullptr, WORD language = russian) const
     {
-        const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(name), russian);
+        const HRSRC found = FindResourceExW(module, MAKEINTRESOURCEW(type), MAKEINTRESOURCEW(name), language);
         if (!found)
             return nullptr;
         if (size)
@@ -229,6 +233,132 @@ TEST_F(SaverResources, VersionIsOnePointZeroInRussianUnicode)
     ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\041904B0\\FileVersion",
                                reinterpret_cast<void**>(&version), &length));
     EXPECT_STREQ(version, L"1.0");
+}
+
+// The system's loader reads the manifest into an activation context; what it
+// understood is queried back the documented way.
+class SaverManifest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = saverPath();
+        ACTCTXW request{};
+        request.cbSize = sizeof request;
+        request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        request.lpSource = path.c_str();
+        request.lpResourceName = MAKEINTRESOURCEW(1);
+        context = CreateActCtxW(&request);
+        ASSERT_NE(context, INVALID_HANDLE_VALUE) << "the loader refused the manifest: error " << GetLastError();
+    }
+    void TearDown() override
+    {
+        if (context != INVALID_HANDLE_VALUE)
+            ReleaseActCtx(context);
+    }
+    std::wstring setting(const wchar_t* nameSpace, const wchar_t* name) const
+    {
+        wchar_t value[64] = L"";
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context, nameSpace, name, value, 64, &written))
+            return L"(none)";
+        return value;
+    }
+
+    std::wstring path;
+    HANDLE context = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(SaverResources, ManifestIsLanguageNeutralIdOneAndTheSourceFile)
+{
+    DWORD size = 0;
+    const auto* bytes = resource(resourceType::manifest, 1, &size, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
+    ASSERT_NE(bytes, nullptr) << "no manifest 1";
+    // The file that the build checks for well-formedness is the one built in.
+    std::ifstream file(QUILLANE_MANIFEST_PATH, std::ios::binary);
+    ASSERT_TRUE(file) << QUILLANE_MANIFEST_PATH;
+    const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), size), source);
+}
+
+TEST_F(SaverManifest, AsksForPerMonitorDpiAwarenessWithTheOlderFallback)
+{
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+              L"PerMonitorV2, PerMonitor");
+    EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+}
+
+TEST_F(SaverManifest, RunsAsInvoker)
+{
+    ACTIVATION_CONTEXT_RUN_LEVEL_INFORMATION level{};
+    SIZE_T needed = 0;
+    ASSERT_TRUE(QueryActCtxW(0, context, nullptr, RunlevelInformationInActivationContext, &level, sizeof level,
+                             &needed));
+    EXPECT_EQ(level.RunLevel, ACTCTX_RUN_LEVEL_AS_INVOKER);
+    EXPECT_EQ(level.UiAccess, 0u);
+}
+
+TEST_F(SaverManifest, SupportsWindowsSevenToEleven)
+{
+    // The element as the loader writes it today (Windows 10, Wine): the
+    // headers of older SDKs lack the last field.
+    struct Element {
+        GUID id;
+        DWORD type;
+        ULONGLONG maxVersionTested;
+    };
+    struct Information {
+        DWORD count;
+        Element elements[8];
+    } information{};
+    SIZE_T needed = 0;
+    ASSERT_TRUE(QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, &information,
+                             sizeof information, &needed));
+    ASSERT_EQ(information.count, 4u);
+    ASSERT_EQ(needed, offsetof(Information, elements) + 4 * sizeof(Element));
+    const GUID expected[] = {
+        {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}, // 7
+        {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}, // 8
+        {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}, // 8.1
+        {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}, // 10 and 11
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(IsEqualGUID(information.elements[i].id, expected[i])) << "entry " << i;
+        EXPECT_EQ(information.elements[i].type, 1u) << "entry " << i << " is not a supportedOS";
+    }
+}
+
+TEST_F(SaverManifest, BringsCommonControlsSix)
+{
+    // The second assembly of the context (the first is the program's own) is
+    // the one the dependency resolved to.
+    DWORD index = 2;
+    SIZE_T needed = 0;
+    QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &needed);
+    ASSERT_GT(needed, sizeof(ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION));
+    std::string buffer(needed, '\0');
+    ASSERT_TRUE(QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(),
+                             needed, &needed));
+    const auto* assembly = reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION*>(buffer.data());
+    ASSERT_NE(assembly->lpAssemblyEncodedAssemblyIdentity, nullptr);
+    const std::wstring identity = assembly->lpAssemblyEncodedAssemblyIdentity;
+    EXPECT_NE(identity.find(L"Microsoft.Windows.Common-Controls"), std::wstring::npos) << "assembly identity does not match";
+    EXPECT_NE(identity.find(L"version=\"6.0."), std::wstring::npos) << "not version 6.0.x";
+
+    // With the context active, the library and the dialog's control classes
+    // are redirected to version 6.
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(context, &cookie));
+    ACTCTX_SECTION_KEYED_DATA library{};
+    library.cbSize = sizeof library;
+    const BOOL libraryRedirected =
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &library);
+    ACTCTX_SECTION_KEYED_DATA button{};
+    button.cbSize = sizeof button;
+    const BOOL buttonRedirected =
+        FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_WINDOW_CLASS_REDIRECTION, L"Button", &button);
+    DeactivateActCtx(0, cookie);
+    EXPECT_TRUE(libraryRedirected);
+    EXPECT_TRUE(buttonRedirected);
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 # reference frame hashes of quillane-render.exe, and end-to-end runs of
 # quillane.scr /s with screenshots and exit codes.
 #
-#   tests/windows/run.sh [x64] [x86]     (default: both)
+#   tests/windows/run.sh [--e2e-only] [x64] [x86]     (default: both)
+#
+# --e2e-only skips the configure check and ctest: only the end-to-end runs of
+# the build as it is.
 #
 # Needs mingw-w64, Wine (with wine32 for x86), Xvfb, xrandr, xdotool and
 # ImageMagick; .ci/windows installs them. Each architecture gets a
@@ -14,7 +17,14 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 
-arches=("$@")
+e2e_only=no
+arches=()
+for argument in "$@"; do
+    case "$argument" in
+    --e2e-only) e2e_only=yes ;;
+    *) arches+=("$argument") ;;
+    esac
+done
 [ ${#arches[@]} -gt 0 ] || arches=(x64 x86)
 
 export LC_ALL=C.UTF-8 # a non-Russian locale: ANSI code page 1252
@@ -47,7 +57,9 @@ pass() { echo "ok: $*"; }
 # A cross build configured with nothing but a toolchain file works too: it
 # leaves the benchmarks out, with a notice, since Google Benchmark is not
 # there for the target system.
-if cmake -S "$root" -B "$work/toolchain-only" \
+if [ "$e2e_only" = yes ]; then
+    :
+elif cmake -S "$root" -B "$work/toolchain-only" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" >"$work/toolchain-only.log" 2>&1 &&
     grep -q "the benchmarks are not built" "$work/toolchain-only.log"; then
     pass "configured with only the toolchain file"
@@ -56,6 +68,7 @@ else
     fail "configuring with only the toolchain file"
 fi
 for arch in "${arches[@]}"; do
+    [ "$e2e_only" = yes ] && break
     cmake --preset "windows-$arch" >/dev/null
     cmake --build --preset "windows-$arch" -j "$(nproc)"
 done
@@ -112,6 +125,70 @@ wait_for_screen() {
     return 1
 }
 
+# Checks a run on the screen: the X screen is W x H, the non-black pixels lie
+# inside the picture that Zoom 80 gives (4/5 of each side, centred) and fill
+# a good part of it, and a second screenshot half a second later differs
+# from the first (the figure moves every frame). $1: a label, $2: W, $3: H,
+# $4: the screenshot file (the second one gets the suffix -later).
+check_run_screen() {
+    local label=$1 w=$2 h=$3 shot=$4
+    local later="${shot%.png}-later.png"
+    import -window root "$shot"
+    sleep 0.5
+    import -window root "$later"
+    local pw=$((w * 80 / 100)) ph=$((h * 80 / 100))
+    local px=$(((w - pw) / 2)) py=$(((h - ph) / 2))
+    local box sw sh geometry
+    box=$(convert "$shot" -threshold 0 -format '%w %h %@' info:)
+    read -r sw sh geometry <<<"$box"
+    if [[ "$sw x $sh" == "$w x $h" && "$geometry" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+        local bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+        if [ "$bx" -ge "$px" ] && [ "$by" -ge "$py" ] && [ $((bx + bw)) -le $((px + pw)) ] &&
+            [ $((by + bh)) -le $((py + ph)) ] && [ "$bw" -ge $((pw / 4)) ] && [ "$bh" -ge $((ph / 4)) ]; then
+            pass "$label picture centred on black (${geometry} inside ${pw}x${ph}+${px}+${py})"
+        else
+            fail "$label picture at $geometry, not inside ${pw}x${ph}+${px}+${py}"
+        fi
+    else
+        fail "$label screenshot is ${sw}x${sh} with picture '$geometry', not ${w}x${h}"
+    fi
+    local changed
+    changed=$(compare -metric AE "$shot" "$later" null: 2>&1 || true)
+    if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 0 ]; then
+        pass "$label the picture moves ($changed pixels changed in half a second)"
+    else
+        fail "$label the picture stood still for half a second ($changed pixels changed)"
+    fi
+}
+
+# The settings dialog's own pixels: under Wine without a window manager its
+# X window is its client area, 229 x 183 dialog units. Each box below, in
+# dialog units from the template, holds a label or a control whose text must
+# show dark pixels; a dialog without its controls, or one shifted by a frame,
+# fails. $1: a label, $2: the screenshot of the window.
+check_dialog_screen() {
+    local label=$1 shot=$2
+    local w h
+    read -r w h < <(convert "$shot" +repage -format '%w %h\n' info:)
+    local missing=() box name x y bw bh dark
+    for box in quality:9,9,89,8 zoom:9,21,163,8 lifetime:9,34,150,8 deformation:10,46,151,8 \
+        quality-value:177,8,15,8 resolution:9,72,48,15 brightness:9,95,64,8 about:54,114,120,18 \
+        colour:183,75,33,10 lighting:162,93,54,10 mail:15,135,84,12 web:123,135,87,12 ok:45,156,50,14 \
+        cancel:129,156,50,14; do
+        name=${box%%:*}
+        IFS=, read -r x y bw bh <<<"${box#*:}"
+        # Dark pixels (under a third of full brightness) in the box, in pixels.
+        dark=$(convert "$shot" +repage -crop "$((bw * w / 229))x$((bh * h / 183))+$((x * w / 229))+$((y * h / 183))" +repage \
+            -colorspace Gray -threshold 33% -negate -format '%[fx:round(mean*w*h)]' info:)
+        [ "$dark" -ge 8 ] || missing+=("$name($dark)")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        pass "$label dialog screenshot shows every label and control (${w}x${h})"
+    else
+        fail "$label dialog screenshot lacks ${missing[*]} (${w}x${h})"
+    fi
+}
+
 # --- one architecture ----------------------------------------------------------
 test_arch() {
     local arch=$1
@@ -130,7 +207,9 @@ test_arch() {
 
     # The unit tests of the shared code, the reference frames of
     # quillane-render.exe and the Windows tests.
-    if ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
+    if [ "$e2e_only" = yes ]; then
+        :
+    elif ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
         pass "$arch ctest"
     else
         fail "$arch ctest"
@@ -162,22 +241,7 @@ test_arch() {
             else
                 fail "$arch a second start during the run: exit code $exit_status, screen $(screen_size)"
             fi
-            import -window root "$shots/animation.png"
-            # The non-black pixels lie inside the 512x384 picture at (64, 48).
-            local box
-            box=$(convert "$shots/animation.png" -threshold 0 -format '%w %h %@' info:)
-            read -r sw sh geometry <<<"$box"
-            if [[ "$sw x $sh" == "640 x 480" && "$geometry" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
-                local bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
-                if [ "$bx" -ge 64 ] && [ "$by" -ge 48 ] && [ $((bx + bw)) -le 576 ] && [ $((by + bh)) -le 432 ] &&
-                    [ "$bw" -ge 128 ] && [ "$bh" -ge 96 ]; then
-                    pass "$arch picture centred on black (${geometry})"
-                else
-                    fail "$arch picture at $geometry, not inside 512x384+64+48"
-                fi
-            else
-                fail "$arch screenshot is ${sw}x${sh} with picture '$geometry'"
-            fi
+            check_run_screen "$arch 640x480" 640 480 "$shots/animation.png"
         fi
         xdotool key "$key"
         wait_exit "$saver" 20
@@ -212,6 +276,33 @@ test_arch() {
         wait_exit "$saver" 0
     fi
 
+    # The other two 32-bit modes on the screen: Res 0 (320x240) and 2
+    # (800x600), each ended by a key.
+    local res
+    for res in 0:320x240 2:800x600; do
+        local size=${res#*:}
+        res=${res%:*}
+        wine reg add 'HKCU\Software\Quillane' /v Res /t REG_SZ /d "$res" /f >/dev/null 2>&1
+        wine "$scr" /s &
+        local saver=$!
+        if wait_for_screen "$size"; then
+            sleep 1.5
+            check_run_screen "$arch Res $res" "${size%x*}" "${size#*x}" "$shots/animation-$size.png"
+            xdotool key a
+            wait_exit "$saver" 20
+            if [ "$exit_status" = 65 ]; then
+                pass "$arch Res $res ($size) ended by a key with exit code 65"
+            else
+                fail "$arch Res $res ($size): exit code $exit_status, not 65"
+            fi
+            wait_for_screen 1024x768 || fail "$arch the screen was not given back after Res $res"
+        else
+            fail "$arch Res $res did not switch the screen to $size (it is $(screen_size))"
+            wait_exit "$saver" 0
+        fi
+    done
+    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
+
     # The settings dialog in Russian, for the eye; Escape closes it as Cancel.
     wine "$scr" /c &
     local dialog=$!
@@ -221,13 +312,7 @@ test_arch() {
         sleep 1
         eval "$(xdotool getwindowgeometry --shell "$window")"
         import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$shots/settings-dialog.png"
-        local colours
-        colours=$(convert "$shots/settings-dialog.png" -format '%k' info:)
-        if [ "$colours" -gt 2 ]; then
-            pass "$arch dialog screenshot ($colours colours)"
-        else
-            fail "$arch dialog screenshot is blank"
-        fi
+        check_dialog_screen "$arch" "$shots/settings-dialog.png"
         xdotool windowfocus "$window"
         xdotool key Escape
     else

@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/windows/win32_text.h"
 #include "app/dialog_template.h"
+#include "app/save_failure_message.h"
 #include "core/settings.h"
 #include "tests/windows/registry_fixture.h"
 #include "tests/windows/saver_process.h"
@@ -173,12 +175,7 @@ TEST_F(SettingsDialog, CancelLeavesAnExistingKeyAsItWas)
     arrow(control::zoomBar, SB_LINERIGHT);
     send(control::lightingCheck, BM_CLICK);
     press(IDCANCEL);
-    const std::vector<RegistryValue> after = readSettingsKey();
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(after[i].name, before[i].name);
-        EXPECT_EQ(after[i].data, before[i].data);
-    }
+    expectSettingsKeyUnchanged(before);
 }
 
 TEST_F(SettingsDialog, OkWritesAllEightWithTheControlsChoices)
@@ -209,6 +206,91 @@ TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkStoresMinusOne)
         }
     }
     EXPECT_TRUE(checked);
+}
+
+// OK over a key that refuses the write: a message box owned by the dialog
+// says in Russian that the settings could not be saved and why, the dialog
+// stays open (disabled while the box is up), and the key keeps its values.
+class SettingsDialogOverAReadOnlyKey : public SettingsDialog {
+protected:
+    void SetUp() override
+    {
+        SettingsDialog::SetUp();
+        writeSettingsKey({textValue("Zoom", "50"), textValue("Res", "0")});
+        before = readSettingsKey();
+        readOnly = std::make_unique<ReadOnlyKey>(L"Software\\Quillane");
+    }
+    void TearDown() override
+    {
+        readOnly.reset();
+        SettingsDialog::TearDown();
+    }
+    // Clicks OK without waiting for the dialog's answer (the message box it
+    // shows would keep SendMessage waiting) and returns the box.
+    HWND okShowsTheFailure()
+    {
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(item(IDOK)));
+        const HWND box = waitForWindow(L"#32770", wideFromUtf8(saveFailureCaption).c_str(), windowTimeout);
+        if (!box)
+            return nullptr;
+        EXPECT_EQ(GetWindow(box, GW_OWNER), dialog) << "the message box is not owned by the dialog";
+        EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog takes input while the message box is up";
+        std::wstring text;
+        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            wchar_t kind[32] = L"";
+            GetClassNameW(child, kind, 32);
+            if (_wcsicmp(kind, L"Static") == 0 && !windowText(child).empty())
+                text = windowText(child);
+        }
+        const std::wstring expected = L"Не удалось сохранить настройки.\nНет прав на изменение настроек.\n"
+                                      L"HKEY_CURRENT_USER\\Software\\Quillane: ";
+        EXPECT_EQ(text.substr(0, expected.size()), expected) << utf8FromWide(text.c_str());
+        return box;
+    }
+    // Closes the box with its OK button; the dialog is then open and enabled.
+    void closeBox(HWND box)
+    {
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        for (int i = 0; i < 100 && IsWindow(box); ++i)
+            Sleep(50);
+        EXPECT_FALSE(IsWindow(box)) << "the message box did not close";
+        Sleep(300);
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed after a failed save";
+        EXPECT_TRUE(IsWindowEnabled(dialog));
+        EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the program ended";
+    }
+    std::vector<RegistryValue> before;
+    std::unique_ptr<ReadOnlyKey> readOnly;
+};
+
+TEST_F(SettingsDialogOverAReadOnlyKey, OkSaysWhyItCannotSaveAndTheDialogStaysForCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(label(control::zoomLabel), L"50") << "the read-only key did not load";
+    arrow(control::zoomBar, SB_LINERIGHT);
+    const HWND box = okShowsTheFailure();
+    ASSERT_NE(box, nullptr) << "no message box appeared";
+    closeBox(box);
+    EXPECT_EQ(label(control::zoomLabel), L"60") << "the dialog lost the user's change";
+    const HWND again = okShowsTheFailure();
+    ASSERT_NE(again, nullptr) << "a second OK showed no message box";
+    closeBox(again);
+    press(IDCANCEL);
+    readOnly.reset();
+    expectSettingsKeyUnchanged(before);
+}
+
+TEST_F(SettingsDialogOverAReadOnlyKey, OkSavesOnceTheKeyCanBeChangedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    arrow(control::zoomBar, SB_LINERIGHT);
+    const HWND box = okShowsTheFailure();
+    ASSERT_NE(box, nullptr) << "no message box appeared";
+    closeBox(box);
+    readOnly.reset();
+    press(IDOK);
+    expectStoredTexts({{"Zoom", "60"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                       {"IntensityDeformation", "5"}, {"Res", "0"}, {"on3D", "1"}, {"onColor", "0"}});
 }
 
 // Wine opens links through winebrowser, which runs the first program of its

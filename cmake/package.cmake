@@ -1,0 +1,22 @@
+# The downloads, made by cpack from the install rules of the platform files:
+# a zip per Windows architecture (quillane-1.0-windows-x64.zip, -x86.zip) and
+# a Debian package on Linux (cpack -G DEB: quillane_1.0_amd64.deb).
+set(CPACK_PACKAGE_NAME quillane)
+set(CPACK_PACKAGE_VENDOR "The Quillane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "fractal screen saver")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(windows_architecture x64)
+  else()
+    set(windows_architecture x86)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME quillane-${PROJECT_VERSION}-windows-${windows_architecture})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  set(CPACK_STRIP_FILES ON)
+  include(packaging/debian/debian.cmake)
+endif()
+include(CPack)

@@ -1,0 +1,53 @@
+// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+//
+// Provides: the texts of --help and --version; the version is the project's,
+// given by the build as QUILLANE_VERSION.
+//
+// Limits: the texts are in English only.
+//
+// Libraries: the C library (strcmp).
+#include "platform/linux/program_information.h"
+
+#include <cstring>
+
+#ifndef QUILLANE_VERSION
+#error "QUILLANE_VERSION is set by the build"
+#endif
+
+namespace {
+
+constexpr const char* versionText = "quillane " QUILLANE_VERSION "\n";
+
+constexpr const char* helpText =
+    "Usage: quillane [/s | /c]\n"
+    "A fractal screen saver: iterated-function-system figures that deform and morph.\n"
+    "\n"
+    "  /s          run the saver full screen\n"
+    "  /c          open the settings dialog (also with no argument)\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n"
+    "The mode is the second character of the arguments: s or S runs the saver,\n"
+    "c or C opens the settings; any other argument exits at once.\n"
+    "\n"
+    "Any key ends the saver (the exit code is the key's Windows virtual-key code),\n"
+    "and so does a mouse move of more than two pixels. Alt and F10 do not.\n"
+    "\n"
+    "The settings live in ${XDG_CONFIG_HOME:-~/.config}/Software/Quillane/,\n"
+    "one file per setting; delete the directory to go back to the defaults.\n"
+    "\n"
+    "As an xscreensaver hack, \"quillane /s\" draws into the window xscreensaver\n"
+    "gives it; its settings still come from \"quillane /c\".\n"
+    "See quillane(6).\n";
+
+} // namespace
+
+const char* programInformation(int argc, const char* const* argv)
+{
+    if (argc != 2)
+        return nullptr;
+    if (std::strcmp(argv[1], "--help") == 0)
+        return helpText;
+    if (std::strcmp(argv[1], "--version") == 0)
+        return versionText;
+    return nullptr;
+}
