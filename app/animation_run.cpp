@@ -32,11 +32,12 @@ bool runAnimation(const Settings& settings)
     clearScreen();
     const PictureBitmap bitmap = createPictureBitmap(animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
+    hostProcess.activation.endsRun = true;
     // The monitors beside the primary, placed once the mode switch has
-    // settled the desktop's layout.
+    // settled the desktop's layout. Their windows never take the
+    // activation, so making them cannot end the run.
     CoverWindows covers;
     openCoverWindows(covers, settings, calendarSeedClock());
-    hostProcess.activation.endsRun = true;
 
     FramePacer pacer;
     startPacing(pacer);

@@ -27,12 +27,12 @@ void resetHeadlessRun()
     headlessRun.failure[0] = '\0';
     headlessRun.displaysOpen = 0;
     headlessRun.bitmapsLive = 0;
-    headlessRun.messagePosted = false;
     headlessRun.monitorListings = 0;
     headlessRun.coverRequests = 0;
     headlessRun.windowsMade = 0;
     for (HeadlessPictureWindow& window : headlessRun.windows)
         window = HeadlessPictureWindow{};
+    headlessRun.messagePosted = false;
     headlessRun.sleeps = 0;
     hostProcess = HostProcess{};
     hostProcess.hostWindow = &headlessWindow;

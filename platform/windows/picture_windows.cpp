@@ -174,7 +174,7 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void registerClass(const wchar_t* name, WNDPROC procedure)
+void registerClass(const wchar_t* name, WNDPROC procedure, HCURSOR cursor)
 {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
@@ -183,7 +183,7 @@ void registerClass(const wchar_t* name, WNDPROC procedure)
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = win32Process.instance;
-    windowClass.hCursor = nullptr;
+    windowClass.hCursor = cursor;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = name;
     RegisterClassExW(&windowClass);
@@ -208,7 +208,8 @@ PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& 
 {
     if (!win32Process.instance)
         win32Process.instance = GetModuleHandleW(nullptr);
-    registerClass(previewClassName, previewProcedure);
+    // The pointer stays as the system shows it over the settings page.
+    registerClass(previewClassName, previewProcedure, LoadCursorA(nullptr, IDC_ARROW));
     const auto parentWindow = static_cast<HWND>(parent);
     RECT client = {};
     if (!GetClientRect(parentWindow, &client))
@@ -276,7 +277,7 @@ int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
 
 PictureWindow createCoverWindow(const ScreenRect& area)
 {
-    registerClass(coverClassName, coverProcedure);
+    registerClass(coverClassName, coverProcedure, nullptr);
     auto* record = new (std::nothrow) PictureWindowRecord;
     if (!record)
         return nullptr;
