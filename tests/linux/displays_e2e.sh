@@ -10,14 +10,7 @@
 # desktop window managers do.
 #
 #   tests/linux/displays_e2e.sh [path/to/quillane] [screenshot directory]
-#
-# Runs as root (or through sudo): Xorg takes a configuration file of the
-# test's own only from root.
 set -uo pipefail
-
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E bash "$0" "$@"
-fi
 
 quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
@@ -82,7 +75,11 @@ Section "Screen"
 EndSection
 CONF
 
-start_server Xorg -config "$work/xorg.conf" -logfile "$work/xorg.log" -noreset -nolisten tcp -ac
+# Xorg takes a configuration outside its own search path only when named
+# relative to the working directory (unless run by root).
+cd "$work"
+start_server Xorg -config xorg.conf -logfile xorg.log -noreset -nolisten tcp -ac
+cd - >/dev/null
 export DISPLAY=$server_display
 check "the server has two monitors" [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ]
 
