@@ -11,8 +11,9 @@
 // window's background, which the X server repaints itself.
 //
 // There is no preview inside another program's window: xscreensaver hands
-// the hack its window instead. A process drawing in xscreensaver's window
-// lists no displays, since xscreensaver covers each screen itself.
+// the hack its window instead. A process drawing in a window it was given
+// (xscreensaver's) lists no displays: the screens are xscreensaver's, and it
+// covers each of them itself.
 //
 // Limits: at most 16 cover windows; a desktop whose pixels are not 32 bits
 // gets its pictures converted on the way.
