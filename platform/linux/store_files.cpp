@@ -170,8 +170,10 @@ bool saveInto(int directory, const std::string& path, const StoreValue* values, 
             undo(directory, staged);
             return failed(failure, path + "/" + v.value->name, EINVAL);
         }
-        v.temporary = "." + std::string(v.value->name) + "." + pid + ".tmp";
-        v.previous = "." + std::string(v.value->name) + "." + pid + ".old";
+        std::string stem = ".";
+        stem.append(v.value->name).append(".").append(pid);
+        v.temporary = stem + ".tmp";
+        v.previous = stem + ".old";
         if (!stage(directory, v)) {
             const int error = errno;
             undo(directory, staged);
