@@ -270,6 +270,7 @@ TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstance
         fakeStartup = FakeStartup{};
         fakeStartup.otherInstance = true; // a run beside it does not stop the preview
         settings = Settings{};
+        const int64_t steadyBefore = headlessRun.steadyNanoseconds;
         const std::string text = handleText(prefix, &previewParentObject);
         EXPECT_EQ(start(text.c_str()), 0) << text;
         EXPECT_TRUE(fakeStartup.calls.empty()) << text << ": no instance test, host window or common end";
@@ -285,6 +286,9 @@ TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstance
         EXPECT_EQ(preview.lastY, 28) << text;
         EXPECT_EQ(preview.lastBitsPerPixel, 32) << text;
         EXPECT_EQ(headlessRun.framesPresented, 0u) << text << ": nothing on the full-screen display";
+        // At most 30 frames a second: each of the five waited for its slot.
+        EXPECT_EQ(headlessRun.sleeps, 5u) << text;
+        EXPECT_GE(headlessRun.steadyNanoseconds - steadyBefore, 5 * (1000000000 / 30)) << text;
         EXPECT_EQ(headlessRun.displaysOpen, 0) << text;
     }
 }
