@@ -14,14 +14,15 @@
 //   Xvfb or without a GPU driver), the window's own surface, which SDL
 //   hands to the X server through shared memory: drawing a textured quad
 //   in software costs several times more than the whole frame. The
-//   surface keeps what was drawn, so only what changed since the last
-//   frame is scaled onto it (nearest_scale.h) and sent, a rectangle per
-//   band of picture rows; the black around the picture is drawn once, and
-//   again only when the window changes size; all of it is sent again when
-//   the window is exposed. On a surface other than 32-bit XRGB (an X
-//   server of another depth) SDL converts and scales the whole picture,
-//   a 16-bit picture that must be scaled by way of a 32-bit page of the
-//   mode's size.
+//   surface keeps what was drawn, so when the mode is scaled only what
+//   changed since the last frame is scaled onto it (nearest_scale.h) and
+//   sent, a rectangle per band of picture rows; shown 1:1, the picture is
+//   copied onto it and its rectangle sent. The black around the picture is
+//   drawn once, and again only when the window changes size; all of it is
+//   sent again when the window is exposed. On a surface other than 32-bit
+//   XRGB (an X server of another depth) SDL converts and scales the whole
+//   picture, a 16-bit picture that must be scaled by way of a 32-bit page
+//   of the mode's size.
 //
 // Pacing is the run loop's (app/frame_pacer.h): nothing here waits but the
 // renderer's present on the vertical blank.
@@ -129,7 +130,9 @@ SDL_Surface* windowSurface()
         sdlDisplay.newSurface = false;
         sdlDisplay.viewport = letterbox(surface->w, surface->h, sdlDisplay.mode);
         const SDL_Rect& v = sdlDisplay.viewport;
-        sdlDisplay.ownScaling = surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
+        // Shown 1:1, a straight copy of the picture costs less than finding what changed.
+        const bool scaled = v.w != sdlDisplay.mode.width || v.h != sdlDisplay.mode.height;
+        sdlDisplay.ownScaling = scaled && surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
                                 makeScaledView(sdlDisplay.scaled, sdlDisplay.mode.width, sdlDisplay.mode.height,
                                                {v.x, v.y, v.w, v.h});
         sdlDisplay.shown.valid = false;
