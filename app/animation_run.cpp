@@ -1,5 +1,6 @@
 #include "app/animation_run.h"
 
+#include "app/cover_windows.h"
 #include "app/frame_pacer.h"
 #include "app/host_window.h"
 #include "platform/clock.h"
@@ -17,6 +18,8 @@ void presentOnDisplay(const FrameImage& image, int32_t x, int32_t y, void* bitma
 
 } // namespace
 
+SeedClock calendarSeedClock(uint32_t offset) { return SeedClock{calendarSeconds, nullptr, offset}; }
+
 bool runAnimation(const Settings& settings)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
@@ -25,11 +28,16 @@ bool runAnimation(const Settings& settings)
         return false;
 
     Animation animation;
-    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel, SeedClock{calendarSeconds});
+    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
     clearScreen();
     const PictureBitmap bitmap = createPictureBitmap(animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
     hostProcess.activation.endsRun = true;
+    // The monitors beside the primary, placed once the mode switch has
+    // settled the desktop's layout. Their windows never take the
+    // activation, so making them cannot end the run.
+    CoverWindows covers;
+    openCoverWindows(covers, settings, calendarSeedClock());
 
     FramePacer pacer;
     startPacing(pacer);
@@ -38,9 +46,12 @@ bool runAnimation(const Settings& settings)
             dispatchMessage(hostProcess.lastMessage);
         waitForFrameSlot(pacer);
         drawAnimationFrame(animation);
+        drawCoverFrames(covers);
     }
     stopPacing(pacer);
 
+    // The windows go before the display gives the desktop its layout back.
+    closeCoverWindows(covers);
     endAnimation(animation);
     deletePictureBitmap(bitmap);
     closeDisplay();

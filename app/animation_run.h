@@ -1,9 +1,13 @@
 // The full-screen run: one animation on the display in the mode that Res
-// selects, until the host window procedure clears running.
+// selects, and one in a window over each further monitor, until the host
+// window procedure clears running.
 #pragma once
 
 #include "app/animation.h"
 #include "core/settings.h"
+
+// The calendar clock's seeds, plus offset (a further animation's own).
+SeedClock calendarSeedClock(uint32_t offset = 0);
 
 // False when the display could not be opened; true after a whole run drawn
 // with settings.

@@ -2,8 +2,11 @@
 
 #include "app/animation_run.h"
 #include "app/host_window.h"
+#include "app/preview_run.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
+#include "app/window_argument.h"
+#include "platform/picture_window.h"
 
 RunMode chooseRunMode(const char* argumentText)
 {
@@ -14,14 +17,40 @@ RunMode chooseRunMode(const char* argumentText)
         return RunMode::settingsDialog;
     if (second == 's' || second == 'S')
         return RunMode::animation;
+    if (second == 'p' || second == 'P')
+        return RunMode::preview;
     return RunMode::none;
 }
 
+namespace {
+
+// The window named after the mode letter, or null when the text names none
+// or no such window exists.
+WindowHandle argumentWindow(const char* argumentText)
+{
+    const uintptr_t handle = windowArgument(argumentText);
+    if (handle == 0)
+        return nullptr;
+    const auto window = reinterpret_cast<WindowHandle>(handle);
+    return windowExists(window) ? window : nullptr;
+}
+
+} // namespace
+
 int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand)
 {
+    RunMode mode = chooseRunMode(argumentText);
+    if (mode == RunMode::preview) {
+        if (const WindowHandle parent = argumentWindow(argumentText)) {
+            loadSettings();
+            runPreview(parent, settings);
+            return 0;
+        }
+        mode = RunMode::none;
+    }
+
     if (otherInstanceRunning())
         return 0;
-    const RunMode mode = chooseRunMode(argumentText);
 
     WindowHandle& savedForeground = hostProcess.savedForeground;
     savedForeground = foregroundWindow();
@@ -35,13 +64,18 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
     loadSettings();
 
     switch (mode) {
-    case RunMode::settingsDialog:
-        showSettingsDialog(hostProcess.hostWindow);
+    case RunMode::settingsDialog: {
+        // Started by the Settings button of the system's screen-saver page,
+        // the dialog belongs to that page's window and stays modal over it.
+        const WindowHandle owner = argumentWindow(argumentText);
+        showSettingsDialog(owner ? owner : hostProcess.hostWindow);
         break;
+    }
     case RunMode::animation:
         if (!runAnimation(settings))
             return 0;
         break;
+    case RunMode::preview:
     case RunMode::none:
         break;
     }

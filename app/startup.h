@@ -7,13 +7,16 @@
 #include "platform/messages.h"
 #include "platform/startup_services.h"
 
-enum class RunMode { settingsDialog, animation, none };
+enum class RunMode { settingsDialog, animation, preview, none };
 
 // The mode the argument text asks for: a second character of C or c, or an
 // empty text, opens the dialog; a second character of S or s runs the
-// animation; anything else runs nothing.
+// animation; P or p draws the live preview into the window whose handle
+// follows; anything else runs nothing.
 RunMode chooseRunMode(const char* argumentText);
 
-// The program: returns the exit code.
+// The program: returns the exit code. The preview stands outside the
+// single-instance rule: it makes no host window and is not seen by other
+// starts; a preview whose window argument names no window runs nothing.
 int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
 

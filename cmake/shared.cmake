@@ -28,6 +28,10 @@ add_library(quillane_app STATIC
   app/frame_pacer.cpp
   app/animation_run.cpp
   app/startup.cpp
+  app/window_argument.cpp
+  app/monitor_layout.cpp
+  app/preview_run.cpp
+  app/cover_windows.cpp
   app/display_failure.cpp
   resources/icon_pixels.cpp
 )

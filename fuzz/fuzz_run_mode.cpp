@@ -5,7 +5,8 @@
 // Input: byte 0 holds the platform's answers (another instance, no host
 // window, taskbar in the foreground, a store that holds Res, frames to run),
 // byte 1 the stored Res; the rest is the argument text, which ends at its
-// first NUL as a command line does.
+// first NUL as a command line does. No window exists besides the host
+// window, so a preview always finds its parent missing and runs nothing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,8 @@ RunMode expectedMode(const char* text)
         return RunMode::settingsDialog;
     if (text[1] == 's' || text[1] == 'S')
         return RunMode::animation;
+    if (text[1] == 'p' || text[1] == 'P')
+        return RunMode::preview;
     return RunMode::none;
 }
 

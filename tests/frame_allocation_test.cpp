@@ -46,6 +46,10 @@ TEST_P(FrameAllocation, NothingBetweenTheSecondAndTheLastPresent)
     settings.onColor = 1;
     Window window{2, 260};
     headlessRun.frameLimit = window.lastCounted;
+    // A monitor beside the primary: its window's frames take nothing either.
+    headlessRun.monitors[0] = MonitorInfo{ScreenRect{0, 0, 640, 480}, true};
+    headlessRun.monitors[1] = MonitorInfo{ScreenRect{640, 0, 800, 600}, false};
+    headlessRun.monitorCount = 2;
     headlessRun.present = countBetweenPresents;
     headlessRun.context = &window;
     resetHeadlessRun();
@@ -53,6 +57,8 @@ TEST_P(FrameAllocation, NothingBetweenTheSecondAndTheLastPresent)
     lastCounts.allocations = ~0ull; // unchanged if the hook never stopped counting
     ASSERT_TRUE(runAnimation(settings));
     EXPECT_EQ(headlessRun.framesPresented, window.lastCounted);
+    ASSERT_EQ(headlessRun.windowsMade, 1);
+    EXPECT_EQ(headlessRun.windows[0].pictures, window.lastCounted);
     EXPECT_EQ(lastCounts.allocations, 0u);
     EXPECT_EQ(lastCounts.releases, 0u);
     if (!mallocIsCounted())

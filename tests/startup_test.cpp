@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/animation_run.h"
+#include "core/random_source.h"
 #include "app/host_window.h"
 #include "app/startup.h"
 #include "app/dialog_template.h"
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{"/c", RunMode::settingsDialog}, ModeCase{"/C", RunMode::settingsDialog},
                     ModeCase{"-c", RunMode::settingsDialog}, ModeCase{"/c:1234", RunMode::settingsDialog},
                     ModeCase{"", RunMode::settingsDialog}, ModeCase{"s", RunMode::none}, ModeCase{"S", RunMode::none},
-                    ModeCase{"c", RunMode::none}, ModeCase{"/p 123", RunMode::none}, ModeCase{"/a", RunMode::none},
+                    ModeCase{"c", RunMode::none}, ModeCase{"/p 123", RunMode::preview},
+                    ModeCase{"/P:1", RunMode::preview}, ModeCase{"-p", RunMode::preview}, ModeCase{"/a", RunMode::none},
                     ModeCase{" ", RunMode::none}, ModeCase{"s/", RunMode::none}));
 
 int taskbarObject, otherWindowObject;
@@ -236,6 +238,111 @@ TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
     EXPECT_EQ(headlessRun.framesPresented, 0u);
     EXPECT_EQ(fakeStartup.quitPosts, 0);
     EXPECT_TRUE(fakeStartup.foregroundSets.empty());
+}
+
+} // namespace
+
+namespace {
+
+int previewParentObject;
+
+class PreviewStartup : public Startup {
+protected:
+    void SetUp() override
+    {
+        Startup::SetUp();
+        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWidth = 152;
+        headlessRun.parentHeight = 112;
+        headlessRun.previewFrames = 5;
+    }
+    static std::string handleText(const char* prefix, const void* window)
+    {
+        return prefix + std::to_string(reinterpret_cast<uintptr_t>(window));
+    }
+};
+
+TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstanceTest)
+{
+    for (const char* prefix : {"/p ", "/p:", "/P "}) {
+        resetHeadlessRun();
+        headlessRun.parentWindow = &previewParentObject;
+        fakeStartup = FakeStartup{};
+        fakeStartup.otherInstance = true; // a run beside it does not stop the preview
+        settings = Settings{};
+        const int64_t steadyBefore = headlessRun.steadyNanoseconds;
+        const std::string text = handleText(prefix, &previewParentObject);
+        EXPECT_EQ(start(text.c_str()), 0) << text;
+        EXPECT_TRUE(fakeStartup.calls.empty()) << text << ": no instance test, host window or common end";
+        EXPECT_EQ(settings.Zoom, 50) << text << ": the stored settings";
+        ASSERT_EQ(headlessRun.windowsMade, 1) << text;
+        const HeadlessPictureWindow& preview = headlessRun.windows[0];
+        EXPECT_TRUE(preview.preview);
+        EXPECT_EQ(preview.pictures, 5u) << text << ": frames until the parent went";
+        EXPECT_FALSE(preview.live) << text;
+        EXPECT_EQ(preview.lastWidth, 76) << text << ": Zoom 50 % of 152";
+        EXPECT_EQ(preview.lastHeight, 56) << text;
+        EXPECT_EQ(preview.lastX, 38) << text;
+        EXPECT_EQ(preview.lastY, 28) << text;
+        EXPECT_EQ(preview.lastBitsPerPixel, 32) << text;
+        EXPECT_EQ(headlessRun.framesPresented, 0u) << text << ": nothing on the full-screen display";
+        // At most 30 frames a second: each of the five waited for its slot.
+        EXPECT_EQ(headlessRun.sleeps, 5u) << text;
+        EXPECT_GE(headlessRun.steadyNanoseconds - steadyBefore, 5 * (1000000000 / 30)) << text;
+        EXPECT_EQ(headlessRun.displaysOpen, 0) << text;
+    }
+}
+
+TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
+{
+    int otherObject;
+    const std::string texts[] = {"/p", "/p 0", "/p x", "/p 99999999999999999999", handleText("/p ", &otherObject)};
+    for (const std::string& text : texts) {
+        resetHeadlessRun();
+        headlessRun.parentWindow = &previewParentObject;
+        fakeStartup = FakeStartup{};
+        EXPECT_EQ(start(text.c_str()), 0) << text;
+        EXPECT_EQ(headlessRun.windowsMade, 0) << text;
+        EXPECT_EQ(fakeStartup.calls,
+                  (std::vector<std::string>{"otherInstanceRunning", "foregroundWindow", "taskbarWindow",
+                                            "registerHostClass", "createHostWindow", "postQuitMessage",
+                                            "setForegroundWindow"}))
+            << text << ": as any text without a mode";
+    }
+}
+
+TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
+{
+    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    const std::string owned = handleText("/c:", &previewParentObject);
+    EXPECT_EQ(start(owned.c_str()), 0);
+    EXPECT_EQ(fakeDialogSession.shown, 1);
+    EXPECT_EQ(fakeDialogSession.parent, &previewParentObject);
+    EXPECT_EQ(fakeStartup.quitPosts, 1);
+
+    // Without a window, or naming one that does not exist: the host window.
+    int otherObject;
+    for (const std::string& text : {std::string("/c"), std::string(""), std::string("/c:0"),
+                                    handleText("/c:", &otherObject), std::string("/c:12ab")}) {
+        fakeDialogSession.shown = 0;
+        fakeDialogSession.parent = nullptr;
+        EXPECT_EQ(start(text.c_str()), 0) << text;
+        EXPECT_EQ(fakeDialogSession.shown, 1) << text;
+        EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject) << text;
+    }
+}
+
+TEST_F(PreviewStartup, ThePreviewsFirstPictureIsTheRunsFirstFigureAtThePreviewsSize)
+{
+    headlessRun.previewFrames = 1;
+    const std::string text = handleText("/p ", &previewParentObject);
+    EXPECT_EQ(start(text.c_str()), 0);
+    ASSERT_EQ(headlessRun.windowsMade, 1);
+    RandomSource random;
+    seed(random, headlessRun.clockBase);
+    const int index = next(random) % presetCount;
+    EXPECT_EQ(headlessRun.windows[0].lastHash,
+              renderedFigureHash(FigurePresets[index], settings, ColourSigns{}, 76, 56, 32));
 }
 
 } // namespace

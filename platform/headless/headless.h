@@ -18,6 +18,20 @@
 
 #include "core/frame_image.h"
 #include "platform/messages.h"
+#include "platform/picture_window.h"
+
+// A window of the headless windowing system: the preview or a cover window,
+// with the last picture shown in it.
+struct HeadlessPictureWindow {
+    bool made = false;
+    bool live = false; // made and not yet destroyed
+    bool preview = false;
+    ScreenRect area;   // a cover's monitor; a preview's client area at (0, 0)
+    uint64_t pictures = 0;
+    uint64_t lastHash = 0;
+    int32_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0, lastBitsPerPixel = 0;
+};
+constexpr int32_t headlessWindowCapacity = 16;
 
 struct HeadlessRun {
     // The clock reads clockBase + framesPresented / framesPerSecond.
@@ -51,6 +65,28 @@ struct HeadlessRun {
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t bitmapsLive = 0;
+
+    // The ordinary windowing system. The monitors listMonitors reports, once
+    // the display is open (before it, none: the layout may change with the
+    // mode).
+    MonitorInfo monitors[headlessWindowCapacity];
+    int32_t monitorCount = 0;
+    int32_t monitorListings = 0;
+    // Bit n set: the n-th cover window asked for cannot be made.
+    uint32_t coverFailures = 0;
+    int32_t coverRequests = 0;
+    // The one window that exists besides the program's own, the preview's
+    // parent, with its client size; it goes away after previewFrames
+    // pictures shown in the preview.
+    WindowHandle parentWindow = nullptr;
+    int32_t parentWidth = 0;
+    int32_t parentHeight = 0;
+    uint64_t previewFrames = 0;
+    // Windows made so far, in the order made; handles are their addresses.
+    HeadlessPictureWindow windows[headlessWindowCapacity];
+    int32_t windowsMade = 0;
+    // Called with every picture shown in one of them (its index), with context.
+    void (*pictureShown)(int32_t window, const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;
     // The simulated steady clock: it moves only when a sleep moves it.
     int64_t steadyNanoseconds = 0;
     uint64_t sleeps = 0;
@@ -58,10 +94,15 @@ struct HeadlessRun {
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, no message retrieved, and the host
-// process fresh, with a window of its own and running set unless the frame
-// limit is 0.
+// Starts a new run: nothing presented, no message retrieved, no picture
+// windows made, and the host process fresh, with a window of its own and
+// running set unless the frame limit is 0.
 void resetHeadlessRun();
+
+// The number of picture windows made and not yet destroyed.
+int32_t headlessWindowsLive();
+// The index of a headless picture window, or -1 for any other handle.
+int32_t headlessWindowIndex(WindowHandle window);
 
 // 64-bit FNV-1a over bytes, continuing from hash.
 constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;

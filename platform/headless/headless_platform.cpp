@@ -27,6 +27,11 @@ void resetHeadlessRun()
     headlessRun.failure[0] = '\0';
     headlessRun.displaysOpen = 0;
     headlessRun.bitmapsLive = 0;
+    headlessRun.monitorListings = 0;
+    headlessRun.coverRequests = 0;
+    headlessRun.windowsMade = 0;
+    for (HeadlessPictureWindow& window : headlessRun.windows)
+        window = HeadlessPictureWindow{};
     headlessRun.messagePosted = false;
     headlessRun.sleeps = 0;
     hostProcess = HostProcess{};
@@ -83,9 +88,25 @@ bool retrieveMessage(HostMessage& message)
     return true;
 }
 
+// A cover window hands its keys and pointer moves to the host window
+// procedure, the positions moved from its own corner to the desktop's
+// origin, where the host window lies; it ignores everything else.
 void dispatchMessage(const HostMessage& message)
 {
-    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+    const int32_t cover = headlessWindowIndex(message.window);
+    if (cover < 0) {
+        hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+        return;
+    }
+    const ScreenRect& area = headlessRun.windows[cover].area;
+    if (message.message == messageKeyDown) {
+        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, message.lParam);
+    } else if (message.message == messageMouseMove) {
+        const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(message.lParam));
+        const int32_t x = static_cast<int16_t>(bits & 0xFFFFu) + area.left;
+        const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
+        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, pointParam(x, y));
+    }
 }
 
 intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -36,6 +36,7 @@ add_library(quillane_linux OBJECT
   platform/linux/sdl_display.cpp
   platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
+  platform/linux/x11_picture_windows.cpp
 )
 target_link_libraries(quillane_linux PUBLIC quillane_app PkgConfig::SDL2 PkgConfig::X11)
 set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")

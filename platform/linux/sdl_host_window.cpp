@@ -2,7 +2,9 @@
 //
 // Provides: the host window on Linux, and the windowing platform of the run:
 // SDL events become the Win32 messages that the shared window procedure takes,
-// one per retrieval, and a retrieval never waits.
+// one per retrieval, and a retrieval never waits. Keys and pointer moves over
+// the windows on the other displays (x11_picture_windows.cpp) arrive the same
+// way, with pointer positions measured against the host window.
 //
 // Limits: the X11 video driver only; no device context (hostDC) and no quit
 // message, which this platform does not need.
@@ -23,6 +25,7 @@
 #include "platform/linux/sdl_keys.h"
 #include "app/startup.h"
 #include "platform/linux/x11_errors.h"
+#include "platform/linux/x11_picture_windows.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ struct SdlHost {
     bool foreignWindow = false;   // xscreensaver's window, not one of ours
     bool lossReported = false;    // the destroy message for a lost window has been retrieved
     bool destroyNotified = false; // the X server said the window was destroyed
+    bool coverDestroyed = false;  // ...or one of the windows over the other displays
     X11Window x11;                // SDL's connection and the X window, as they were when it was made
     HostMessage posted;           // the message wakeFrameLoop posted, retrieved before any event
     bool messagePosted = false;
@@ -63,16 +67,21 @@ X11Window x11WindowOf(SDL_Window* window)
 
 X11Window x11Window() { return sdlHost.x11; }
 
-// SDL reports nothing when another client destroys the window: its X event
-// is looked at here and then dropped, like every other raw X event.
+// SDL reports nothing when another client destroys the window (or a cover
+// window): its X event is looked at here and then dropped, like every other
+// raw X event.
 int watchRawEvents(void*, SDL_Event* event)
 {
     if (event->type != SDL_SYSWMEVENT)
         return 1;
     const SDL_SysWMmsg* raw = event->syswm.msg;
-    if (raw && raw->subsystem == SDL_SYSWM_X11 && raw->msg.x11.event.type == DestroyNotify &&
-        raw->msg.x11.event.xdestroywindow.window == x11Window().window)
-        sdlHost.destroyNotified = true;
+    if (raw && raw->subsystem == SDL_SYSWM_X11 && raw->msg.x11.event.type == DestroyNotify) {
+        const Window gone = raw->msg.x11.event.xdestroywindow.window;
+        if (gone == x11Window().window)
+            sdlHost.destroyNotified = true;
+        else if (coverWindowDestroyed(gone))
+            sdlHost.coverDestroyed = true;
+    }
     return 0;
 }
 
@@ -235,6 +244,8 @@ bool windowLost()
 
 SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.hostWindow); }
 
+Display* hostX11Display() { return sdlHost.x11.display; }
+
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
 
 unsigned long x11WindowId(WindowHandle window)
@@ -306,6 +317,12 @@ bool retrieveMessage(HostMessage& message)
     if (sdlHost.messagePosted) {
         sdlHost.messagePosted = false;
         message = sdlHost.posted;
+        return true;
+    }
+    if (sdlHost.coverDestroyed) {
+        // Like the host window's own destruction, it ends the run.
+        sdlHost.coverDestroyed = false;
+        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
         return true;
     }
     if (!sdlHost.lossReported && windowLost()) {

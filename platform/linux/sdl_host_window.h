@@ -12,8 +12,11 @@
 #include "platform/messages.h"
 
 struct SDL_Window;
+struct _XDisplay;
 
 SDL_Window* sdlHostWindow();
+// SDL's connection to the X server, once the host window is made.
+_XDisplay* hostX11Display();
 // True when the window belongs to another program (xscreensaver's): the
 // display draws into it as it is and never shows, hides or resizes it.
 bool hostWindowIsForeign();

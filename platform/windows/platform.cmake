@@ -31,6 +31,7 @@ add_library(quillane_win32 OBJECT
   platform/windows/directdraw_display.cpp
   platform/windows/win32_pacing.cpp
   platform/windows/win32_dialog.cpp
+  platform/windows/picture_windows.cpp
 )
 target_link_libraries(quillane_win32 PUBLIC quillane_app quillane_win32_text ddraw gdi32 shell32 winmm)
 

@@ -143,8 +143,10 @@ TEST_P(StartupEnvironment, EveryArgumentTextTakesItsModeAndExitsWithZero)
         const RunMode mode = chooseRunMode(text.c_str());
         const RunMode expected = text.empty() || text[1] == 'c' || text[1] == 'C' ? RunMode::settingsDialog
                                  : text[1] == 's' || text[1] == 'S'               ? RunMode::animation
+                                 : text[1] == 'p' || text[1] == 'P'               ? RunMode::preview
                                                                                   : RunMode::none;
         EXPECT_EQ(mode, expected) << shown;
+        // No window exists here: a preview's argument names none, and it runs nothing.
         EXPECT_EQ(startQuillane(&module, text.c_str(), 1), 0) << shown;
         EXPECT_EQ(settings.Zoom, environment.storeFound ? 50 : Settings{}.Zoom) << shown;
         EXPECT_EQ(fakeDialogSession.shown, mode == RunMode::settingsDialog ? 1 : 0) << shown;

@@ -1,5 +1,6 @@
 # Helpers of the Linux end-to-end scripts, sourced by them: counted checks,
-# waiting, X servers on numbers of their own, windows and screenshots.
+# waiting, the program started and waited for, X servers on numbers of
+# their own, windows and screenshots.
 # The sourcing script sets $work (its scratch directory) first.
 
 failures=0
@@ -36,6 +37,27 @@ wait_for_output() {
     return 1
 }
 
+# The program under test ($quillane), one at a time, in $case_dir.
+# start ARGS...: the program in the background, its output in $out.
+start() {
+    out=$case_dir/out.$RANDOM
+    "$quillane" "$@" >"$out" 2>&1 &
+    app_pid=$!
+}
+
+# finish SECONDS: waits for the program; $rc is its exit code, or "running".
+finish() {
+    if wait_for "$1" sh -c "! kill -0 $app_pid"; then
+        wait "$app_pid"; rc=$?
+    else
+        rc=running
+        kill "$app_pid"; wait "$app_pid" 2>/dev/null
+    fi
+    app_pid=
+}
+
+alive() { kill -0 "$app_pid" 2>/dev/null; }
+
 # start_server COMMAND ARGS...: an X server that picks its own display
 # number (-displayfd); sets $server_pid and $server_display.
 start_server() {
@@ -51,6 +73,9 @@ start_server() {
 window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
 mapped() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 saver_shown() { mapped "$(window_named Quillane)"; }
+shot() { import -window root "$1"; }
+# save_shot IMAGE NAME: kept in $shots (the screenshot directory) when one is given.
+save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }
 # Mean brightness of an image, 0 to 1.
 brightness() { convert "$1" -colorspace gray -format "%[fx:mean]" info:; }
 colours() { convert "$1" -format "%k" info:; }

@@ -48,13 +48,6 @@ stop_x() {
     wm_pid= xvfb_pid=
 }
 
-# start ARGS...: the program in the background, its output in $out.
-start() {
-    out=$case_dir/out.$RANDOM
-    "$quillane" "$@" >"$out" 2>&1 &
-    app_pid=$!
-}
-
 # The ways a picture can reach the screen, as a preloaded library sees the
 # program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
 cat >"$work/presents.c" <<'EOF'
@@ -93,24 +86,10 @@ start_traced() {
 }
 drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
 
-# finish SECONDS: waits for the program; $rc is its exit code, or "running".
-finish() {
-    if wait_for "$1" sh -c "! kill -0 $app_pid"; then
-        wait "$app_pid"; rc=$?
-    else
-        rc=running
-        kill "$app_pid"; wait "$app_pid" 2>/dev/null
-    fi
-    app_pid=
-}
-
-alive() { kill -0 "$app_pid" 2>/dev/null; }
 dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
 dialog_shown() { mapped "$(dialog_window)"; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
-shot() { import -window root "$1"; }
-save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }
 
 # -- the run -----------------------------------------------------------------
 

@@ -2,17 +2,19 @@
 # Builds the Windows screen saver for 64- and 32-bit Windows and tests it
 # under Wine in a private X server: the unit tests of the shared code, the
 # Windows tests (registry store, resources, settings dialog, start-up), the
-# reference frame hashes of quillane-render.exe, and end-to-end runs of
-# quillane.scr /s with screenshots and exit codes.
+# reference frame hashes of quillane-render.exe, the live preview in a window
+# of a test program, end-to-end runs of quillane.scr /s with screenshots and
+# exit codes, and runs over two monitors (Xorg with its dummy driver).
 #
 #   tests/windows/run.sh [--e2e-only] [x64] [x86]     (default: both)
 #
 # --e2e-only skips the configure check and ctest: only the end-to-end runs of
 # the build as it is.
 #
-# Needs mingw-w64, Wine (with wine32 for x86), Xvfb, xrandr, xdotool and
-# ImageMagick; .ci/windows installs them. Each architecture gets a
-# throwaway Wine prefix; screenshots go to build/windows-<arch>/screenshots.
+# Needs mingw-w64, Wine (with wine32 for x86), Xvfb, Xorg with the dummy
+# video driver, xrandr, xdotool and ImageMagick; .ci/windows installs them.
+# Each architecture gets a throwaway Wine prefix; screenshots go to
+# build/windows-<arch>/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
@@ -33,15 +35,19 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 work=$(mktemp -d /tmp/quillane-windows.XXXXXX)
 xvfb_pid=
+xorg_pid=
 cleanup() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "${WINEPREFIX}" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
     fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    local pid
+    for pid in "$xvfb_pid" "$xorg_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -74,15 +80,19 @@ for arch in "${arches[@]}"; do
 done
 
 # --- X server with the four display modes ------------------------------------
+# A display number that no X server uses, from $1 up.
+free_display() {
+    local n
+    for n in $(seq "$1" 120); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
 # -noreset keeps the added modes when the last client disconnects.
-display_number=
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display_number=$n
-        break
-    fi
-done
-[ -n "$display_number" ] || { echo "no free X display number" >&2; exit 1; }
+display_number=$(free_display 90) || { echo "no free X display number" >&2; exit 1; }
 Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display_number"
@@ -207,12 +217,21 @@ test_arch() {
 
     # The unit tests of the shared code, the reference frames of
     # quillane-render.exe and the Windows tests.
+    # The preview test leaves what its window showed in the screenshots.
+    rm -f "$shots/preview.bmp"
     if [ "$e2e_only" = yes ]; then
         :
-    elif ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
+    elif QUILLANE_SHOTS="Z:$shots" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
         pass "$arch ctest"
     else
         fail "$arch ctest"
+    fi
+    if [ -f "$shots/preview.bmp" ]; then
+        convert "$shots/preview.bmp" "$shots/preview.png"
+        rm -f "$shots/preview.bmp"
+        echo "preview screenshot: $shots/preview.png"
+    elif [ "$e2e_only" = no ]; then
+        fail "$arch the preview test left no screenshot"
     fi
 
     local scr="$build/quillane.scr"
@@ -333,9 +352,206 @@ test_arch() {
     echo "screenshots: $shots"
 }
 
+# --- two monitors ----------------------------------------------------------------
+# Xorg with the dummy driver gives two 800x600 monitors side by side that
+# Wine sees as two (Xvfb cannot): DUMMY0 primary at 0,0 and DUMMY1 at 800,0,
+# each with the modes a run may switch the primary to.
+two_monitor_display=
+start_two_monitors() {
+    local modes='
+    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
+    Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
+    Modeline "320x240" 6.00 320 336 368 400 240 243 247 250 -hsync +vsync
+    HorizSync 5-1000
+    VertRefresh 5-200
+    Option "PreferredMode" "800x600"'
+    cat >"$work/two-monitors.conf" <<EOF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+    Option "Monitor-DUMMY0" "left"
+    Option "Monitor-DUMMY1" "right"
+EndSection
+Section "Monitor"
+    Identifier "left"$modes
+    Option "Position" "0 0"
+EndSection
+Section "Monitor"
+    Identifier "right"$modes
+    Option "Position" "800 0"
+    Option "Enable" "true"
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 1600 600
+    EndSubSection
+EndSection
+EOF
+    local number
+    number=$(free_display $((display_number + 1))) || return 1
+    # Xorg takes a configuration outside its own search path only when
+    # named relative to the working directory (unless run by root).
+    (cd "$work" && exec Xorg ":$number" -config two-monitors.conf -logfile xorg.log -noreset -nolisten tcp -ac \
+        >"$work/xorg.out" 2>&1) &
+    xorg_pid=$!
+    two_monitor_display=":$number"
+    for _ in $(seq 100); do
+        DISPLAY=$two_monitor_display xrandr >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The monitors from xrandr's list, each as WxH+X+Y, the primary first.
+monitor_layout() {
+    xrandr --listmonitors | awk '/DUMMY/ { split($3, g, /[\/x+]/); printf "%s%sx%s+%s+%s", sep, g[1], g[3], g[5], g[6]; sep = " " }'
+}
+
+# One monitor's rectangle: 0 the primary, 1 the other.
+monitor_rect() { monitor_layout | awk -v n="$1" '{ print $(n + 1) }'; }
+
+# The left edge of a WxH+X+Y rectangle.
+rect_left() {
+    local x=${1#*+}
+    echo "${x%+*}"
+}
+
+# The number of colours in a rectangle (WxH+X+Y) of a screenshot.
+colours_in() { convert "$1" -crop "$2" +repage -format '%k' info:; }
+
+# The top-level X windows of quillane.scr larger than a pixel, as WxH+X+Y.
+saver_windows() {
+    local id
+    for id in $(xdotool search --class quillane.scr 2>/dev/null); do
+        xdotool getwindowgeometry --shell "$id" 2>/dev/null | awk -F= '
+            /^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 } /^HEIGHT=/ { h = $2 }
+            END { if (w > 1 && h > 1) printf "%sx%s+%s+%s\n", w, h, x, y }'
+    done
+}
+
+# Starts quillane.scr /s and waits until the primary is 640x480; false
+# (with the run ended) when it never is.
+start_run_over_two() {
+    wine "$1" /s &
+    saver=$!
+    for _ in $(seq 200); do
+        [ "$(monitor_rect 0)" = 640x480+0+0 ] && return 0
+        sleep 0.1
+    done
+    wait_exit "$saver" 0
+    return 1
+}
+
+# Waits until the layout is $1 again; false after 10 s.
+wait_for_layout() {
+    for _ in $(seq 100); do
+        [ "$(monitor_layout)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+test_two_monitors() {
+    local arch=$1
+    local build="$root/build/windows-$arch"
+    local shots="$build/screenshots"
+    local scr="$build/quillane.scr"
+    export WINEPREFIX="$work/prefix-$arch-two-monitors"
+    echo "== Windows $arch over two monitors: Wine prefix $WINEPREFIX, display $DISPLAY"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    local before
+    before=$(monitor_layout)
+    if [ "$before" != "800x600+0+0 800x600+800+0" ]; then
+        fail "$arch two monitors: the dummy server shows '$before'"
+        return
+    fi
+
+    # The primary switches to 640x480 at 32 bits; the second monitor keeps
+    # its mode, moves beside the primary, and shows a figure of its own.
+    local saver
+    if ! start_run_over_two "$scr"; then
+        fail "$arch two monitors: the primary was not switched to 640x480 ($(monitor_layout))"
+        return
+    fi
+    sleep 2
+    local second sx
+    second=$(monitor_rect 1)
+    sx=$(rect_left "$second")
+    import -window root "$shots/two-monitors.png"
+    # The primary's picture is 512x384 at (64, 48); the second's is 80 % of
+    # 800x600, 640x480 at (80, 60) of that monitor, black around it.
+    local left_colours right_colours right_margin
+    left_colours=$(colours_in "$shots/two-monitors.png" 512x384+64+48)
+    right_colours=$(colours_in "$shots/two-monitors.png" "640x480+$((sx + 80))+60")
+    right_margin=$(colours_in "$shots/two-monitors.png" "800x60+$sx+0")
+    if [ "$left_colours" -gt 2 ] && [ "$right_colours" -gt 2 ] && [ "$right_margin" -eq 1 ]; then
+        pass "$arch two monitors: a figure on each ($left_colours and $right_colours colours), the second at $second"
+    else
+        fail "$arch two monitors: $left_colours colours on the primary, $right_colours on the second ($second), $right_margin in its top margin"
+    fi
+    local windows
+    windows=$(saver_windows)
+    if grep -qx "$second" <<<"$windows"; then
+        pass "$arch two monitors: a window covers the second monitor ($second)"
+    else
+        fail "$arch two monitors: no window over the second monitor ($second); windows: $(tr '\n' ' ' <<<"$windows")"
+    fi
+    xdotool key b
+    wait_exit "$saver" 20
+    if [ "$exit_status" = 66 ]; then
+        pass "$arch two monitors: a key ended the run with its code"
+    else
+        fail "$arch two monitors: exit code $exit_status after the key, not 66"
+    fi
+    if wait_for_layout "$before" && [ -z "$(saver_windows)" ]; then
+        pass "$arch two monitors: every window gone and the layout as it was"
+    else
+        fail "$arch two monitors: after the run the layout is '$(monitor_layout)', windows '$(saver_windows | tr '\n' ' ')'"
+    fi
+
+    # Under Wine the pointer stays on the primary during the run (xdotool
+    # cannot move it past the primary's right edge), so pointer moves and
+    # keys reach the cover window from a test program, with the window's
+    # place and styles and the layout afterwards.
+    local log="$work/two-monitors-$arch.log"
+    if wine "$build/tests/windows/quillane-saver-tests.exe" --gtest_filter='TwoMonitors.*' >"$log" 2>&1 </dev/null &&
+        grep -q '^\[  PASSED  \] 2 tests' "$log"; then
+        pass "$arch two monitors: the cover window's place and styles, moves and keys over it, the layout afterwards"
+    else
+        fail "$arch two monitors: the test program's checks (see below)"
+        tail -30 "$log" >&2
+    fi
+
+    wineserver -k || true
+    wineserver -w || true
+}
+
 for arch in "${arches[@]}"; do
     test_arch "$arch"
 done
+
+if start_two_monitors; then
+    primary_display=$DISPLAY
+    export DISPLAY=$two_monitor_display
+    for arch in "${arches[@]}"; do
+        test_two_monitors "$arch"
+    done
+    export DISPLAY=$primary_display
+else
+    fail "Xorg with the dummy driver did not start (see $work/xorg.log)"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures Windows check(s) failed" >&2

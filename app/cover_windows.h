@@ -1,0 +1,30 @@
+// The monitors beside the primary during a run: each gets a window of its
+// own over it, in which an animation of its own runs at that monitor's size
+// (Zoom % of it), with a random sequence of its own. Where no window can be
+// made the monitor is left as it is; where a window's picture cannot be
+// had, it stays black.
+#pragma once
+#include <cstdint>
+
+#include "app/animation.h"
+#include "platform/picture_window.h"
+
+constexpr int32_t coverWindowCapacity = 16;
+
+struct CoverWindow {
+    PictureWindow window = nullptr;
+    Animation animation;
+};
+
+struct CoverWindows {
+    CoverWindow covers[coverWindowCapacity];
+    int32_t count = 0;
+};
+
+// Covers the monitors as they are listed now, so after the display's mode
+// switch: cover n seeds from clock with an offset of its own.
+void openCoverWindows(CoverWindows& covers, const Settings& settings, const SeedClock& clock);
+// One frame of every cover's animation, shown in its window.
+void drawCoverFrames(CoverWindows& covers);
+// Takes every window away and releases the animations.
+void closeCoverWindows(CoverWindows& covers);

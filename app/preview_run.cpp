@@ -1,0 +1,42 @@
+#include "app/preview_run.h"
+
+#include "app/animation.h"
+#include "app/animation_run.h"
+#include "app/frame_pacer.h"
+#include "platform/picture_window.h"
+
+namespace {
+
+constexpr int64_t previewFramePeriodNanoseconds = 1000000000 / 30;
+
+void presentInPreview(const FrameImage& image, int32_t x, int32_t y, void* preview)
+{
+    showPicture(static_cast<PictureWindow>(preview), image, x, y);
+}
+
+} // namespace
+
+void runPreview(WindowHandle parent, const Settings& settings)
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const PictureWindow preview = createPreviewWindow(parent, width, height);
+    if (!preview)
+        return;
+    Animation animation;
+    // The preview's own format is the desktop's; GDI converts 32-bit pictures to it.
+    startAnimation(animation, settings, width, height, 32, calendarSeedClock());
+    animation.present = PresentStep{presentInPreview, preview};
+
+    FramePacer pacer;
+    pacer.period = previewFramePeriodNanoseconds;
+    startPacing(pacer);
+    while (previewWindowOpen(preview)) {
+        waitForFrameSlot(pacer);
+        drawAnimationFrame(animation);
+    }
+    stopPacing(pacer);
+
+    destroyPictureWindow(preview);
+    endAnimation(animation);
+}

@@ -1,0 +1,208 @@
+// The monitors beside the primary during a run, over a fake list of
+// monitors: which get a window, each window's picture, its own sequence,
+// input over it, and every window gone at the end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/animation_run.h"
+#include "app/host_window.h"
+#include "tests/test_support.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+struct Shown {
+    int32_t window;
+    uint64_t hash;
+};
+
+struct CoverRecorder {
+    std::vector<uint64_t> primary;
+    std::vector<Shown> shown;
+    std::vector<HostMessage> script; // retrieved one a frame; then paints, and a destroy with the last frame
+    size_t retrieved = 0;
+};
+
+void recordPrimary(const FrameImage& image, int32_t, int32_t, void* context)
+{
+    static_cast<CoverRecorder*>(context)->primary.push_back(fnv1a(image.pixels, frameImageBytes(image)));
+}
+
+void recordShown(int32_t window, const FrameImage& image, int32_t, int32_t, void* context)
+{
+    static_cast<CoverRecorder*>(context)->shown.push_back(Shown{window, fnv1a(image.pixels, frameImageBytes(image))});
+}
+
+bool playScript(HostMessage& message, void* context)
+{
+    auto& recorder = *static_cast<CoverRecorder*>(context);
+    const size_t call = recorder.retrieved++;
+    if (call < recorder.script.size()) {
+        message = recorder.script[call];
+    } else {
+        const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
+        message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    }
+    return true;
+}
+
+class CoverRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        startFreshProcess();
+        settings.Quality = 10;
+        settings.Res = 1; // 640 x 480
+    }
+    void TearDown() override { startFreshProcess(); }
+
+    void monitors(const std::vector<MonitorInfo>& list)
+    {
+        for (size_t i = 0; i < list.size(); ++i)
+            headlessRun.monitors[i] = list[i];
+        headlessRun.monitorCount = static_cast<int32_t>(list.size());
+    }
+    bool run(uint64_t frames, bool scripted = false)
+    {
+        headlessRun.frameLimit = frames;
+        headlessRun.present = recordPrimary;
+        headlessRun.pictureShown = recordShown;
+        headlessRun.context = &recorder;
+        if (scripted)
+            headlessRun.retrieve = playScript;
+        resetHeadlessRun();
+        return runAnimation(settings);
+    }
+    std::vector<uint64_t> shownIn(int32_t window) const
+    {
+        std::vector<uint64_t> hashes;
+        for (const Shown& s : recorder.shown)
+            if (s.window == window)
+                hashes.push_back(s.hash);
+        return hashes;
+    }
+    // The frame of a run on one monitor alone.
+    std::vector<uint64_t> primaryAlone(uint64_t frames)
+    {
+        CoverRecorder saved = recorder;
+        recorder = CoverRecorder{};
+        headlessRun.monitorCount = 0;
+        run(frames);
+        std::vector<uint64_t> alone = recorder.primary;
+        recorder = saved;
+        return alone;
+    }
+
+    Settings settings;
+    CoverRecorder recorder;
+};
+
+const MonitorInfo primaryAfterSwitch{ScreenRect{0, 0, 640, 480}, true};
+
+TEST_F(CoverRun, EveryOtherMonitorGetsAWindowWithAPictureOfItsOwnSize)
+{
+    monitors({MonitorInfo{ScreenRect{640, 0, 1920, 1080}, false}, primaryAfterSwitch,
+              MonitorInfo{ScreenRect{-1280, -1024, 1280, 1024}, false}});
+    ASSERT_TRUE(run(5));
+    EXPECT_GE(headlessRun.monitorListings, 1);
+    ASSERT_EQ(headlessRun.windowsMade, 2) << "the monitors are listed once the display is open";
+    const HeadlessPictureWindow& right = headlessRun.windows[0];
+    const HeadlessPictureWindow& left = headlessRun.windows[1];
+    EXPECT_FALSE(right.preview);
+    EXPECT_EQ(right.area.left, 640);
+    EXPECT_EQ(right.area.width, 1920);
+    EXPECT_EQ(right.area.height, 1080);
+    EXPECT_EQ(left.area.left, -1280);
+    EXPECT_EQ(left.area.top, -1024);
+    // Zoom 80 % of each monitor, centred in its window, 32 bits.
+    EXPECT_EQ(right.lastWidth, 1536);
+    EXPECT_EQ(right.lastHeight, 864);
+    EXPECT_EQ(right.lastX, 192);
+    EXPECT_EQ(right.lastY, 108);
+    EXPECT_EQ(right.lastBitsPerPixel, 32);
+    EXPECT_EQ(left.lastWidth, 1024);
+    EXPECT_EQ(left.lastHeight, 819);
+    EXPECT_EQ(left.lastX, 128);
+    EXPECT_EQ(left.lastY, 102);
+    EXPECT_EQ(right.pictures, 5u) << "a picture every frame";
+    EXPECT_EQ(left.pictures, 5u);
+    EXPECT_EQ(headlessWindowsLive(), 0) << "every window is gone at the end";
+    EXPECT_EQ(headlessRun.displaysOpen, 0);
+}
+
+TEST_F(CoverRun, ThePrimaryDrawsExactlyAsAlone)
+{
+    monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 640, 480}, false}});
+    ASSERT_TRUE(run(40));
+    const std::vector<uint64_t> beside = recorder.primary;
+    EXPECT_EQ(beside, primaryAlone(40));
+}
+
+TEST_F(CoverRun, EachWindowHasARandomSequenceOfItsOwn)
+{
+    // Two further monitors of the primary's size: same picture size, so
+    // only their sequences can tell them apart.
+    monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 640, 480}, false},
+              MonitorInfo{ScreenRect{1280, 0, 640, 480}, false}});
+    ASSERT_TRUE(run(6));
+    const std::vector<uint64_t> first = shownIn(0);
+    const std::vector<uint64_t> second = shownIn(1);
+    ASSERT_EQ(first.size(), 6u);
+    ASSERT_EQ(second.size(), 6u);
+    // Frame 2 is the first deformation, drawn from each one's own seeds.
+    EXPECT_NE(first[1], recorder.primary[1]);
+    EXPECT_NE(second[1], recorder.primary[1]);
+    EXPECT_NE(first[1], second[1]);
+    // Each keeps the run's rhythm: deformations shown twice.
+    EXPECT_EQ(first[1], first[2]);
+    EXPECT_EQ(second[3], second[4]);
+}
+
+TEST_F(CoverRun, AWindowThatCannotBeMadeLeavesTheOthers)
+{
+    monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false},
+              MonitorInfo{ScreenRect{1440, 0, 800, 600}, false}});
+    headlessRun.coverFailures = 1; // the first asked for
+    ASSERT_TRUE(run(3));
+    ASSERT_EQ(headlessRun.windowsMade, 1);
+    EXPECT_EQ(headlessRun.windows[0].area.left, 1440);
+    EXPECT_EQ(headlessRun.windows[0].pictures, 3u);
+    EXPECT_EQ(headlessRun.framesPresented, 3u);
+}
+
+TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
+{
+    monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false}});
+    resetHeadlessRun();
+    const WindowHandle host = hostProcess.hostWindow;
+    const WindowHandle cover = &headlessRun.windows[0]; // the first window the run makes
+    struct Case {
+        const char* name;
+        std::vector<HostMessage> messages;
+        uint64_t frames; // drawn before the end; 10 is the whole run
+        uintptr_t exitWParam;
+    };
+    const Case cases[] = {
+        {"a key over the cover", {{host, messagePaint, 0, 0}, {cover, messageKeyDown, 0x41, 0}}, 2, 0x41},
+        {"a move of 3 over the cover", {{cover, messageMouseMove, 0, pointParam(10, 10)}, {cover, messageMouseMove, 1, pointParam(13, 10)}}, 2, 1},
+        // From the primary's right edge onto the cover: 2 pixels, then 2 more.
+        {"a slow move across the edge",
+         {{host, messageMouseMove, 0, pointParam(638, 100)}, {cover, messageMouseMove, 0, pointParam(0, 100)},
+          {cover, messageMouseMove, 0, pointParam(2, 101)}},
+         10, 0},
+        {"a jump from the primary onto the cover",
+         {{host, messageMouseMove, 0, pointParam(100, 100)}, {cover, messageMouseMove, 0, pointParam(0, 100)}}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        recorder = CoverRecorder{};
+        recorder.script = c.messages;
+        ASSERT_TRUE(run(10, true)) << c.name;
+        EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
+        EXPECT_EQ(hostProcess.lastMessage.wParam, c.exitWParam) << c.name;
+        EXPECT_EQ(headlessRun.windows[0].pictures, c.frames) << c.name;
+        EXPECT_EQ(headlessWindowsLive(), 0) << c.name;
+    }
+}
+
+} // namespace

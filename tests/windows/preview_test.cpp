@@ -1,0 +1,263 @@
+// The live preview as the system's Screen Saver Settings starts it: a
+// window of this test's own stands for the little monitor picture, and its
+// handle goes to quillane.scr on the command line.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/dialog_template.h"
+#include "platform/windows/win32_text.h"
+#include "tests/windows/registry_fixture.h"
+#include "tests/windows/saver_process.h"
+
+namespace {
+
+constexpr DWORD timeout = 20000;
+constexpr int previewWidth = 152;
+constexpr int previewHeight = 112;
+
+LRESULT CALLBACK parentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Delivers this thread's messages for about ms milliseconds: the preview's
+// window lives in the parent's window tree.
+void pumpFor(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    MSG message;
+    do {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(10);
+    } while (GetTickCount64() < end);
+}
+
+// A top-level window whose client area is the size of the system's little
+// monitor picture, painted white so that any part the preview leaves
+// uncovered shows.
+HWND makeParent(int left, int top)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = parentProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    windowClass.lpszClassName = L"QuillanePreviewParentTest";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"preview test", WS_POPUP | WS_VISIBLE, left,
+                                        top, previewWidth, previewHeight, nullptr, nullptr, windowClass.hInstance,
+                                        nullptr);
+    pumpFor(200);
+    return window;
+}
+
+std::wstring handleArgument(const wchar_t* prefix, HWND window)
+{
+    return prefix + std::to_wstring(reinterpret_cast<uintptr_t>(window));
+}
+
+// The preview's child window, waited for while the parent's messages flow.
+HWND waitForChild(HWND parent, DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (;;) {
+        const HWND child = GetWindow(parent, GW_CHILD);
+        if (child || GetTickCount64() >= end)
+            return child;
+        pumpFor(50);
+    }
+}
+
+// The screen's pixels over a window's client area, 0x00RRGGBB, top row first.
+std::vector<uint32_t> clientPixels(HWND window, int width, int height)
+{
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
+                                 static_cast<const uint32_t*>(bits) + static_cast<size_t>(width) * height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (uint32_t& pixel : pixels)
+        pixel &= 0x00FFFFFFu;
+    return pixels;
+}
+
+// Writes the pixels as a 32-bit bottom-up BMP, for the eye (QUILLANE_SHOTS).
+void saveShot(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
+{
+    const char* directory = std::getenv("QUILLANE_SHOTS");
+    if (!directory || !*directory)
+        return;
+    const std::string path = std::string(directory) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return;
+    BITMAPFILEHEADER fileHeader = {};
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    const DWORD imageBytes = static_cast<DWORD>(pixels.size() * 4);
+    fileHeader.bfType = 0x4D42;
+    fileHeader.bfOffBits = sizeof fileHeader + sizeof header;
+    fileHeader.bfSize = fileHeader.bfOffBits + imageBytes;
+    std::fwrite(&fileHeader, sizeof fileHeader, 1, file);
+    std::fwrite(&header, sizeof header, 1, file);
+    for (int row = height - 1; row >= 0; --row)
+        std::fwrite(&pixels[static_cast<size_t>(row) * width], 4, static_cast<size_t>(width), file);
+    std::fclose(file);
+}
+
+// The time until the process ends, at most ms; -1 when it still runs.
+long millisecondsToExit(SaverProcess& saver, DWORD ms)
+{
+    const ULONGLONG start = GetTickCount64();
+    for (;;) {
+        if (WaitForSingleObject(saver.info.hProcess, 0) == WAIT_OBJECT_0)
+            return static_cast<long>(GetTickCount64() - start);
+        if (GetTickCount64() - start > ms)
+            return -1;
+        pumpFor(10);
+    }
+}
+
+using Preview = SettingsKeyTest;
+
+TEST_F(Preview, AFigureFillsZoomPercentOfTheParentOnBlackAndEndsWithIt)
+{
+    const HWND parent = makeParent(40, 40);
+    ASSERT_NE(parent, nullptr);
+    SaverProcess saver = startSaver(handleArgument(L"/p ", parent));
+    ASSERT_TRUE(saver.started);
+    const HWND child = waitForChild(parent, timeout);
+    ASSERT_NE(child, nullptr) << "no preview window inside the parent";
+    RECT area{};
+    GetClientRect(child, &area);
+    EXPECT_EQ(area.right - area.left, previewWidth);
+    EXPECT_EQ(area.bottom - area.top, previewHeight);
+    EXPECT_EQ(FindWindowA("Quillane", "Quillane"), nullptr) << "the preview is no instance";
+    pumpFor(1500);
+
+    const std::vector<uint32_t> pixels = clientPixels(parent, previewWidth, previewHeight);
+    saveShot(pixels, previewWidth, previewHeight, "preview.bmp");
+    // The picture: 80 % of 152 x 112, that is 121 x 89 at (15, 11).
+    std::set<uint32_t> inside;
+    size_t litOutside = 0;
+    for (int row = 0; row < previewHeight; ++row)
+        for (int column = 0; column < previewWidth; ++column) {
+            const uint32_t pixel = pixels[static_cast<size_t>(row) * previewWidth + column];
+            if (column >= 15 && column < 15 + 121 && row >= 11 && row < 11 + 89)
+                inside.insert(pixel);
+            else if (pixel != 0)
+                ++litOutside;
+        }
+    EXPECT_GT(inside.size(), 2u) << "no figure in the preview";
+    EXPECT_EQ(litOutside, 0u) << "the preview is black around the figure";
+
+    DestroyWindow(parent);
+    const long ms = millisecondsToExit(saver, timeout);
+    EXPECT_GE(ms, 0) << "the preview outlived its parent";
+    EXPECT_LT(ms, 1000) << "the preview took more than a second to end";
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+}
+
+TEST_F(Preview, AClosedPreviewEndsWithZero)
+{
+    const HWND parent = makeParent(40, 40);
+    SaverProcess saver = startSaver(handleArgument(L"/p:", parent));
+    const HWND child = waitForChild(parent, timeout);
+    ASSERT_NE(child, nullptr);
+    PostMessageW(child, WM_CLOSE, 0, 0);
+    EXPECT_GE(millisecondsToExit(saver, timeout), 0);
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+    EXPECT_TRUE(IsWindow(parent)) << "closing the preview leaves its parent";
+    DestroyWindow(parent);
+}
+
+TEST_F(Preview, TheSaverAndASecondPreviewRunBesideAPreview)
+{
+    const HWND parent = makeParent(40, 40);
+    const HWND secondParent = makeParent(240, 40);
+    SaverProcess preview = startSaver(handleArgument(L"/p ", parent));
+    ASSERT_NE(waitForChild(parent, timeout), nullptr);
+    SaverProcess second = startSaver(handleArgument(L"/p ", secondParent));
+    ASSERT_NE(waitForChild(secondParent, timeout), nullptr) << "a second preview";
+
+    SaverProcess run = startSaver(L"/s");
+    const HWND host = waitForWindow(L"Quillane", L"Quillane", timeout);
+    ASSERT_NE(host, nullptr) << "the run did not start beside the preview";
+    pumpFor(1000);
+    EXPECT_EQ(WaitForSingleObject(run.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    PostMessageW(host, WM_KEYDOWN, 'Q', 0x00100001);
+    EXPECT_EQ(waitForExit(run, timeout), 'Q') << "the key's code";
+    EXPECT_EQ(WaitForSingleObject(preview.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the preview goes on after the run";
+
+    DestroyWindow(secondParent);
+    EXPECT_EQ(waitForExit(second, timeout), 0);
+    DestroyWindow(parent);
+    EXPECT_EQ(waitForExit(preview, timeout), 0);
+}
+
+TEST_F(Preview, AHandleThatIsNoWindowEndsAtOnce)
+{
+    const HWND parent = makeParent(40, 40);
+    DestroyWindow(parent); // a handle that was a window
+    for (const std::wstring& text : {std::wstring(L"/p"), std::wstring(L"/p 0"), std::wstring(L"/p x"),
+                                     std::wstring(L"/p 99999999999999999999"), handleArgument(L"/p ", parent)}) {
+        SCOPED_TRACE(utf8FromWide(text.c_str()));
+        SaverProcess saver = startSaver(text);
+        ASSERT_TRUE(saver.started);
+        EXPECT_EQ(waitForExit(saver, timeout), 0);
+    }
+}
+
+TEST_F(Preview, TheSettingsButtonsWindowOwnsTheDialog)
+{
+    const HWND owner = makeParent(40, 40);
+    SaverProcess saver = startSaver(handleArgument(L"/c:", owner));
+    ASSERT_TRUE(saver.started);
+    HWND dialog = nullptr;
+    const std::wstring title = wideFromUtf8(settingsDialogTemplate.title);
+    for (int i = 0; i < 400 && !dialog; ++i) {
+        pumpFor(50);
+        dialog = FindWindowW(L"#32770", title.c_str());
+        if (dialog && !IsWindowVisible(dialog))
+            dialog = nullptr;
+    }
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), owner) << "the dialog belongs to the Settings button's window";
+    EXPECT_FALSE(IsWindowEnabled(owner)) << "the dialog is modal over it";
+    SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_GE(millisecondsToExit(saver, timeout), 0);
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is given back";
+    DestroyWindow(owner);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// A run over two monitors (tests/windows/run.sh starts these in Xorg with
+// its dummy driver; with one monitor they are skipped): a window of the
+// saver over the second monitor, input over it, and the layout given back.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/windows/registry_fixture.h"
+#include "tests/windows/saver_process.h"
+
+namespace {
+
+constexpr DWORD timeout = 20000;
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<MONITORINFO>*>(context)->push_back(info);
+    return TRUE;
+}
+
+// The monitors, the primary first.
+std::vector<RECT> monitorRects()
+{
+    std::vector<MONITORINFO> found;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
+    std::vector<RECT> rects;
+    for (const MONITORINFO& info : found)
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+            rects.insert(rects.begin(), info.rcMonitor);
+        else
+            rects.push_back(info.rcMonitor);
+    return rects;
+}
+
+std::string text(const RECT& r)
+{
+    return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
+           std::to_string(r.left) + "+" + std::to_string(r.top);
+}
+
+std::string text(const std::vector<RECT>& rects)
+{
+    std::string all;
+    for (const RECT& r : rects)
+        all += text(r) + " ";
+    return all;
+}
+
+// Waits until the primary monitor has the given width.
+bool waitForPrimaryWidth(LONG width)
+{
+    for (int i = 0; i < 200; ++i) {
+        const std::vector<RECT> rects = monitorRects();
+        if (!rects.empty() && rects[0].right - rects[0].left == width)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+HWND waitForCover()
+{
+    for (int i = 0; i < 200; ++i) {
+        if (const HWND cover = FindWindowW(L"QuillaneCover", nullptr))
+            return cover;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+class TwoMonitors : public SettingsKeyTest {
+protected:
+    void SetUp() override
+    {
+        if (GetSystemMetrics(SM_CMONITORS) < 2)
+            GTEST_SKIP() << "one monitor only";
+        SettingsKeyTest::SetUp();
+        before = monitorRects();
+    }
+    std::vector<RECT> before;
+};
+
+TEST_F(TwoMonitors, TheSecondMonitorIsCoveredAndGivenBackAsItWas)
+{
+    SaverProcess saver = startSaver(L"/s");
+    ASSERT_TRUE(saver.started);
+    ASSERT_TRUE(waitForPrimaryWidth(640)) << text(monitorRects());
+    const HWND cover = waitForCover();
+    ASSERT_NE(cover, nullptr) << "no window over the second monitor";
+    Sleep(500);
+    const std::vector<RECT> during = monitorRects();
+    ASSERT_EQ(during.size(), 2u);
+    RECT place{};
+    GetWindowRect(cover, &place);
+    EXPECT_EQ(text(place), text(during[1])) << "the window covers the second monitor as placed after the switch";
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(cover, GWL_EXSTYLE));
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle & WS_EX_NOACTIVATE);
+    const auto style = static_cast<DWORD>(GetWindowLongW(cover, GWL_STYLE));
+    EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_THICKFRAME), static_cast<DWORD>(WS_POPUP)) << "borderless";
+    EXPECT_TRUE(IsWindowVisible(cover));
+    EXPECT_EQ(GetClassLongPtrW(cover, GCLP_HCURSOR), 0) << "no pointer over it";
+    const HWND host = FindWindowA("Quillane", "Quillane");
+    ASSERT_NE(host, nullptr);
+    EXPECT_NE(GetForegroundWindow(), cover) << "the cover never takes the foreground";
+    EXPECT_EQ(GetWindowThreadProcessId(cover, nullptr), GetWindowThreadProcessId(host, nullptr));
+
+    // Pointer moves over the cover, in its own coordinates: steps of 2 keep
+    // the run, a step of 3 ends it with that message's parameter.
+    PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(102, 102));
+    PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(104, 100));
+    Sleep(1000);
+    EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "moves of 2 pixels ended the run";
+    PostMessageW(cover, WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(107, 100));
+    EXPECT_EQ(waitForExit(saver, timeout), MK_SHIFT);
+
+    for (int i = 0; i < 100 && text(monitorRects()) != text(before); ++i)
+        Sleep(100);
+    EXPECT_EQ(text(monitorRects()), text(before)) << "the layout as it was";
+    EXPECT_EQ(FindWindowW(L"QuillaneCover", nullptr), nullptr) << "every window gone";
+}
+
+TEST_F(TwoMonitors, AKeyOverTheCoverEndsTheRunWithItsCode)
+{
+    SaverProcess saver = startSaver(L"/s");
+    ASSERT_TRUE(saver.started);
+    ASSERT_TRUE(waitForPrimaryWidth(640));
+    const HWND cover = waitForCover();
+    ASSERT_NE(cover, nullptr);
+    Sleep(500);
+    PostMessageW(cover, WM_KEYDOWN, 'K', 0x00250001);
+    EXPECT_EQ(waitForExit(saver, timeout), 'K');
+    for (int i = 0; i < 100 && text(monitorRects()) != text(before); ++i)
+        Sleep(100);
+    EXPECT_EQ(text(monitorRects()), text(before));
+}
+
+} // namespace
