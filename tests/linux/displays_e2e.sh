@@ -29,8 +29,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Two outputs of the dummy driver, each with a mode of its own, side by side.
-cat >"$work/xorg.conf" <<'CONF'
+# start_displays DEPTH: Xorg with two outputs of the dummy driver, each with
+# a mode of its own, side by side, at DEPTH bits.
+start_displays() {
+    [ -n "$server_pid" ] && { kill "$server_pid"; wait "$server_pid" 2>/dev/null; }
+    sed "s/@DEPTH@/$1/" >"$work/xorg.conf" <<'CONF'
 Section "Files"
     FontPath "/usr/share/fonts/X11/misc"
     FontPath "built-ins"
@@ -67,21 +70,22 @@ EndSection
 Section "Screen"
     Identifier "screen"
     Device "dummy"
-    DefaultDepth 24
+    DefaultDepth @DEPTH@
     SubSection "Display"
-        Depth 24
+        Depth @DEPTH@
         Virtual 1984 768
     EndSubSection
 EndSection
 CONF
-
-# Xorg takes a configuration outside its own search path only when named
-# relative to the working directory (unless run by root).
-cd "$work"
-start_server Xorg -config xorg.conf -logfile xorg.log -noreset -nolisten tcp -ac
-cd - >/dev/null
-export DISPLAY=$server_display
-check "the server has two monitors" [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ]
+    # Xorg takes a configuration outside its own search path only when
+    # named relative to the working directory (unless run by root).
+    cd "$work"
+    start_server Xorg -config xorg.conf -logfile xorg.log -noreset -nolisten tcp -ac
+    cd - >/dev/null
+    export DISPLAY=$server_display
+    check "the server ($1 bits) has two monitors" [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ]
+}
+start_displays 24
 
 # start_case [wm]: a fresh store, the window manager if asked for, the pointer over the second display.
 start_case() {
@@ -230,6 +234,21 @@ xdotool mousemove --sync 1401 300; sleep 0.3   # the first move only records the
 xdotool mousemove --sync 1420 300
 finish 3
 check "a pointer move ends it with 0 (got $rc)" [ "$rc" = 0 ]
+end_case
+
+echo "== a 16-bit desktop: the second display's picture converted to it"
+start_displays 16
+start_case
+start /s
+check "a window over each display" wait_for 5 both_covered
+sleep 1
+shot "$case_dir/a.png"
+check "the second display shows its figure in its picture" inside "$(figure_box "$case_dir/a.png" 1024x768+960+0)" 102 77 921 691
+check "...larger than the mode's picture could be" wider_than "$(figure_box "$case_dir/a.png" 1024x768+960+0)" 640 480
+xdotool key a
+finish 3
+check "the key ends it with 65 (got $rc)" [ "$rc" = 65 ]
+check "every window is gone" no_windows_left
 end_case
 
 report
