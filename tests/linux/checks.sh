@@ -78,5 +78,13 @@ shot() { import -window root "$1"; }
 save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }
 # Mean brightness of an image, 0 to 1.
 brightness() { convert "$1" -colorspace gray -format "%[fx:mean]" info:; }
+# Pixels of an image that are not black.
+lit_pixels() { convert "$1" -colorspace gray -threshold 0 -format "%[fx:round(mean * w * h)]" info:; }
+# A figure is shown: a few hundred lit pixels at least (a figure lights
+# thousands; a black screen none). The mean brightness would not do: a
+# sparse figure on a large picture stays close to black.
+shows_figure() { [ "$(lit_pixels "$1")" -gt 500 ]; }
+# Mostly black, as the saver draws it: a figure, at under half brightness.
+mostly_black_figure() { shows_figure "$1" && awk -v b="$(brightness "$1")" 'BEGIN { exit !(b < 0.5) }'; }
 colours() { convert "$1" -format "%k" info:; }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }

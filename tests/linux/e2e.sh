@@ -102,7 +102,7 @@ for case in "q 81" "Escape 27" "F5 116"; do
     wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
-    check "the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
     check "the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
     [ "$1" = q ] && save_shot "$case_dir/a.png" linux-saver.png
     xdotool key "$1"
@@ -119,7 +119,7 @@ XSCREENSAVER_WINDOW=$root start /s
 sleep 1.5
 check "no window of its own is shown" not saver_shown
 shot "$case_dir/a.png"
-check "the picture is drawn into the given window" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+check "the picture is drawn into the given window ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
 check "it runs" alive
 xdotool mousemove --sync 401 300; sleep 0.3   # the first move only records the place
 check "a move of one pixel keeps it running" alive
@@ -154,7 +154,7 @@ for i in 0 1; do
     import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i.png"
     save_shot "$case_dir/given$i.png" linux-window-id-$i.png
     check "window $i shows a figure ($(colours "$case_dir/given$i.png") colours where xlogo has 2)" [ "$(colours "$case_dir/given$i.png")" -gt 2 ]
-    check "window $i is mostly black, as the saver draws it" awk -v b="$(brightness "$case_dir/given$i.png")" 'BEGIN { exit !(b > 0.002 && b < 0.5) }'
+    check "window $i is mostly black, as the saver draws it" mostly_black_figure "$case_dir/given$i.png"
 done
 check "no window of its own is shown" not saver_shown
 check "the lock holder still runs" kill -0 "$dialog_pid"
@@ -205,7 +205,7 @@ for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2
     convert "$case_dir/shot.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample "${mw}x${mh}!" "$case_dir/mode.png"
     convert -size "$1" xc:black \( "$case_dir/mode.png" -sample "${vw}x${vh}!" \) -geometry "+${vx}+${vy}" \
         -composite "$case_dir/reference.png"
-    check "Res $2 on $1: a picture is shown" awk -v b="$(brightness "$case_dir/mode.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $2 on $1: a picture is shown ($(lit_pixels "$case_dir/mode.png") pixels lit)" shows_figure "$case_dir/mode.png"
     check "Res $2 on $1: the screen is the mode's screen scaled to ${vw}x${vh} at +$vx+$vy (differing pixels: $(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png"))" \
         [ "$(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png")" = 0 ]
     xdotool key q; finish 3
@@ -225,7 +225,7 @@ for case in "0 1280x960 4" "2 1600x1200 2"; do
     sleep 1
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     save_shot "$case_dir/a.png" linux-saver-res$res.png
-    check "Res $res: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+    check "Res $res: the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
     check "Res $res: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
     convert "$case_dir/a.png" -sample "$((100 / scale))%" -sample "$((100 * scale))%" "$case_dir/blocks.png"
     off=$(differing_pixels "$case_dir/a.png" "$case_dir/blocks.png")
@@ -245,7 +245,7 @@ check "16 bits: the saver window is shown" wait_for 5 saver_shown
 sleep 1
 shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
 save_shot "$case_dir/a.png" linux-saver-16bit.png
-check "16 bits: the picture is not black" awk -v b="$(brightness "$case_dir/a.png")" 'BEGIN { exit !(b > 0.002) }'
+check "16 bits: the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
 check "16 bits: the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
 # The picture is Zoom (80 %) of the mode, centred: 512x384 at (64, 48). A
 # figure drawn with the wrong pixel size or row length spills out of it.

@@ -89,7 +89,7 @@ for head in 0 1; do
     n=$(colours "$work/head$head-a.png")
     check "head $head shows a figure ($n colours)" [ "$n" -gt 2 ]
     check "head $head is mostly black, as the saver draws it" \
-        awk -v b="$(brightness "$work/head$head-a.png")" 'BEGIN { exit !(b > 0.002 && b < 0.5) }'
+        mostly_black_figure "$work/head$head-a.png"
     check "head $head's picture changes" [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
 done
 # Ten seconds in which neither hack may end and be started again.
