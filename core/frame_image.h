@@ -17,6 +17,10 @@ struct PictureChanges {
     int32_t writtenCount = 0;
 };
 
+// The serial of the picture painted after the one numbered serial; it skips
+// 0 when it wraps, so that 0 stays "before the first".
+inline uint32_t nextPictureSerial(uint32_t serial) { return serial + 1 != 0 ? serial + 1 : 1; }
+
 struct FrameImage {
     void* pixels = nullptr;
     int32_t width = 0;

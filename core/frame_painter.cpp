@@ -44,7 +44,7 @@ void paintFrame(FramePainter& painter, const Figure& figure, const Settings& set
                 RandomSource& random, Bounds& bounds, FrameImage& image)
 {
     PictureChanges& changes = image.changes;
-    changes.serial = changes.serial + 1 != 0 ? changes.serial + 1 : 1;
+    changes.serial = nextPictureSerial(changes.serial);
     if (repeatsPicture(painter, figure, settings, signs)) {
         bounds = painter.drawnBounds;
         seed(random, painter.randomStateAfter);

@@ -248,8 +248,7 @@ void redrawBy(bool listed, const ScaledView& scaled, const FrameImage& image, in
 // True when the image lists what changed since the picture that the page shows.
 bool changesListed(const FrameImage& image, const ShownPicture& shown)
 {
-    const uint32_t next = shown.serial + 1 != 0 ? shown.serial + 1 : 1;
-    return shown.valid && image.changes.listed && image.changes.serial == next;
+    return shown.valid && image.changes.listed && image.changes.serial == nextPictureSerial(shown.serial);
 }
 
 } // namespace
