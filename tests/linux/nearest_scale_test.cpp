@@ -109,7 +109,7 @@ void drawPoints(FrameImage& image, uint32_t seed, PointLists* lists = nullptr)
         else
             static_cast<uint16_t*>(image.pixels)[at] = static_cast<uint16_t>(state | 1u);
     }
-    const uint32_t serial = image.changes.serial + 1;
+    const uint32_t serial = nextPictureSerial(image.changes.serial);
     image.changes = {serial, false, nullptr, 0, nullptr, 0};
     if (lists)
         image.changes = {serial,
@@ -205,28 +205,119 @@ TEST(NearestScale, AnInvalidShownPictureRedrawsEverything)
     freeShownPicture(shown);
 }
 
+// Pictures with lists redrawn onto a page that starts as the display's
+// blacking leaves it.
+struct ListedRun {
+    const Geometry& g;
+    ScaledView scaled;
+    FrameImage image;
+    ShownPicture shown;
+    std::vector<uint32_t> page;
+    PointLists lists;
+
+    explicit ListedRun(const Geometry& geometry)
+        : g(geometry), image(allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits))
+    {
+        EXPECT_TRUE(makeScaledView(scaled, g.modeWidth, g.modeHeight, g.view));
+        EXPECT_TRUE(makeShownPicture(shown, image));
+        page = expectedPage(g, image, 0);
+    }
+    ~ListedRun()
+    {
+        freeFrameImage(image);
+        freeShownPicture(shown);
+    }
+    void redraw()
+    {
+        ChangedRects changed;
+        redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4, changed);
+    }
+    bool showsTheRule() const { return page == expectedPage(g, image, 0); }
+};
+
 // Lists that start from a picture the page never showed (one drawn but not
 // presented) do not tell what the page lacks: the pictures are compared.
 TEST(NearestScale, ListsAfterAPictureNotShownAreNotTrusted)
 {
     for (const Geometry& g : {geometries[2], geometries[3]}) {
         SCOPED_TRACE(testing::Message() << g.modeWidth << "x" << g.modeHeight << "x" << g.bits);
-        ScaledView scaled;
-        ASSERT_TRUE(makeScaledView(scaled, g.modeWidth, g.modeHeight, g.view));
-        FrameImage image = allocateFrameImage(g.pictureWidth, g.pictureHeight, g.bits);
-        ShownPicture shown;
-        makeShownPicture(shown, image);
-        std::vector<uint32_t> page = expectedPage(g, image, 0);
-        PointLists lists;
-        ChangedRects changed;
-        drawPoints(image, 4, &lists);
-        redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4, changed);
-        drawPoints(image, 8, &lists); // not shown
-        drawPoints(image, 12, &lists);
-        redrawChangedPicture(scaled, image, g.pictureX, g.pictureY, shown, page.data(), g.pageWidth * 4, changed);
-        EXPECT_EQ(page, expectedPage(g, image, 0));
-        freeFrameImage(image);
-        freeShownPicture(shown);
+        ListedRun run(g);
+        drawPoints(run.image, 4, &run.lists);
+        run.redraw();
+        drawPoints(run.image, 8, &run.lists); // not shown
+        drawPoints(run.image, 12, &run.lists);
+        run.redraw();
+        EXPECT_TRUE(run.showsTheRule());
+    }
+}
+
+// Frames with lists and without in the orders a run gives them; after each
+// frame shown the page is the rule's. A frame not shown is drawn into the
+// image only, so that the next one's serial skips one.
+TEST(NearestScale, ListsAndComparisonsTakeOverFromEachOther)
+{
+    enum Kind { listed, unlisted, notShown };
+    struct Sequence {
+        const char* name;
+        Kind frames[5];
+    };
+    const Sequence sequences[] = {
+        {"listed, then unlisted", {listed, listed, listed, unlisted, listed}},
+        {"listed, a serial skipped, listed", {listed, listed, notShown, listed, listed}},
+        {"unlisted, then listed", {unlisted, unlisted, listed, listed, unlisted}},
+    };
+    for (const Geometry& g : {geometries[0], geometries[3], geometries[8]})
+    for (const Sequence& sequence : sequences) {
+        SCOPED_TRACE(testing::Message() << g.modeWidth << "x" << g.modeHeight << "x" << g.bits << ": "
+                                        << sequence.name);
+        ListedRun run(g);
+        uint32_t seed = 21;
+        for (const Kind kind : sequence.frames) {
+            drawPoints(run.image, seed++, &run.lists);
+            if (kind == unlisted)
+                run.image.changes.listed = false;
+            if (kind == notShown)
+                continue;
+            run.redraw();
+            ASSERT_TRUE(run.showsTheRule()) << "frame seed " << seed - 1;
+        }
+    }
+}
+
+// Lists that follow the picture shown are trusted: a pixel that changed
+// without being listed is not redrawn (the painter never leaves one). The
+// serials count on across their wrap, which skips 0.
+TEST(NearestScale, ListsThatFollowThePictureShownAreTrusted)
+{
+    struct SerialCase {
+        uint32_t before;           // the image's serial before the first picture
+        uint32_t listedSerials[3]; // those of the pictures after it
+    };
+    const SerialCase cases[] = {{0, {2, 3, 4}}, {0xFFFFFFFEu, {1, 2, 3}}, {0xFFFFFFFDu, {0xFFFFFFFFu, 1, 2}}};
+    for (const SerialCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "serial before " << c.before);
+        ListedRun run(geometries[0]);
+        run.image.changes.serial = c.before;
+        uint32_t seed = 40;
+        drawPoints(run.image, seed++, &run.lists);
+        run.redraw();
+        for (const uint32_t serial : c.listedSerials) {
+            drawPoints(run.image, seed++, &run.lists);
+            ASSERT_EQ(run.image.changes.serial, serial);
+            // A pixel outside both lists, lit behind their back.
+            std::vector<bool> inLists(static_cast<size_t>(run.image.width) * run.image.height, false);
+            for (const std::vector<int32_t>* list : {&run.lists.cleared, &run.lists.written})
+                for (const int32_t i : *list)
+                    inLists[i] = true;
+            size_t hidden = inLists.size() / 2;
+            while (inLists[hidden])
+                ++hidden;
+            auto* pixels = static_cast<uint32_t*>(run.image.pixels);
+            pixels[hidden] = 0xFFFFFFu;
+            run.redraw();
+            pixels[hidden] = 0;
+            EXPECT_TRUE(run.showsTheRule()) << "serial " << serial;
+        }
     }
 }
 
