@@ -216,18 +216,6 @@ TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
 INSTANTIATE_TEST_SUITE_P(Figures, FastFigure, testing::ValuesIn(figureCases()),
                          [](const testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
 
-TEST(TruncateToInt, TakesTheLow32BitsOfThe64BitTruncationAroundThe32BitLimits)
-{
-    for (double limit : {2147483648.0, 4294967296.0})
-        for (double sign : {1.0, -1.0})
-            for (double offset : {-1.5, -0.5, -1e-7, 0.0, 1e-7, 0.5, 1.5}) {
-                const double value = sign * (limit + offset);
-                const auto expected = static_cast<int32_t>(
-                    static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))));
-                EXPECT_EQ(truncateToInt(value), expected) << std::fixed << value;
-            }
-}
-
 TEST(ChooseMap, TakesPickMapsMapForEveryDraw)
 {
     for (const FigureCase& c : figureCases()) {
@@ -476,6 +464,8 @@ TEST_F(FramePainterTest, ARepeatKeepsThePictureAndAnyChangeDrawsAnew)
             {"Brightness",
              [](EngineState& e, Figure&) { e.settings.Brightness = static_cast<int16_t>(e.settings.Brightness - 10); }},
             {"on3D", [](EngineState& e, Figure&) { e.settings.on3D = static_cast<uint8_t>(!e.settings.on3D); }},
+            // Fewer points than the painter was made for: still its own path.
+            {"Quality", [](EngineState& e, Figure&) { e.settings.Quality = static_cast<int16_t>(e.settings.Quality - 10); }},
             {"a coefficient", [](EngineState&, Figure& f) { f.maps[1].e = std::nextafter(f.maps[1].e, 1.0f); }},
             {"zero for negative zero", [](EngineState&, Figure& f) { f.maps[0].e = -f.maps[0].e; }},
         };
@@ -560,6 +550,23 @@ TEST_F(FramePainterTest, ListsEveryPixelThatChangedSinceThePictureBefore)
         EXPECT_TRUE(picture.guardsIntact());
         freeFramePainter(painter);
     }
+}
+
+// The serial counts on past its largest value to 1: 0 stays "before the
+// first picture", repeats and drawn pictures alike.
+TEST_F(FramePainterTest, TheSerialSkipsZeroWhenItWraps)
+{
+    GuardedImage picture(64, 48, 32);
+    FramePainter painter = makeFramePainter(picture.image, settings);
+    picture.image.changes.serial = 0xFFFFFFFEu;
+    const int presets[] = {0, 0, 3, 4};
+    const uint32_t serials[] = {0xFFFFFFFFu, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+        paintFrame(painter, FigurePresets[presets[i]], settings, colourSigns, random, bounds, picture.image);
+        EXPECT_EQ(picture.image.changes.serial, serials[i]) << "picture " << i;
+        EXPECT_TRUE(picture.image.changes.listed);
+    }
+    freeFramePainter(painter);
 }
 
 TEST_F(FramePainterTest, NoPointsDrawNothing)

@@ -284,7 +284,16 @@ TEST_P(Truncate, TowardZeroKeepingTheLow32Bits)
 INSTANTIATE_TEST_SUITE_P(
     Values, Truncate,
     testing::Values(TruncateCase{0.999, 0}, TruncateCase{-0.999, 0}, TruncateCase{-1.5, -1}, TruncateCase{511.9999, 511},
-                    TruncateCase{2147483648.0, -2147483647 - 1}, TruncateCase{4294967301.0, 5},
+                    // Around 2^31 and 2^32 on both sides: the low 32 bits of the
+                    // truncation toward zero.
+                    TruncateCase{2147483646.5, 2147483646}, TruncateCase{2147483647.5, 2147483647},
+                    TruncateCase{2147483647.9999998, 2147483647}, TruncateCase{2147483648.0, -2147483647 - 1},
+                    TruncateCase{2147483648.5, -2147483647 - 1}, TruncateCase{2147483649.5, -2147483647},
+                    TruncateCase{-2147483647.9999998, -2147483647}, TruncateCase{-2147483648.0, -2147483647 - 1},
+                    TruncateCase{-2147483648.5, -2147483647 - 1}, TruncateCase{-2147483649.5, 2147483647},
+                    TruncateCase{4294967295.5, -1}, TruncateCase{4294967296.0, 0}, TruncateCase{4294967297.5, 1},
+                    TruncateCase{-4294967295.5, 1}, TruncateCase{-4294967296.0, 0}, TruncateCase{-4294967297.5, -1},
+                    TruncateCase{4294967301.0, 5},
                     TruncateCase{9223372036854774784.0, -1024}, TruncateCase{9223372036854775808.0, 0},
                     TruncateCase{-9223372036854775808.0, 0}, TruncateCase{1e300, 0},
                     TruncateCase{std::numeric_limits<double>::infinity(), 0},
