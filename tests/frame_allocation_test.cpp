@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/animation_run.h"
 #include "tests/allocation_counter.h"
@@ -69,13 +70,21 @@ INSTANTIATE_TEST_SUITE_P(Res, FrameAllocation, testing::Values<int16_t>(0, 3));
 
 TEST(AllocationCounter, SeesAnAllocation)
 {
-    // The counter itself must be able to fail the test above.
+    // The counter itself must be able to fail the test above: core takes
+    // its buffers with malloc and calloc, the rest with new.
     startCountingAllocations();
     int* volatile p = new int(3);
     delete p;
+    if (mallocIsCounted()) {
+        void* volatile m = std::malloc(24);
+        std::free(m);
+        void* volatile c = std::calloc(3, 8);
+        std::free(c);
+    }
     const AllocationCounts counts = stopCountingAllocations();
-    EXPECT_EQ(counts.allocations, 1u);
-    EXPECT_EQ(counts.releases, 1u);
+    const uint64_t expected = mallocIsCounted() ? 3u : 1u;
+    EXPECT_EQ(counts.allocations, expected);
+    EXPECT_EQ(counts.releases, expected);
 }
 
 } // namespace
