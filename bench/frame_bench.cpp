@@ -72,8 +72,6 @@ void setFrameCounters(benchmark::State& state, int64_t pointsPerFrame)
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-int64_t pointsPerFrame(const Settings& settings) { return static_cast<int64_t>(settings.Quality) * 200; }
-
 // The frames of a benchmark cycle through the presets, so no two
 // consecutive figures are the same.
 const Figure& benchFigure(int64_t frame) { return FigurePresets[frame % presetCount]; }
@@ -92,7 +90,7 @@ void referenceFrame(benchmark::State& state)
         clearFrameImage(image);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     freeFrameImage(image);
 }
 
@@ -110,7 +108,7 @@ void fastFrame(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     freeFramePainter(painter);
     freeFrameImage(image);
 }
@@ -121,14 +119,14 @@ void fastTracePass(benchmark::State& state)
 {
     Engine engine = applyCase(frameCases[state.range(0)]);
     auto& [settings, random, bounds, colourSigns] = engine;
-    PointTrace trace = allocatePointTrace(static_cast<int32_t>(pointsPerFrame(settings)));
+    PointTrace trace = allocatePointTrace(passPointCount(settings));
     int64_t frame = 0;
     for (auto _ : state) {
         tracePoints(benchFigure(frame++), settings, random, bounds, trace);
         benchmark::DoNotOptimize(trace.points);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     freePointTrace(trace);
 }
 
@@ -141,7 +139,7 @@ void fastPlotFromTrace(benchmark::State& state)
     PointTrace traces[presetCount];
     Bounds figureBounds[presetCount];
     for (int i = 0; i < presetCount; ++i) {
-        traces[i] = allocatePointTrace(static_cast<int32_t>(pointsPerFrame(settings)));
+        traces[i] = allocatePointTrace(passPointCount(settings));
         tracePoints(FigurePresets[i], settings, random, bounds, traces[i]);
         figureBounds[i] = bounds;
     }
@@ -154,7 +152,7 @@ void fastPlotFromTrace(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     for (PointTrace& trace : traces)
         freePointTrace(trace);
     freeFramePainter(painter);
@@ -180,7 +178,7 @@ void referencePlotPass(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     freeFrameImage(image);
 }
 
@@ -194,7 +192,7 @@ void referenceBoundsPass(benchmark::State& state)
         benchmark::DoNotOptimize(bounds);
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
 }
 
 void clearPicture(benchmark::State& state)
@@ -207,7 +205,7 @@ void clearPicture(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setLabel(state, settings);
-    setFrameCounters(state, pointsPerFrame(settings));
+    setFrameCounters(state, passPointCount(settings));
     freeFrameImage(image);
 }
 
@@ -228,7 +226,7 @@ void headlessRunFrames(benchmark::State& state)
     setLabel(state, settings);
     const auto frames = static_cast<double>(state.iterations()) * runFrames;
     state.counters["frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(pointsPerFrame(settings)),
+    state.counters["point"] = benchmark::Counter(frames * static_cast<double>(passPointCount(settings)),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
