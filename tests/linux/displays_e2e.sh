@@ -217,6 +217,13 @@ sleep 1
 shot "$case_dir/a.png"
 check "the second display shows its figure" inside "$(figure_box "$case_dir/a.png" 1024x768+960+0)" 102 77 921 691
 check "the primary shows the mode scaled" scaled_from_mode "$case_dir/a.png" 800x600+80+0 640x480 800x600
+# A 16-bit picture has at most 32 levels of red and blue and 64 of green,
+# however they are widened to this 24-bit desktop. The second display's
+# figure of 32-bit points, lit from its intensity table, has many more.
+read -r reds greens blues < <(convert "$case_dir/a.png" -crop 1024x768+960+0 +repage -unique-colors -depth 8 txt:- |
+    awk -F'[(),]+' 'NR > 1 { r[$3]; g[$4]; b[$5] } END { print length(r), length(g), length(b) }')
+check "the second display's figure has more levels than 16 bits hold ($reds red, $greens green, $blues blue)" \
+    [ "$reds" -gt 32 -o "$greens" -gt 64 -o "$blues" -gt 32 ]
 xdotool key a
 finish 3
 check "the key ends it with 65 (got $rc)" [ "$rc" = 65 ]
