@@ -40,11 +40,8 @@ stop_x() {
   xvfb_pid=
 }
 
-dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
-dialog_shown() { mapped "$(dialog_window)"; }
 failure_box() { xwininfo -root -tree | awk 'index($0, "\"Quillane v.1.0 - Ошибка\":") { print $1; exit }'; }
 failure_shown() { mapped "$(failure_box)"; }
-not() { ! "$@"; }
 
 # run_case NAME MODE ENV-SETUP ARG...: MODE is none, saver, cancel or ok.
 # ENV-SETUP is the name of a function that changes the environment of the

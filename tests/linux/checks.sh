@@ -73,6 +73,9 @@ start_server() {
 window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
 mapped() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }
 saver_shown() { mapped "$(window_named Quillane)"; }
+# The settings dialog (its title holds "Настройки").
+dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
+dialog_shown() { mapped "$(dialog_window)"; }
 shot() { import -window root "$1"; }
 # save_shot IMAGE NAME: kept in $shots (the screenshot directory) when one is given.
 save_shot() { [ -n "$shots" ] && mkdir -p "$shots" && cp "$1" "$shots/$2"; }

@@ -86,8 +86,6 @@ start_traced() {
 }
 drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
 
-dialog_window() { xwininfo -root -tree | awk '/Настройки/ { print $1; exit }'; }
-dialog_shown() { mapped "$(dialog_window)"; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
 
