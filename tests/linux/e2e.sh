@@ -15,6 +15,7 @@ quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
 work=$(mktemp -d /tmp/quillane-e2e.XXXXXX)
 source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/../dialog_texts.sh"
 xvfb_pid=
 wm_pid=
 app_pid=
@@ -404,6 +405,10 @@ oy=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ { print $4 }')
 import -window root -crop "$(( $(px 229) + 20 ))x$(( $(py 183) + 20 ))+$((ox - 10))+$((oy - 10))" "$case_dir/dialog.png"
 save_shot "$case_dir/dialog.png" linux-dialog.png
 check "the dialog shows its texts" awk -v b="$(brightness "$case_dir/dialog.png")" 'BEGIN { exit !(b > 0.3 && b < 0.95) }'
+# Its client area is its window (no window manager), as under Wine.
+import -window "$dialog" "$case_dir/client.png"
+missing=$(missing_dialog_texts "$case_dir/client.png")
+check "every label and control shows its text${missing:+ (not: $missing)}" [ -z "$missing" ]
 click_du 70 163   # OK
 finish 3
 check "OK: exit 0 (got $rc)" [ "$rc" = 0 ]
@@ -574,6 +579,11 @@ save_shot "$case_dir/save-failure.png" linux-save-failure.png
 box_geometry=$([ -n "$box" ] && xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h "+" x "+" y }')
 convert "$case_dir/save-failure.png" -crop "${box_geometry:-1x1+0+0}" +repage "$case_dir/box.png"
 check "the message box shows its text" awk -v b="$(brightness "$case_dir/box.png")" 'BEGIN { exit !(b > 0.3 && b < 0.97) }'
+# Three lines of text right of the icon, above the button: well over a
+# thousand dark pixels.
+read -r box_w box_h < <(convert "$case_dir/box.png" -format '%w %h' info:)
+text_dark=$(dark_pixels "$case_dir/box.png" "$((box_w * 85 / 100))x$((box_h * 65 / 100))+$((box_w * 15 / 100))+0")
+check "the message box's lines are written ($text_dark dark pixels)" [ "$text_dark" -gt 500 ]
 expected="quillane: Не удалось сохранить настройки. $reason $store/Zoom: $why"
 check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
 xdotool key --window "$box" Return 2>/dev/null

@@ -172,30 +172,17 @@ check_run_screen() {
 }
 
 # The settings dialog's own pixels: under Wine without a window manager its
-# X window is its client area, 229 x 183 dialog units. Each box below, in
-# dialog units from the template, holds a label or a control whose text must
-# show dark pixels; a dialog without its controls, or one shifted by a frame,
-# fails. $1: a label, $2: the screenshot of the window.
+# X window is its client area, 229 x 183 dialog units, whose texts must all
+# show (tests/dialog_texts.sh). $1: a label, $2: the screenshot of the window.
+source "$root/tests/dialog_texts.sh"
 check_dialog_screen() {
-    local label=$1 shot=$2
-    local w h
-    read -r w h < <(convert "$shot" +repage -format '%w %h\n' info:)
-    local missing=() box name x y bw bh dark
-    for box in quality:9,9,89,8 zoom:9,21,163,8 lifetime:9,34,150,8 deformation:10,46,151,8 \
-        quality-value:177,8,15,8 resolution:9,72,48,15 brightness:9,95,64,8 about:54,114,120,18 \
-        colour:183,75,33,10 lighting:162,93,54,10 mail:15,135,84,12 web:123,135,87,12 ok:45,156,50,14 \
-        cancel:129,156,50,14; do
-        name=${box%%:*}
-        IFS=, read -r x y bw bh <<<"${box#*:}"
-        # Dark pixels (under a third of full brightness) in the box, in pixels.
-        dark=$(convert "$shot" +repage -crop "$((bw * w / 229))x$((bh * h / 183))+$((x * w / 229))+$((y * h / 183))" +repage \
-            -colorspace Gray -threshold 33% -negate -format '%[fx:round(mean*w*h)]' info:)
-        [ "$dark" -ge 8 ] || missing+=("$name($dark)")
-    done
-    if [ ${#missing[@]} -eq 0 ]; then
-        pass "$label dialog screenshot shows every label and control (${w}x${h})"
+    local label=$1 shot=$2 size missing
+    size=$(convert "$shot" +repage -format '%wx%h' info:)
+    missing=$(missing_dialog_texts "$shot")
+    if [ -z "$missing" ]; then
+        pass "$label dialog screenshot shows every label and control ($size)"
     else
-        fail "$label dialog screenshot lacks ${missing[*]} (${w}x${h})"
+        fail "$label dialog screenshot lacks $missing ($size)"
     fi
 }
 
