@@ -18,14 +18,14 @@
 #include "platform/store.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/linux/user_directories.h"
 
 namespace {
 
@@ -36,38 +36,14 @@ struct DirectoryReader {
 // The directory that stands for the key; empty when no home is known.
 std::string keyDirectory()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return {};
-        base = std::string(home) + "/.config";
-    }
-    return base + "/Software/Quillane";
+    const std::string base = xdgBaseDirectory("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? base : base + "/Software/Quillane";
 }
 
 // Value names are plain file names in the key's directory.
 bool validName(const char* name)
 {
     return name[0] != '\0' && name[0] != '.' && std::strchr(name, '/') == nullptr;
-}
-
-// Makes every missing directory of path, the new ones readable only by the
-// user; false with errno set and the directory that could not be made.
-bool makeDirectories(const std::string& path, std::string& failedPart)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            failedPart = part;
-            return false;
-        }
-        if (slash == std::string::npos)
-            return true;
-    }
 }
 
 bool writeAll(int fd, const unsigned char* data, uint32_t size)
@@ -275,7 +251,7 @@ bool storeSaveValues(const StoreValue* values, int count, StoreFailure& failure)
         return false;
     }
     std::string failedPart;
-    if (!makeDirectories(path, failedPart))
+    if (!makeUserDirectories(path, failedPart))
         return failed(failure, failedPart, errno);
     const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)
