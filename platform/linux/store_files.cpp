@@ -63,6 +63,23 @@ bool writeAll(int fd, const unsigned char* data, uint32_t size)
     return true;
 }
 
+// Reads up to count bytes, fewer where the file ends; false when a read fails.
+bool readUpTo(int fd, unsigned char* data, uint32_t count, uint32_t& got)
+{
+    got = 0;
+    while (got < count) {
+        const ssize_t n = read(fd, data + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        got += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
 // The failure of a call on place, from errno.
 bool failed(StoreFailure& failure, const std::string& place, int error)
 {
@@ -207,24 +224,12 @@ bool storeQueryValue(StoreReader reader, const char* name, unsigned char* buffer
     struct stat status;
     bool result = false;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        // One byte more than the buffer tells a value that is too long.
-        unsigned char data[64];
-        const uint32_t want = size < sizeof data - 1 ? size + 1 : static_cast<uint32_t>(sizeof data);
-        uint32_t got = 0;
-        bool readFailed = false;
-        while (got < want) {
-            const ssize_t n = read(fd, data + got, want - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            // A file whose reads fail holds no value; taking what came
-            // before the error would load a text the store never held.
-            readFailed = n < 0;
-            if (n <= 0)
-                break;
-            got += static_cast<uint32_t>(n);
-        }
-        if (!readFailed && got <= size) {
-            std::memcpy(buffer, data, got);
+        // A file whose reads fail holds no value: taking what came before
+        // the error would load a text the store never held. One byte more
+        // than the buffer holds tells a value that is too long.
+        uint32_t got = 0, beyond = 0;
+        unsigned char probe;
+        if (readUpTo(fd, buffer, size, got) && readUpTo(fd, &probe, 1, beyond) && beyond == 0) {
             size = got;
             result = true;
         }
