@@ -165,6 +165,9 @@ bool failDisplay(uint32_t code, const char* what)
     displayFailureText(code, text);
     std::fputs(text, stderr);
     std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK.
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
     return false;
 }
