@@ -2,12 +2,12 @@
 
 #include "app/monitor_layout.h"
 
-namespace {
-
-void presentInWindow(const FrameImage& image, int32_t x, int32_t y, void* window)
+void presentInPictureWindow(const FrameImage& image, int32_t x, int32_t y, void* window)
 {
     showPicture(static_cast<PictureWindow>(window), image, x, y);
 }
+
+namespace {
 
 // Spreads the covers' seeds far from the primary's and from each other.
 constexpr uint32_t coverSeedStep = 0x9E3779B9u;
@@ -29,9 +29,9 @@ void openCoverWindows(CoverWindows& covers, const Settings& settings, const Seed
         cover.window = window;
         SeedClock own = clock;
         own.offset = clock.offset + coverSeedStep * static_cast<uint32_t>(i + 1);
-        // The window's own format is the desktop's; GDI converts 32-bit pictures to it.
+        // The window's own format is the desktop's; the platform converts 32-bit pictures to it.
         startAnimation(cover.animation, settings, areas[i].width, areas[i].height, 32, own);
-        cover.animation.present = PresentStep{presentInWindow, window};
+        cover.animation.present = PresentStep{presentInPictureWindow, window};
     }
 }
 

@@ -21,6 +21,10 @@ struct CoverWindows {
     int32_t count = 0;
 };
 
+// The present step of an animation shown in a picture window (a cover's or
+// the preview's), which comes as the step's context.
+void presentInPictureWindow(const FrameImage& image, int32_t x, int32_t y, void* window);
+
 // Covers the monitors as they are listed now, so after the display's mode
 // switch: cover n seeds from clock with an offset of its own.
 void openCoverWindows(CoverWindows& covers, const Settings& settings, const SeedClock& clock);

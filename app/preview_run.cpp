@@ -2,17 +2,13 @@
 
 #include "app/animation.h"
 #include "app/animation_run.h"
+#include "app/cover_windows.h"
 #include "app/frame_pacer.h"
 #include "platform/picture_window.h"
 
 namespace {
 
 constexpr int64_t previewFramePeriodNanoseconds = 1000000000 / 30;
-
-void presentInPreview(const FrameImage& image, int32_t x, int32_t y, void* preview)
-{
-    showPicture(static_cast<PictureWindow>(preview), image, x, y);
-}
 
 } // namespace
 
@@ -24,9 +20,9 @@ void runPreview(WindowHandle parent, const Settings& settings)
     if (!preview)
         return;
     Animation animation;
-    // The preview's own format is the desktop's; GDI converts 32-bit pictures to it.
+    // The preview's own format is the desktop's; the platform converts 32-bit pictures to it.
     startAnimation(animation, settings, width, height, 32, calendarSeedClock());
-    animation.present = PresentStep{presentInPreview, preview};
+    animation.present = PresentStep{presentInPictureWindow, preview};
 
     FramePacer pacer;
     pacer.period = previewFramePeriodNanoseconds;

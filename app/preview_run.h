@@ -1,6 +1,6 @@
-// The live preview: the animation drawn small, with GDI, into a child of the
-// system's little monitor picture, until that window goes away or the
-// preview is closed.
+// The live preview: the animation drawn small into a child of the system's
+// little monitor picture, until that window goes away or the preview is
+// closed.
 #pragma once
 
 #include "core/settings.h"

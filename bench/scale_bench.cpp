@@ -53,12 +53,8 @@ Scene makeScene(const ScaleCase& c)
     Scene s;
     s.pictureX = (mode.width - w) / 2;
     s.pictureY = (mode.height - h) / 2;
-    const double k = std::min(static_cast<double>(c.screenWidth) / mode.width,
-                              static_cast<double>(c.screenHeight) / mode.height);
-    const PageRect view{(c.screenWidth - static_cast<int32_t>(mode.width * k)) / 2,
-                        (c.screenHeight - static_cast<int32_t>(mode.height * k)) / 2,
-                        static_cast<int32_t>(mode.width * k), static_cast<int32_t>(mode.height * k)};
-    makeScaledView(s.scaled, mode.width, mode.height, view);
+    makeScaledView(s.scaled, mode.width, mode.height,
+                   letterbox(c.screenWidth, c.screenHeight, mode.width, mode.height));
     // Two frames in a row of a morph from the first preset to the second,
     // painted by one painter in turn, with the lists it gives each.
     FrameImage painted = allocateFrameImage(w, h, mode.bitsPerPixel);

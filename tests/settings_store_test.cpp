@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/settings_store.h"
+#include "platform/store.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -267,6 +268,51 @@ TEST_F(SettingsStore, SavingOffRangeValuesKeepsTheirText)
     EXPECT_EQ(settings.LifeTimeOneFig, 300);
     EXPECT_EQ(settings.Zoom, 100);
 }
+
+// The store's own contract, below the settings: a value is returned whole
+// when it fits the caller's buffer and refused when it is longer, whatever
+// the buffer's capacity.
+struct QueryCase {
+    const char* name;
+    uint32_t stored;   // bytes in the value's file
+    uint32_t capacity; // the caller's buffer
+};
+
+class StoreQuery : public SettingsStore, public testing::WithParamInterface<QueryCase> {};
+
+TEST_P(StoreQuery, ReturnsTheWholeValueOrRefusesOneLongerThanTheBuffer)
+{
+    const QueryCase& c = GetParam();
+    std::string stored(c.stored, '\0');
+    for (uint32_t i = 0; i < c.stored; ++i)
+        stored[i] = static_cast<char>('a' + i % 26);
+    home.writeValue("Value", stored);
+    constexpr uint32_t guard = 16;
+    std::vector<unsigned char> buffer(c.capacity + guard, 0xEE);
+    StoreReader reader = nullptr;
+    ASSERT_TRUE(storeOpenForReading(reader));
+    uint32_t size = c.capacity;
+    const bool read = storeQueryValue(reader, "Value", buffer.data(), size);
+    storeClose(reader);
+    if (c.stored > c.capacity) {
+        EXPECT_FALSE(read) << c.stored << " bytes returned from a buffer of " << c.capacity << " as " << size;
+    } else {
+        ASSERT_TRUE(read);
+        EXPECT_EQ(size, c.stored);
+        EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + size), stored);
+    }
+    for (uint32_t i = c.capacity; i < c.capacity + guard; ++i)
+        EXPECT_EQ(buffer[i], 0xEE) << "written past the buffer at " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreQuery,
+    testing::Values(QueryCase{"Empty", 0, 5}, QueryCase{"Fits", 3, 5}, QueryCase{"FillsTheBuffer", 5, 5},
+                    QueryCase{"OneByteLonger", 6, 5}, QueryCase{"FillsALargeBuffer", 64, 64},
+                    QueryCase{"OneByteLongerThanALargeBuffer", 65, 64},
+                    QueryCase{"MuchLongerThanALargeBuffer", 1000, 100}, QueryCase{"FitsALargeBuffer", 100, 200},
+                    QueryCase{"FillsABufferOfAPage", 4096, 4096}, QueryCase{"NoBuffer", 1, 0}),
+    [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStore, LoadingTwiceTakesTheStoreAgain)
 {

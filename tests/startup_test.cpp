@@ -335,14 +335,20 @@ TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
 TEST_F(PreviewStartup, ThePreviewsFirstPictureIsTheRunsFirstFigureAtThePreviewsSize)
 {
     headlessRun.previewFrames = 1;
+    std::vector<uint64_t> shown; // the hash of each picture shown in the preview
+    headlessRun.context = &shown;
+    headlessRun.pictureShown = [](int32_t window, const FrameImage& image, int32_t, int32_t, void* context) {
+        if (window == 0)
+            static_cast<std::vector<uint64_t>*>(context)->push_back(fnv1a(image.pixels, frameImageBytes(image)));
+    };
     const std::string text = handleText("/p ", &previewParentObject);
     EXPECT_EQ(start(text.c_str()), 0);
     ASSERT_EQ(headlessRun.windowsMade, 1);
+    ASSERT_EQ(shown.size(), 1u);
     RandomSource random;
     seed(random, headlessRun.clockBase);
     const int index = next(random) % presetCount;
-    EXPECT_EQ(headlessRun.windows[0].lastHash,
-              renderedFigureHash(FigurePresets[index], settings, ColourSigns{}, 76, 56, 32));
+    EXPECT_EQ(shown.back(), renderedFigureHash(FigurePresets[index], settings, ColourSigns{}, 76, 56, 32));
 }
 
 } // namespace

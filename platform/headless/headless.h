@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/cover_windows.h"
 #include "core/frame_image.h"
 #include "platform/messages.h"
 #include "platform/picture_window.h"
@@ -28,10 +29,8 @@ struct HeadlessPictureWindow {
     bool preview = false;
     ScreenRect area;   // a cover's monitor; a preview's client area at (0, 0)
     uint64_t pictures = 0;
-    uint64_t lastHash = 0;
     int32_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0, lastBitsPerPixel = 0;
 };
-constexpr int32_t headlessWindowCapacity = 16;
 
 struct HeadlessRun {
     // The clock reads clockBase + framesPresented / framesPerSecond.
@@ -69,7 +68,7 @@ struct HeadlessRun {
     // The ordinary windowing system. The monitors listMonitors reports, once
     // the display is open (before it, none: the layout may change with the
     // mode).
-    MonitorInfo monitors[headlessWindowCapacity];
+    MonitorInfo monitors[coverWindowCapacity + 1]; // the primary and one for each cover
     int32_t monitorCount = 0;
     int32_t monitorListings = 0;
     // Bit n set: the n-th cover window asked for cannot be made.
@@ -83,7 +82,7 @@ struct HeadlessRun {
     int32_t parentHeight = 0;
     uint64_t previewFrames = 0;
     // Windows made so far, in the order made; handles are their addresses.
-    HeadlessPictureWindow windows[headlessWindowCapacity];
+    HeadlessPictureWindow windows[coverWindowCapacity]; // the preview, or a run's covers
     int32_t windowsMade = 0;
     // Called with every picture shown in one of them (its index), with context.
     void (*pictureShown)(int32_t window, const FrameImage& image, int32_t x, int32_t y, void* context) = nullptr;

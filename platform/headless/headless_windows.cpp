@@ -4,7 +4,8 @@
 // Provides: the ordinary windowing system: the monitors the test sets (listed
 // only while the display is open), one parent window for the preview that
 // goes after a set number of pictures, and picture windows that keep the
-// hash of their last picture.
+// place and size of their last picture (the pictureShown hook sees each
+// picture itself).
 //
 // Limits: nothing reaches a screen.
 //
@@ -16,7 +17,7 @@ namespace {
 
 PictureWindow makeWindow(bool preview, const ScreenRect& area)
 {
-    if (headlessRun.windowsMade >= headlessWindowCapacity)
+    if (headlessRun.windowsMade >= coverWindowCapacity)
         return nullptr;
     HeadlessPictureWindow& window = headlessRun.windows[headlessRun.windowsMade++];
     window = HeadlessPictureWindow{};
@@ -107,7 +108,6 @@ void showPicture(PictureWindow handle, const FrameImage& image, int32_t x, int32
     if (!window || !window->live)
         return;
     ++window->pictures;
-    window->lastHash = fnv1a(image.pixels, frameImageBytes(image));
     window->lastX = x;
     window->lastY = y;
     window->lastWidth = image.width;

@@ -134,7 +134,6 @@ void windowCallback(Fl_Widget* window, void*)
 class ArrowBar : public Fl_Widget {
 public:
     ArrowBar(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_UP_BOX); }
-    int minimum = 0, maximum = 100;
 
     void draw() override
     {
@@ -543,13 +542,9 @@ void setItemText(DialogHandle dialog, int32_t id, const char* text)
     }
 }
 
-void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
+void setScrollRange(ControlHandle, int32_t, int32_t)
 {
-    // Kept for the record only: a bar this short has no thumb to place.
-    if (auto* arrows = dynamic_cast<ArrowBar*>(static_cast<Fl_Widget*>(bar))) {
-        arrows->minimum = minimum;
-        arrows->maximum = maximum;
-    }
+    // The bar's range comes from the dialog's own table: this short bar has no thumb to place.
 }
 
 void endDialog(DialogHandle handle, intptr_t result)

@@ -34,6 +34,7 @@
 #include <unistd.h>
 
 #include "platform/linux/given_window.h"
+#include "platform/linux/user_directories.h"
 
 namespace {
 
@@ -47,16 +48,6 @@ struct LockDirectory {
     std::string path;
     std::string problem; // why there is none, when fd < 0
 };
-
-// Makes every missing directory of path, the new ones 0700.
-void makeDirectories(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        mkdir(path.substr(0, slash).c_str(), 0700);
-        if (slash == std::string::npos)
-            return;
-    }
-}
 
 // Opens path as a directory, never through a symbolic link, and checks that
 // it is the user's own and that nobody else may enter it.
@@ -96,17 +87,13 @@ LockDirectory lockDirectory()
             return d;
         // Not a usable runtime directory: the cache directory serves instead.
     }
-    std::string cache;
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    if (cacheHome && cacheHome[0] == '/')
-        cache = cacheHome;
-    else if (home && home[0] == '/')
-        cache = std::string(home) + "/.cache";
-    else
+    const std::string cache = xdgBaseDirectory("XDG_CACHE_HOME", ".cache");
+    if (cache.empty())
         return {-1, "${XDG_CACHE_HOME:-$HOME/.cache}/quillane", "no home directory is set (HOME)"};
     const std::string path = cache + "/quillane";
-    makeDirectories(path);
+    // A directory that cannot be made is reported when it cannot be opened.
+    std::string failedPart;
+    makeUserDirectories(path, failedPart);
     return openOwnDirectory(path);
 }
 

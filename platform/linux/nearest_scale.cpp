@@ -1,5 +1,6 @@
 #include "platform/linux/nearest_scale.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -269,6 +270,15 @@ void freeShownPicture(ShownPicture& shown)
     freeFrameImage(shown.image);
     shown.listedPixels = {};
     shown.valid = false;
+}
+
+PageRect letterbox(int32_t pageWidth, int32_t pageHeight, int32_t modeWidth, int32_t modeHeight)
+{
+    const double scale = std::fmin(static_cast<double>(pageWidth) / modeWidth,
+                                   static_cast<double>(pageHeight) / modeHeight);
+    const auto w = static_cast<int32_t>(std::floor(modeWidth * scale));
+    const auto h = static_cast<int32_t>(std::floor(modeHeight * scale));
+    return {(pageWidth - w) / 2, (pageHeight - h) / 2, w, h};
 }
 
 bool makeScaledView(ScaledView& scaled, int32_t modeWidth, int32_t modeHeight, const PageRect& view)

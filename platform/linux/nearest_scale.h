@@ -16,6 +16,8 @@
 // picture (RGB565) is widened on the way, each channel with its high bits
 // repeated into the low ones, as SDL widens it.
 //
+// The view is where the display letterboxes the mode's screen on the page.
+//
 // Limits: a page of 32-bit XRGB only; at most maxChangedRects rectangles a
 // frame (neighbouring rows share one).
 //
@@ -45,6 +47,11 @@ struct ChangedRects {
     int count = 0;
     PageRect rect[maxChangedRects];
 };
+
+// The mode's W x H screen scaled as large as it fits into a page of
+// pageWidth x pageHeight and centred (the letterbox), as SDL's logical size
+// places it.
+PageRect letterbox(int32_t pageWidth, int32_t pageHeight, int32_t modeWidth, int32_t modeHeight);
 
 // False when a side is not positive. The view may be smaller than the mode
 // (a preview pane): screen columns and rows are then left out.

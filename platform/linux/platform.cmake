@@ -5,8 +5,10 @@
 # FLTK are not needed.
 option(QUILLANE_DESKTOP "Build the desktop program quillane (SDL2, X11, FLTK)" ON)
 
-# The per-user store: one file per value under the user's configuration directory.
-add_library(quillane_store OBJECT platform/linux/store_files.cpp)
+# The per-user store: one file per value under the user's configuration
+# directory. The user's directories (user_directories.cpp) are the store's
+# and the single-instance lock's: the program has them through the store.
+add_library(quillane_store OBJECT platform/linux/store_files.cpp platform/linux/user_directories.cpp)
 target_link_libraries(quillane_store PUBLIC quillane_app)
 
 if(NOT QUILLANE_DESKTOP)

@@ -45,7 +45,6 @@
 #include "platform/display.h"
 
 #include <SDL2/SDL.h>
-#include <cmath>
 #include <cstdio>
 
 #include "app/display_failure.h"
@@ -111,17 +110,6 @@ SDL_Renderer* gpuRenderer(SDL_Window* window)
     return renderer;
 }
 
-// The logical screen W x H scaled into the window and centred, as SDL's
-// logical size places it.
-SDL_Rect letterbox(int windowWidth, int windowHeight, const DisplayMode& mode)
-{
-    const double scale = std::fmin(static_cast<double>(windowWidth) / mode.width,
-                                   static_cast<double>(windowHeight) / mode.height);
-    const int w = static_cast<int>(std::floor(mode.width * scale));
-    const int h = static_cast<int>(std::floor(mode.height * scale));
-    return {(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
-}
-
 // The window's surface, fetched anew after a size change, all black.
 SDL_Surface* windowSurface()
 {
@@ -130,13 +118,12 @@ SDL_Surface* windowSurface()
         return nullptr;
     if (sdlDisplay.newSurface) {
         sdlDisplay.newSurface = false;
-        sdlDisplay.viewport = letterbox(surface->w, surface->h, sdlDisplay.mode);
-        const SDL_Rect& v = sdlDisplay.viewport;
+        const PageRect v = letterbox(surface->w, surface->h, sdlDisplay.mode.width, sdlDisplay.mode.height);
+        sdlDisplay.viewport = {v.x, v.y, v.width, v.height};
         // Shown 1:1, a straight copy of the picture costs less than finding what changed.
-        const bool scaled = v.w != sdlDisplay.mode.width || v.h != sdlDisplay.mode.height;
+        const bool scaled = v.width != sdlDisplay.mode.width || v.height != sdlDisplay.mode.height;
         sdlDisplay.ownScaling = scaled && surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
-                                makeScaledView(sdlDisplay.scaled, sdlDisplay.mode.width, sdlDisplay.mode.height,
-                                               {v.x, v.y, v.w, v.h});
+                                makeScaledView(sdlDisplay.scaled, sdlDisplay.mode.width, sdlDisplay.mode.height, v);
         sdlDisplay.shown.valid = false;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(sdlDisplay.window);
@@ -178,8 +165,23 @@ bool failDisplay(uint32_t code, const char* what)
     displayFailureText(code, text);
     std::fputs(text, stderr);
     std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK.
+    SDL_ShowCursor(SDL_ENABLE);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
     return false;
+}
+
+// Sends the window's surface to the X server: all of it after an expose,
+// else only the rectangles drawn.
+void sendSurface(const SDL_Rect* rects, int count)
+{
+    if (sdlDisplay.exposed) {
+        sdlDisplay.exposed = false;
+        SDL_UpdateWindowSurface(sdlDisplay.window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, rects, count);
+    }
 }
 
 // Only what changed since the last frame is scaled and sent: the rest of
@@ -192,12 +194,7 @@ void presentOwnScaling(SDL_Surface* surface, const FrameImage& image, const SDL_
     SDL_Rect rects[maxChangedRects];
     for (int i = 0; i < changed.count; ++i)
         rects[i] = {changed.rect[i].x, changed.rect[i].y, changed.rect[i].width, changed.rect[i].height};
-    if (sdlDisplay.exposed) {
-        sdlDisplay.exposed = false;
-        SDL_UpdateWindowSurface(sdlDisplay.window);
-    } else {
-        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, rects, changed.count);
-    }
+    sendSurface(rects, changed.count);
 }
 
 void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
@@ -233,12 +230,7 @@ void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
         SDL_Rect target = shown;
         SDL_BlitScaled(sdlDisplay.picture, nullptr, surface, &target);
     }
-    if (sdlDisplay.exposed) {
-        sdlDisplay.exposed = false;
-        SDL_UpdateWindowSurface(sdlDisplay.window);
-    } else {
-        SDL_UpdateWindowSurfaceRects(sdlDisplay.window, &shown, 1);
-    }
+    sendSurface(&shown, 1);
 }
 
 void presentWithRenderer(const SDL_Rect& place)

@@ -228,16 +228,27 @@ HostMessage translate(const SDL_Event& event)
     }
 }
 
+// The window is lost when the X server said it was destroyed, or when a
+// request for its attributes confirms that it is gone. An error that named
+// it only asks the question (a request may have been merely refused): found
+// alive, it is watched afresh, so that the question is not asked again
+// every frame.
+bool windowConfirmedGone()
+{
+    const X11Window w = x11Window();
+    XWindowAttributes attributes;
+    if (!w.display || !XGetWindowAttributes(w.display, w.window, &attributes))
+        return true;
+    watchX11Window(w.window);
+    return false;
+}
+
+// Asked each retrieval: the attributes are requested only after an error named the window.
 bool windowLost()
 {
     if (sdlHost.destroyNotified)
         return true;
-    if (!watchedX11WindowLost())
-        return false;
-    // An error named the window: make sure it is gone, not merely refused.
-    const X11Window w = x11Window();
-    XWindowAttributes attributes;
-    return !w.display || !XGetWindowAttributes(w.display, w.window, &attributes);
+    return watchedX11WindowLost() && windowConfirmedGone();
 }
 
 } // namespace
@@ -259,8 +270,7 @@ bool hostWindowLost()
     if (!w.display)
         return true;
     XSync(w.display, False);
-    XWindowAttributes attributes;
-    return sdlHost.destroyNotified || watchedX11WindowLost() || !XGetWindowAttributes(w.display, w.window, &attributes);
+    return sdlHost.destroyNotified || windowConfirmedGone();
 }
 
 void registerHostClass(void*)

@@ -18,14 +18,14 @@
 #include "platform/store.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/linux/user_directories.h"
 
 namespace {
 
@@ -36,38 +36,14 @@ struct DirectoryReader {
 // The directory that stands for the key; empty when no home is known.
 std::string keyDirectory()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || home[0] != '/')
-            return {};
-        base = std::string(home) + "/.config";
-    }
-    return base + "/Software/Quillane";
+    const std::string base = xdgBaseDirectory("XDG_CONFIG_HOME", ".config");
+    return base.empty() ? base : base + "/Software/Quillane";
 }
 
 // Value names are plain file names in the key's directory.
 bool validName(const char* name)
 {
     return name[0] != '\0' && name[0] != '.' && std::strchr(name, '/') == nullptr;
-}
-
-// Makes every missing directory of path, the new ones readable only by the
-// user; false with errno set and the directory that could not be made.
-bool makeDirectories(const std::string& path, std::string& failedPart)
-{
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            failedPart = part;
-            return false;
-        }
-        if (slash == std::string::npos)
-            return true;
-    }
 }
 
 bool writeAll(int fd, const unsigned char* data, uint32_t size)
@@ -83,6 +59,23 @@ bool writeAll(int fd, const unsigned char* data, uint32_t size)
         }
         data += written;
         size -= static_cast<uint32_t>(written);
+    }
+    return true;
+}
+
+// Reads up to count bytes, fewer where the file ends; false when a read fails.
+bool readUpTo(int fd, unsigned char* data, uint32_t count, uint32_t& got)
+{
+    got = 0;
+    while (got < count) {
+        const ssize_t n = read(fd, data + got, count - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        got += static_cast<uint32_t>(n);
     }
     return true;
 }
@@ -231,24 +224,12 @@ bool storeQueryValue(StoreReader reader, const char* name, unsigned char* buffer
     struct stat status;
     bool result = false;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        // One byte more than the buffer tells a value that is too long.
-        unsigned char data[64];
-        const uint32_t want = size < sizeof data - 1 ? size + 1 : static_cast<uint32_t>(sizeof data);
-        uint32_t got = 0;
-        bool readFailed = false;
-        while (got < want) {
-            const ssize_t n = read(fd, data + got, want - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            // A file whose reads fail holds no value; taking what came
-            // before the error would load a text the store never held.
-            readFailed = n < 0;
-            if (n <= 0)
-                break;
-            got += static_cast<uint32_t>(n);
-        }
-        if (!readFailed && got <= size) {
-            std::memcpy(buffer, data, got);
+        // A file whose reads fail holds no value: taking what came before
+        // the error would load a text the store never held. One byte more
+        // than the buffer holds tells a value that is too long.
+        uint32_t got = 0, beyond = 0;
+        unsigned char probe;
+        if (readUpTo(fd, buffer, size, got) && readUpTo(fd, &probe, 1, beyond) && beyond == 0) {
             size = got;
             result = true;
         }
@@ -275,7 +256,7 @@ bool storeSaveValues(const StoreValue* values, int count, StoreFailure& failure)
         return false;
     }
     std::string failedPart;
-    if (!makeDirectories(path, failedPart))
+    if (!makeUserDirectories(path, failedPart))
         return failed(failure, failedPart, errno);
     const int directory = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0)

@@ -2,11 +2,14 @@
 //
 // Provides: the foreground memo on X11: the active window of the window manager
 // (_NET_ACTIVE_WINDOW on the root window), or the input focus where no window
-// manager says which window is active. Docks (taskbars, panels) are the managed
-// windows of type _NET_WM_WINDOW_TYPE_DOCK.
+// manager says which window is active. Docks (taskbars, panels) are the
+// windows of type _NET_WM_WINDOW_TYPE_DOCK; the taskbar is the dock that has
+// the foreground.
 //
 // Limits: a window manager without _NET_ACTIVE_WINDOW is asked nothing: the
-// input focus stands for the foreground.
+// input focus stands for the foreground. A dock that does not have the
+// foreground is not named as the taskbar (start-up only compares the
+// taskbar with the foreground window).
 //
 // Libraries: Xlib.
 #include "app/startup.h"
@@ -94,24 +97,17 @@ WindowHandle foregroundWindow()
     return handleOf(activeWindow(connection.display, managed));
 }
 
-// The dock that has the foreground when one has it, so that start-up's
-// comparison forgets it; otherwise the first dock, or null.
+// The dock that has the foreground, so that start-up's comparison forgets
+// it; null when the foreground is no dock, since start-up compares the
+// taskbar with nothing else.
 WindowHandle taskbarWindow()
 {
     Connection connection;
     if (!connection.display)
         return nullptr;
-    Display* display = connection.display;
     bool managed;
-    const Window active = activeWindow(display, managed);
-    if (active && isDock(display, active))
-        return handleOf(active);
-    unsigned long clients[1024];
-    const int n = readListProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, clients, 1024);
-    for (int i = 0; i < n; ++i)
-        if (isDock(display, clients[i]))
-            return handleOf(clients[i]);
-    return nullptr;
+    const Window active = activeWindow(connection.display, managed);
+    return active && isDock(connection.display, active) ? handleOf(active) : nullptr;
 }
 
 void setForegroundWindow(WindowHandle handle)

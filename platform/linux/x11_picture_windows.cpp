@@ -15,8 +15,9 @@
 // (xscreensaver's) lists no displays: the screens are xscreensaver's, and it
 // covers each of them itself.
 //
-// Limits: at most 16 cover windows; a desktop whose pixels are not 32 bits
-// gets its pictures converted on the way.
+// Limits: at most coverWindowCapacity cover windows (app/cover_windows.h);
+// a desktop whose pixels are not 32 bits gets its pictures converted on the
+// way.
 //
 // Libraries: SDL2 (foreign windows, window surfaces), Xlib.
 #include "platform/picture_window.h"
@@ -26,11 +27,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "app/cover_windows.h"
 #include "platform/linux/sdl_host_window.h"
 
 namespace {
-
-constexpr int coverCapacity = 16;
 
 struct CoverRecord {
     bool inUse = false;
@@ -39,7 +39,7 @@ struct CoverRecord {
     SDL_Window* window = nullptr; // SDL's view of it: its events and its surface
 };
 
-CoverRecord covers[coverCapacity];
+CoverRecord covers[coverWindowCapacity];
 
 CoverRecord* freeRecord()
 {

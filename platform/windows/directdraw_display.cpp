@@ -186,14 +186,12 @@ bool openDisplay(WindowHandle window, const DisplayMode& mode)
 
 void closeDisplay()
 {
-    if (!display.directDraw)
-        return;
-    if (display.primarySurface) {
-        display.primarySurface->Release();
-        display.primarySurface = nullptr;
+    if (display.directDraw) {
+        if (display.primarySurface)
+            display.primarySurface->Release(); // and with it the back buffer of its chain
+        display.directDraw->Release();
     }
-    display.directDraw->Release();
-    display.directDraw = nullptr;
+    display = Display{};
 }
 
 void clearScreen()

@@ -206,8 +206,6 @@ bool windowExists(WindowHandle window) { return window && IsWindow(static_cast<H
 
 PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
 {
-    if (!win32Process.instance)
-        win32Process.instance = GetModuleHandleW(nullptr);
     // The pointer stays as the system shows it over the settings page.
     registerClass(previewClassName, previewProcedure, LoadCursorA(nullptr, IDC_ARROW));
     const auto parentWindow = static_cast<HWND>(parent);

@@ -12,7 +12,7 @@
 
 // The Win32 layer's process state.
 struct Win32Process {
-    HINSTANCE instance = nullptr; // the module instance, retained by createHostWindow for the settings dialog
+    HINSTANCE instance = nullptr; // the module instance WinMain was given: the dialog and windows come from it
     HANDLE instanceMutex = nullptr; // the single-instance mutex, held until the process ends
     MSG retrieved = {};           // the record GetMessageA filled last: its time and cursor position go with
                                   // the message to TranslateMessage and DispatchMessageA

@@ -60,9 +60,8 @@ void registerHostClass(void* moduleInstance)
 
 bool createHostWindow(void* moduleInstance, int32_t showCommand)
 {
-    win32Process.instance = static_cast<HINSTANCE>(moduleInstance);
     const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
-                                        nullptr, nullptr, win32Process.instance, nullptr);
+                                        nullptr, nullptr, static_cast<HINSTANCE>(moduleInstance), nullptr);
     if (!window)
         return false;
     ShowWindow(window, showCommand);

@@ -387,6 +387,10 @@ TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
     closeDisplay();
     EXPECT_EQ(display.directDraw, nullptr);
     EXPECT_EQ(display.primarySurface, nullptr);
+    EXPECT_EQ(display.backBuffer, nullptr) << "the back buffer went with its chain";
+    EXPECT_EQ(display.mode.width, 0);
+    EXPECT_EQ(display.mode.height, 0);
+    EXPECT_EQ(display.mode.bitsPerPixel, 0);
     closeDisplay();
     EXPECT_EQ(display.directDraw, nullptr);
     ASSERT_TRUE(openDisplay(window, mode)) << "the display opens again after closing";

@@ -514,8 +514,8 @@ test_two_monitors() {
     # place and styles and the layout afterwards.
     local log="$work/two-monitors-$arch.log"
     if wine "$build/tests/windows/quillane-saver-tests.exe" --gtest_filter='TwoMonitors.*' >"$log" 2>&1 </dev/null &&
-        grep -q '^\[  PASSED  \] 2 tests' "$log"; then
-        pass "$arch two monitors: the cover window's place and styles, moves and keys over it, the layout afterwards"
+        grep -q '^\[  PASSED  \] 3 tests' "$log"; then
+        pass "$arch two monitors: the cover window's place and styles, moves (in the host window's coordinates) and keys over it, the layout afterwards"
     else
         fail "$arch two monitors: the test program's checks (see below)"
         tail -30 "$log" >&2

@@ -83,17 +83,49 @@ protected:
         SettingsKeyTest::SetUp();
         before = monitorRects();
     }
+    // Starts a run and gives the window over the second monitor once the
+    // primary is 640x480 and the window has been up for half a second; null
+    // (with the failure told) when the run or the window never came.
+    static HWND startRunWithCover(SaverProcess& saver)
+    {
+        saver = startSaver(L"/s");
+        if (!saver.started) {
+            ADD_FAILURE() << "quillane.scr did not start";
+            return nullptr;
+        }
+        if (!waitForPrimaryWidth(640)) {
+            ADD_FAILURE() << "the primary was not switched: " << text(monitorRects());
+            return nullptr;
+        }
+        const HWND cover = waitForCover();
+        if (!cover) {
+            ADD_FAILURE() << "no window over the second monitor";
+            return nullptr;
+        }
+        Sleep(500);
+        return cover;
+    }
+    // True when the run still goes a second after the messages posted so far.
+    static bool runGoesOn(const SaverProcess& saver)
+    {
+        Sleep(1000);
+        return WaitForSingleObject(saver.info.hProcess, 0) == WAIT_TIMEOUT;
+    }
+    // The monitors as they were before the run, within ten seconds.
+    void expectLayoutAsBefore() const
+    {
+        for (int i = 0; i < 100 && text(monitorRects()) != text(before); ++i)
+            Sleep(100);
+        EXPECT_EQ(text(monitorRects()), text(before)) << "the layout as it was";
+    }
     std::vector<RECT> before;
 };
 
 TEST_F(TwoMonitors, TheSecondMonitorIsCoveredAndGivenBackAsItWas)
 {
-    SaverProcess saver = startSaver(L"/s");
-    ASSERT_TRUE(saver.started);
-    ASSERT_TRUE(waitForPrimaryWidth(640)) << text(monitorRects());
-    const HWND cover = waitForCover();
-    ASSERT_NE(cover, nullptr) << "no window over the second monitor";
-    Sleep(500);
+    SaverProcess saver;
+    const HWND cover = startRunWithCover(saver);
+    ASSERT_NE(cover, nullptr);
     const std::vector<RECT> during = monitorRects();
     ASSERT_EQ(during.size(), 2u);
     RECT place{};
@@ -116,31 +148,50 @@ TEST_F(TwoMonitors, TheSecondMonitorIsCoveredAndGivenBackAsItWas)
     PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(102, 102));
     PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(104, 100));
-    Sleep(1000);
-    EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
-        << "moves of 2 pixels ended the run";
+    EXPECT_TRUE(runGoesOn(saver)) << "moves of 2 pixels ended the run";
     PostMessageW(cover, WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(107, 100));
     EXPECT_EQ(waitForExit(saver, timeout), MK_SHIFT);
 
-    for (int i = 0; i < 100 && text(monitorRects()) != text(before); ++i)
-        Sleep(100);
-    EXPECT_EQ(text(monitorRects()), text(before)) << "the layout as it was";
+    expectLayoutAsBefore();
     EXPECT_EQ(FindWindowW(L"QuillaneCover", nullptr), nullptr) << "every window gone";
+}
+
+// The host window and the cover lie side by side: a move from the host's
+// last column to the cover's first is a step of one or two pixels, in the
+// host window's coordinates, though the cover's own x is 0.
+TEST_F(TwoMonitors, MovesOverTheCoverAreMeasuredWhereTheHostWindowIs)
+{
+    SaverProcess saver;
+    const HWND cover = startRunWithCover(saver);
+    ASSERT_NE(cover, nullptr);
+    const HWND host = FindWindowA("Quillane", "Quillane");
+    ASSERT_NE(host, nullptr);
+    // The cover's (0, 100) as the host window sees it.
+    RECT place{};
+    GetWindowRect(cover, &place);
+    POINT edge{place.left, place.top + 100};
+    ScreenToClient(host, &edge);
+    ASSERT_GT(edge.x, 8) << "the cover lies right of the host window's left edge";
+
+    PostMessageW(host, WM_MOUSEMOVE, 0, MAKELPARAM(edge.x - 2, edge.y));
+    PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(0, 100));
+    PostMessageW(cover, WM_MOUSEMOVE, 0, MAKELPARAM(1, 101));
+    EXPECT_TRUE(runGoesOn(saver)) << "a step of 2 pixels from the host window onto the cover ended the run";
+    // The exit code names the move that ended the run: 0, one of the small
+    // steps (the process may take a while to end after it).
+    PostMessageW(cover, WM_MOUSEMOVE, MK_SHIFT, MAKELPARAM(40, 101));
+    EXPECT_EQ(waitForExit(saver, timeout), MK_SHIFT) << "the jump over the cover, and no move before it, ends the run";
+    expectLayoutAsBefore();
 }
 
 TEST_F(TwoMonitors, AKeyOverTheCoverEndsTheRunWithItsCode)
 {
-    SaverProcess saver = startSaver(L"/s");
-    ASSERT_TRUE(saver.started);
-    ASSERT_TRUE(waitForPrimaryWidth(640));
-    const HWND cover = waitForCover();
+    SaverProcess saver;
+    const HWND cover = startRunWithCover(saver);
     ASSERT_NE(cover, nullptr);
-    Sleep(500);
     PostMessageW(cover, WM_KEYDOWN, 'K', 0x00250001);
     EXPECT_EQ(waitForExit(saver, timeout), 'K');
-    for (int i = 0; i < 100 && text(monitorRects()) != text(before); ++i)
-        Sleep(100);
-    EXPECT_EQ(text(monitorRects()), text(before));
+    expectLayoutAsBefore();
 }
 
 } // namespace
