@@ -173,8 +173,11 @@ else
   echo "(the unreadable runtime directory needs root to switch users: skipped)"
 fi
 
-# Random bytes without NUL (an argument cannot hold one).
-random_text() { head -c $((2 * $1 + 64)) /dev/urandom | tr -d '\0' | head -c "$1"; }
+# Random bytes without NUL (an argument cannot hold one) or newline: the
+# shell's $(...) drops trailing newlines, which would turn "\n" into the
+# empty argument, which opens the dialog. The case of every byte but NUL
+# still passes a newline.
+random_text() { head -c $((2 * $1 + 64)) /dev/urandom | tr -d '\0\n' | head -c "$1"; }
 
 start_x
 
