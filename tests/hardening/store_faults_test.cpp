@@ -110,6 +110,13 @@ pid_t startSave(int (&ready)[2], const Settings& record)
 // A kill before the renames leaves every old value; one during the renames
 // a mix of the two. QUILLANE_KILL_RUNS sets the number of kills (default
 // 1000).
+//
+// Half the kills land at moments spread over a whole save. The other half
+// follow the moment at which the renames happen, found as the runs go: a kill
+// that left every old value came too early, one that left every new value too
+// late. A save's time varies a lot with the machine's load (its syncs), and
+// the renames are a small part of it, so kills at spread moments alone may
+// miss them in every run.
 TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
 {
     ScopedConfigHome home;
@@ -137,6 +144,8 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     const int runs = runsFromEnvironment("QUILLANE_KILL_RUNS", 1000);
     std::mt19937 random(20261222u);
     std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
+    std::uniform_real_distribution<double> nearRenames(0.97, 1.03);
+    double renamesMicroseconds = saveMicroseconds;
     int killedMidSave = 0, allOld = 0, allNew = 0, killed = 0;
     for (int run = 0; run < runs; ++run) {
         ASSERT_TRUE(saved(before));
@@ -144,7 +153,8 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
         ASSERT_GE(child, 0);
-        sleepMicroseconds(moment(random));
+        const bool followsRenames = run % 2 == 1;
+        sleepMicroseconds(followsRenames ? renamesMicroseconds * nearRenames(random) : moment(random));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -161,14 +171,19 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
             ++allNew;
         else
             ++killedMidSave;
+        if (followsRenames && state.fromOld == 8)
+            renamesMicroseconds *= 1.02;
+        else if (followsRenames && state.fromNew == 8)
+            renamesMicroseconds /= 1.02;
     }
     // The kills have to land inside saves for the test to mean anything.
     EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save";
     const size_t leftovers = hiddenEntries(home.keyDirectory()).size();
     std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing; "
                 "afterwards %d all old, %d mixed old and new, %d all new, 0 other texts; "
-                "%zu temporary files and links to old values left behind\n",
-                runs, saveMicroseconds, killed, allOld, killedMidSave, allNew, leftovers);
+                "%zu temporary files and links to old values left behind; "
+                "the renames found at %.0f us\n",
+                runs, saveMicroseconds, killed, allOld, killedMidSave, allNew, leftovers, renamesMicroseconds);
     RecordProperty("runs", runs);
     RecordProperty("mixed", killedMidSave);
 }
