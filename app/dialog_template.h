@@ -78,5 +78,11 @@ extern const char* const contactMailLink;
 extern const char* const contactWebLink;
 extern const char* const aboutText;
 
+// Dialog units to pixels for a dialog whose base units are baseX by baseY
+// pixels (a unit is a quarter of baseX across and an eighth of baseY down),
+// rounded to the nearest pixel as the system's own dialogs are.
+constexpr int dialogUnitsToX(int units, int baseX) { return (units * baseX + 2) / 4; }
+constexpr int dialogUnitsToY(int units, int baseY) { return (units * baseY + 4) / 8; }
+
 constexpr int32_t settingsDialogControlCount = 27;
 extern const DialogTemplate settingsDialogTemplate;

@@ -7,6 +7,14 @@
 //   resource_tool png SIZE FILE the same icon as a SIZE x SIZE PNG for the
 //                               desktop's icon theme, scaled by nearest
 //                               neighbour
+//   resource_tool boxes [BASEX BASEY]
+//                               the settings dialog's controls, one a line:
+//                               "ID KIND X Y WIDTH HEIGHT TEXT" (the dialog
+//                               itself first, with its title), in dialog
+//                               units, or in pixels for the base units given
+//                               (what the end-to-end tests look at and click)
+//   resource_tool pixels BASEX BASEY X Y
+//                               a point in dialog units as "X Y" in pixels
 // It runs on the build machine and uses no platform headers.
 #include <algorithm>
 #include <cstdint>
@@ -251,13 +259,72 @@ bool writeFile(const char* path, const void* data, size_t size)
     return std::fclose(file) == 0 && written;
 }
 
+const char* kindName(const DialogControl& c)
+{
+    switch (c.kind) {
+    case ControlKind::scrollBar:
+        return "scrollbar";
+    case ControlKind::comboBox:
+        return "combobox";
+    case ControlKind::staticText:
+        return "static";
+    case ControlKind::button:
+        break;
+    }
+    const uint32_t type = c.style & 0x000Fu;
+    return type == style::groupBox ? "groupbox" : type == style::autoCheckBox ? "checkbox" : "button";
+}
+
+// A base unit as given on the command line: 1 to 1000 pixels, or 0 for none.
+int baseUnit(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *text && !*end && value >= 1 && value <= 1000 ? static_cast<int>(value) : 0;
+}
+
+// The boxes of the template's controls (in pixels when baseX and baseY are
+// not 0); line breaks in a text become spaces, so that a control is a line.
+void printBoxes(const DialogTemplate& dialog, int baseX, int baseY)
+{
+    const auto x = [&](int units) { return baseX ? dialogUnitsToX(units, baseX) : units; };
+    const auto y = [&](int units) { return baseY ? dialogUnitsToY(units, baseY) : units; };
+    std::printf("%d dialog %d %d %d %d %s\n", static_cast<int>(dialog.resourceId), x(dialog.x), y(dialog.y),
+                x(dialog.width), y(dialog.height), dialog.title);
+    for (int i = 0; i < dialog.controlCount; ++i) {
+        const DialogControl& c = dialog.controls[i];
+        std::string text = c.text;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::printf("%d %s %d %d %d %d %s\n", static_cast<int>(c.id), kindName(c), x(c.x), y(c.y), x(c.width),
+                    y(c.height), text.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "boxes") == 0 && (argc == 2 || argc == 4)) {
+        const int baseX = argc == 4 ? baseUnit(argv[2]) : 0, baseY = argc == 4 ? baseUnit(argv[3]) : 0;
+        if (argc == 4 && (!baseX || !baseY)) {
+            std::fprintf(stderr, "resource_tool: the base units must be 1 to 1000 pixels\n");
+            return 2;
+        }
+        printBoxes(settingsDialogTemplate, baseX, baseY);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+    if (argc == 6 && std::strcmp(argv[1], "pixels") == 0) {
+        const int baseX = baseUnit(argv[2]), baseY = baseUnit(argv[3]);
+        if (!baseX || !baseY) {
+            std::fprintf(stderr, "resource_tool: the base units must be 1 to 1000 pixels\n");
+            return 2;
+        }
+        std::printf("%d %d\n", dialogUnitsToX(std::atoi(argv[4]), baseX), dialogUnitsToY(std::atoi(argv[5]), baseY));
+        return 0;
+    }
     const bool png = argc == 4 && std::strcmp(argv[1], "png") == 0;
     if (!png && (argc != 3 || (std::strcmp(argv[1], "dialog") != 0 && std::strcmp(argv[1], "icon") != 0))) {
-        std::fprintf(stderr, "usage: resource_tool dialog|icon FILE | png SIZE FILE\n");
+        std::fprintf(stderr, "usage: resource_tool dialog|icon FILE | png SIZE FILE | boxes [BASEX BASEY] | pixels BASEX BASEY X Y\n");
         return 2;
     }
     bool written;

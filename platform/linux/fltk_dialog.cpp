@@ -75,8 +75,8 @@ BaseUnits measureBaseUnits()
     return {static_cast<int>((letters / 26.0 + 1.0) / 2.0), fl_height()};
 }
 
-int unitsToX(const FltkDialog& d, int units) { return (units * d.baseX + 2) / 4; }
-int unitsToY(const FltkDialog& d, int units) { return (units * d.baseY + 4) / 8; }
+int unitsToX(const FltkDialog& d, int units) { return dialogUnitsToX(units, d.baseX); }
+int unitsToY(const FltkDialog& d, int units) { return dialogUnitsToY(units, d.baseY); }
 
 // FLTK gives '@' (symbols) and '&' (shortcuts) a meaning in labels.
 std::string labelText(const char* text)

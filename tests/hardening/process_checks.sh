@@ -12,7 +12,7 @@
 #
 #   tests/hardening/process_checks.sh [path/to/quillane]
 #
-# Ends with "N passed, N failed"; exits 1 when any check failed.
+# Ends with "N checks passed, N failed"; exits 1 when any check failed.
 set -uo pipefail
 
 quillane=$(realpath "${1:-build/release/quillane}")
@@ -223,5 +223,4 @@ for arg in /s /c /p; do
   check "no display, $arg: one line" [ "$(wc -l <"$out")" -le 1 ]
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+report

@@ -1,22 +1,9 @@
-# Helpers of the Linux end-to-end scripts, sourced by them: counted checks,
-# waiting, the program started and waited for, X servers on numbers of
+# Helpers of the Linux end-to-end scripts, sourced by them: counted checks
+# (tests/lib/counter.sh), waiting, the program started and waited for, X servers on numbers of
 # their own, windows and screenshots.
 # The sourcing script sets $work (its scratch directory) first.
 
-failures=0
-passes=0
-fail() { echo "  FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-not() { ! "$@"; }
-check() { # description, command...
-    local what=$1; shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-# The closing line and the script's result.
-report() {
-    echo "$passes checks passed, $failures failed"
-    [ "$failures" = 0 ]
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/counter.sh"
 
 # wait_for SECONDS command...: true once the command succeeds.
 wait_for() {
@@ -58,16 +45,7 @@ finish() {
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
-# start_server COMMAND ARGS...: an X server that picks its own display
-# number (-displayfd); sets $server_pid and $server_display.
-start_server() {
-    local fifo=$work/displayfd number
-    rm -f "$fifo"; mkfifo "$fifo"
-    "$@" -displayfd 3 3>"$fifo" >"$work/$(basename "$1").log" 2>&1 &
-    server_pid=$!
-    read -r -t 10 number <"$fifo" || { echo "$1 did not start"; exit 1; }
-    server_display=:$number
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_servers.sh"
 
 # The id of the top-level window with exactly this name.
 window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }

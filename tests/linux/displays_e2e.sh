@@ -33,55 +33,7 @@ trap cleanup EXIT
 # a mode of its own, side by side, at DEPTH bits.
 start_displays() {
     [ -n "$server_pid" ] && { kill "$server_pid"; wait "$server_pid" 2>/dev/null; }
-    sed "s/@DEPTH@/$1/" >"$work/xorg.conf" <<'CONF'
-Section "Files"
-    FontPath "/usr/share/fonts/X11/misc"
-    FontPath "built-ins"
-EndSection
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoAddGPU" "false"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 65536
-    Option "Monitor-DUMMY0" "primary"
-    Option "Monitor-DUMMY1" "second"
-EndSection
-Section "Monitor"
-    Identifier "primary"
-    HorizSync 5-1000
-    VertRefresh 5-200
-    Modeline "960x600" 42.20 960 1000 1100 1120 600 601 605 628
-    Option "PreferredMode" "960x600"
-    Option "Position" "0 0"
-    Option "Primary" "true"
-EndSection
-Section "Monitor"
-    Identifier "second"
-    HorizSync 5-1000
-    VertRefresh 5-200
-    Modeline "1024x768" 65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync
-    Option "PreferredMode" "1024x768"
-    Option "Position" "960 0"
-    Option "Enable" "true"
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    DefaultDepth @DEPTH@
-    SubSection "Display"
-        Depth @DEPTH@
-        Virtual 1984 768
-    EndSubSection
-EndSection
-CONF
-    # Xorg takes a configuration outside its own search path only when
-    # named relative to the working directory (unless run by root).
-    cd "$work"
-    start_server Xorg -config xorg.conf -logfile xorg.log -noreset -nolisten tcp -ac
-    cd - >/dev/null
+    start_dummy_monitors "$1" 960x600 0,0 1024x768 960,0
     export DISPLAY=$server_display
     check "the server ($1 bits) has two monitors" [ "$(xrandr --listmonitors | head -1)" = "Monitors: 2" ]
 }

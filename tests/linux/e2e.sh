@@ -16,6 +16,8 @@ shots=${2:-}
 work=$(mktemp -d /tmp/quillane-e2e.XXXXXX)
 source "$(dirname "$0")/checks.sh"
 source "$(dirname "$0")/../dialog_texts.sh"
+# The dialog's boxes come from the template, through the build's resource tool.
+resource_tool=${QUILLANE_RESOURCE_TOOL:-$(dirname "$quillane")/resources/quillane-resource-tool}
 xvfb_pid=
 wm_pid=
 app_pid=
@@ -359,21 +361,19 @@ for arguments in "S" "/p 123" "/a"; do
 done
 
 if [ "${QUILLANE_E2E_CASES:-}" = run ]; then
-    echo "$passes checks passed, $failures failed"
-    [ "$failures" = 0 ]; exit
+    report; exit
 fi
 
 # -- the settings dialog -------------------------------------------------------
 
-# Dialog units to window pixels, from the dialog's size (229 x 183 units).
+# Dialog units to window pixels, from the dialog's size and the template's.
 dialog_geometry() {
     dialog=$(dialog_window)
     local size; size=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
-    set -- $size
-    base_x=$(( ($1 * 4 + 114) / 229 )); base_y=$(( ($2 * 8 + 91) / 183 ))
+    read -r base_x base_y < <(dialog_base_units $size)
 }
-px() { echo $(( ($1 * base_x + 2) / 4 )); }
-py() { echo $(( ($1 * base_y + 4) / 8 )); }
+px() { "$resource_tool" pixels "$base_x" "$base_y" "$1" 0 | cut -d' ' -f1; }
+py() { "$resource_tool" pixels "$base_x" "$base_y" 0 "$1" | cut -d' ' -f2; }
 click_du() { xdotool mousemove --window "$dialog" "$(px "$1")" "$(py "$2")" click 1; sleep 0.05; }
 # Arrow clicks on the bar whose template box is at (x, y, width, height).
 arrow() { # left|right x y w h count
@@ -381,9 +381,12 @@ arrow() { # left|right x y w h count
     [ "$1" = left ] && ax=$(( $2 + $4 / 4 ))
     for ((n = 0; n < $6; n++)); do click_du "$ax" "$ay"; done
 }
-quality_bar="198 6 20 10"; zoom_bar="198 19 20 10"; life_bar="198 32 20 9"
-deform_bar="198 44 20 9"; bright_bar="105 93 20 9"
-quality_label="177 8 15 8"
+# A control's box in dialog units, "X Y WIDTH HEIGHT", by its id in the template.
+unit_box() { "$resource_tool" boxes | awk -v id="$1" '$1 == id { print $3, $4, $5, $6; exit }'; }
+quality_bar=$(unit_box 1008); zoom_bar=$(unit_box 1021); life_bar=$(unit_box 1024)
+deform_bar=$(unit_box 1027); bright_bar=$(unit_box 1028)
+quality_label=$(unit_box 1018)
+[ -n "$quality_bar" ] && [ -n "$quality_label" ] || { echo "no dialog boxes from $resource_tool"; exit 1; }
 label_crop() { # x y w h (dialog units): the label's pixels
     local ox oy
     read -r ox oy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')

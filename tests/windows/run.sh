@@ -52,12 +52,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
+source "$root/tests/lib/counter.sh"
 
 # --- build -----------------------------------------------------------------
 # A cross build configured with nothing but a toolchain file works too: it
@@ -80,22 +75,11 @@ for arch in "${arches[@]}"; do
 done
 
 # --- X server with the four display modes ------------------------------------
-# A display number that no X server uses, from $1 up.
-free_display() {
-    local n
-    for n in $(seq "$1" 120); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            echo "$n"
-            return 0
-        fi
-    done
-    return 1
-}
+source "$root/tests/lib/x_servers.sh"
 # -noreset keeps the added modes when the last client disconnects.
-display_number=$(free_display 90) || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_number"
+start_server Xvfb -screen 0 1024x768x24 -nolisten tcp -noreset
+xvfb_pid=$server_pid
+export DISPLAY=$server_display
 for _ in $(seq 50); do xrandr >/dev/null 2>&1 && break; sleep 0.1; done
 # Timings do not matter to Xvfb: a plain 60 Hz modeline per size.
 for size in 320x240 640x480 800x600; do
@@ -191,6 +175,7 @@ test_arch() {
     local arch=$1
     local build="$root/build/windows-$arch"
     local shots="$build/screenshots"
+    resource_tool=$build/resources/quillane-resource-tool
     mkdir -p "$shots"
     export WINEPREFIX="$work/prefix-$arch"
     echo "== Windows $arch: Wine prefix $WINEPREFIX"
@@ -345,57 +330,9 @@ test_arch() {
 # each with the modes a run may switch the primary to.
 two_monitor_display=
 start_two_monitors() {
-    local modes='
-    Modeline "800x600" 40.00 800 840 968 1056 600 601 605 628 +hsync +vsync
-    Modeline "640x480" 25.18 640 656 752 800 480 490 492 525 -hsync -vsync
-    Modeline "320x240" 6.00 320 336 368 400 240 243 247 250 -hsync +vsync
-    HorizSync 5-1000
-    VertRefresh 5-200
-    Option "PreferredMode" "800x600"'
-    cat >"$work/two-monitors.conf" <<EOF
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "AutoAddGPU" "false"
-EndSection
-Section "Device"
-    Identifier "dummy"
-    Driver "dummy"
-    VideoRam 65536
-    Option "Monitor-DUMMY0" "left"
-    Option "Monitor-DUMMY1" "right"
-EndSection
-Section "Monitor"
-    Identifier "left"$modes
-    Option "Position" "0 0"
-EndSection
-Section "Monitor"
-    Identifier "right"$modes
-    Option "Position" "800 0"
-    Option "Enable" "true"
-EndSection
-Section "Screen"
-    Identifier "screen"
-    Device "dummy"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual 1600 600
-    EndSubSection
-EndSection
-EOF
-    local number
-    number=$(free_display $((display_number + 1))) || return 1
-    # Xorg takes a configuration outside its own search path only when
-    # named relative to the working directory (unless run by root).
-    (cd "$work" && exec Xorg ":$number" -config two-monitors.conf -logfile xorg.log -noreset -nolisten tcp -ac \
-        >"$work/xorg.out" 2>&1) &
-    xorg_pid=$!
-    two_monitor_display=":$number"
-    for _ in $(seq 100); do
-        DISPLAY=$two_monitor_display xrandr >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
+    start_dummy_monitors 24 800x600 0,0 800x600 800,0
+    xorg_pid=$server_pid
+    two_monitor_display=$server_display
 }
 
 # The monitors from xrandr's list, each as WxH+X+Y, the primary first.
@@ -540,8 +477,4 @@ else
     fail "Xorg with the dummy driver did not start (see $work/xorg.log)"
 fi
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures Windows check(s) failed" >&2
-    exit 1
-fi
-echo "All Windows checks passed (${arches[*]})"
+report "Windows (${arches[*]})"
