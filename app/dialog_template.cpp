@@ -22,7 +22,7 @@ namespace {
 using namespace style;
 using K = ControlKind;
 
-const DialogControl controls[settingsDialogControlCount] = {
+const DialogControl controls[] = {
     {control::qualityBar, K::scrollBar, "", horizontalBar | tabStop, 198, 6, 20, 10},
     {control::zoomBar, K::scrollBar, "", horizontalBar | tabStop, 198, 19, 20, 10},
     {control::lifeTimeBar, K::scrollBar, "", horizontalBar | tabStop, 198, 32, 20, 9},
@@ -62,6 +62,6 @@ const DialogTemplate settingsDialogTemplate = {
     "    Quillane v.1.0 - Настройки",
     "MS Sans Serif",
     8,
-    settingsDialogControlCount,
+    static_cast<int32_t>(sizeof controls / sizeof controls[0]),
     controls,
 };

@@ -84,5 +84,4 @@ extern const char* const aboutText;
 constexpr int dialogUnitsToX(int units, int baseX) { return (units * baseX + 2) / 4; }
 constexpr int dialogUnitsToY(int units, int baseY) { return (units * baseY + 4) / 8; }
 
-constexpr int32_t settingsDialogControlCount = 27;
 extern const DialogTemplate settingsDialogTemplate;

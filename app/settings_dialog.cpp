@@ -2,47 +2,40 @@
 
 #include "app/dialog_template.h"
 #include "app/save_failure_message.h"
-#include "core/settings.h"
 #include "app/settings_store.h"
 
 namespace {
 
-struct NumericBinding {
-    int32_t bar;
-    int32_t label;
-    const NumericSetting& setting;
-};
+// The open dialog's record; the process's settings are not touched.
+Settings edited;
 
-// In the order of numericSettings, which is the order in which the dialog
-// fills the labels and in which a scroll message is matched with its bar.
-const NumericBinding numericBindings[numericSettingCount] = {
-    {control::qualityBar, control::qualityLabel, numericSettings[0]},
-    {control::zoomBar, control::zoomLabel, numericSettings[1]},
-    {control::lifeTimeBar, control::lifeTimeLabel, numericSettings[2]},
-    {control::brightnessBar, control::brightnessLabel, numericSettings[3]},
-    {control::deformationBar, control::deformationLabel, numericSettings[4]},
-};
+int16_t& valueOf(const SettingInfo& setting) { return edited.*(setting.field); }
 
-int16_t& valueOf(const NumericBinding& binding) { return settings.*(binding.setting.field); }
-
-void showValue(DialogHandle dialog, const NumericBinding& binding)
+void showValue(DialogHandle dialog, const SettingInfo& setting)
 {
     char text[settingTextSize];
-    settingText(valueOf(binding), text);
-    setItemText(dialog, binding.label, text);
+    settingText(valueOf(setting), text);
+    setItemText(dialog, setting.valueLabel, text);
 }
 
 intptr_t initDialog(DialogHandle dialog)
 {
-    const ControlHandle combo = dialogItem(dialog, control::resolutionCombo);
-    for (const ResolutionEntry& entry : ResolutionTable)
-        comboAddString(combo, entry.label);
-    comboSetSelection(combo, settings.Res);
-    setCheck(dialogItem(dialog, control::lightingCheck), settings.on3D);
-    setCheck(dialogItem(dialog, control::colourCheck), settings.onColor);
-    for (const NumericBinding& binding : numericBindings) {
-        showValue(dialog, binding);
-        setScrollRange(dialogItem(dialog, binding.bar), binding.setting.range.minimum, binding.setting.range.maximum);
+    for (const SettingInfo& setting : settingTable) {
+        if (setting.kind != SettingKind::mode)
+            continue;
+        const ControlHandle combo = dialogItem(dialog, setting.control);
+        for (const ResolutionEntry& entry : ResolutionTable)
+            comboAddString(combo, entry.label);
+        comboSetSelection(combo, valueOf(setting));
+    }
+    for (const SettingInfo& setting : settingTable)
+        if (setting.kind == SettingKind::flag)
+            setCheck(dialogItem(dialog, setting.control), edited.*(setting.flag));
+    for (const SettingInfo& setting : settingTable) {
+        if (setting.kind != SettingKind::number)
+            continue;
+        showValue(dialog, setting);
+        setScrollRange(dialogItem(dialog, setting.control), setting.range.minimum, setting.range.maximum);
     }
     return 1;
 }
@@ -52,26 +45,42 @@ intptr_t scrolled(DialogHandle dialog, uintptr_t wParam, intptr_t lParam)
     const auto code = static_cast<uint16_t>(wParam & 0xFFFFu);
     if (code != scrollLineLeft && code != scrollLineRight)
         return 0;
-    for (const NumericBinding& binding : numericBindings) {
-        if (dialogItem(dialog, binding.bar) != reinterpret_cast<ControlHandle>(lParam))
+    for (const SettingInfo& setting : settingTable) {
+        if (setting.kind != SettingKind::number ||
+            dialogItem(dialog, setting.control) != reinterpret_cast<ControlHandle>(lParam))
             continue;
-        int16_t& value = valueOf(binding);
-        value = stepSetting(value, binding.setting.range,
-                            code == scrollLineRight ? StepDirection::up : StepDirection::down);
-        showValue(dialog, binding);
+        int16_t& value = valueOf(setting);
+        value = stepSetting(value, setting.range, code == scrollLineRight ? StepDirection::up : StepDirection::down);
+        showValue(dialog, setting);
         return 0;
     }
     return 0;
+}
+
+// The record as the controls show it. A list that selects nothing (a
+// stored mode outside the table) keeps the mode as it was: OK never writes
+// a mode the user did not choose.
+Settings chosenSettings(DialogHandle dialog)
+{
+    Settings record = edited;
+    for (const SettingInfo& setting : settingTable) {
+        const ControlHandle item = dialogItem(dialog, setting.control);
+        if (setting.kind == SettingKind::flag)
+            record.*(setting.flag) = getCheck(item) != 0 ? 1 : 0;
+        if (setting.kind != SettingKind::mode)
+            continue;
+        const int32_t selection = comboSelection(item);
+        if (selection >= 0 && selection < resolutionCount)
+            record.*(setting.field) = static_cast<int16_t>(selection);
+    }
+    return record;
 }
 
 intptr_t command(DialogHandle dialog, uintptr_t wParam)
 {
     switch (static_cast<int32_t>(wParam & 0xFFFFu)) {
     case control::ok: {
-        Settings record = settings;
-        record.Res = static_cast<int16_t>(comboSelection(dialogItem(dialog, control::resolutionCombo)));
-        record.on3D = static_cast<uint8_t>(getCheck(dialogItem(dialog, control::lightingCheck)));
-        record.onColor = static_cast<uint8_t>(getCheck(dialogItem(dialog, control::colourCheck)));
+        const Settings record = chosenSettings(dialog);
         // The dialog ends only once the settings are saved; otherwise the
         // user learns why, and can try again or cancel.
         StoreFailure failure;
@@ -79,6 +88,7 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
             showSaveFailure(dialog, saveFailureMessage(failure).c_str());
             return 1;
         }
+        edited = record;
         endDialog(dialog, control::ok);
         return 1;
     }
@@ -97,6 +107,17 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
 }
 
 } // namespace
+
+Settings& settingsBeingEdited() { return edited; }
+
+intptr_t editSettings(WindowHandle parent, Settings& record)
+{
+    edited = record;
+    const intptr_t result = showSettingsDialog(parent);
+    if (result == control::ok)
+        record = edited;
+    return result;
+}
 
 intptr_t settingsDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {

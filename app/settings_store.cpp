@@ -2,11 +2,6 @@
 
 Settings settings;
 
-const char* const settingsLoadOrder[8] = {"LifeTimeOneFig", "Zoom", "Quality", "Brightness",
-                                          "IntensityDeformation", "Res", "on3D", "onColor"};
-const char* const settingsSaveOrder[8] = {"Zoom", "Quality", "LifeTimeOneFig", "Brightness",
-                                          "IntensityDeformation", "Res", "on3D", "onColor"};
-
 void loadSettingValue(Settings& record, const char* name, const unsigned char* data, uint32_t size)
 {
     char text[storedValueLimit];
@@ -15,9 +10,11 @@ void loadSettingValue(Settings& record, const char* name, const unsigned char* d
         text[length] = static_cast<char>(data[length]);
         ++length;
     }
-    if (!applySettingValue(record, name, parseSettingText(text, length)))
+    const SettingInfo* setting = findSetting(name);
+    if (!setting)
         return;
-    if (const NumericSetting* setting = findNumericSetting(name))
+    setSettingValue(record, *setting, parseSettingText(text, length));
+    if (setting->kind == SettingKind::number)
         record.*(setting->field) = clampIntoRange(record.*(setting->field), setting->range);
 }
 
@@ -37,14 +34,12 @@ void loadSettings()
 
 bool saveSettings(const Settings& record, StoreFailure& failure)
 {
-    char texts[8][settingTextSize];
-    StoreValue values[8];
-    for (int i = 0; i < 8; ++i) {
+    char texts[settingCount][settingTextSize];
+    StoreValue values[settingCount];
+    for (int i = 0; i < settingCount; ++i) {
         const char* name = settingsSaveOrder[i];
-        int32_t n = 0;
-        settingValue(record, name, n);
-        const int length = settingText(n, texts[i]);
+        const int length = settingText(settingValueOf(record, *findSetting(name)), texts[i]);
         values[i] = {name, reinterpret_cast<const unsigned char*>(texts[i]), static_cast<uint32_t>(length + 1)};
     }
-    return storeSaveValues(values, 8, failure);
+    return storeSaveValues(values, settingCount, failure);
 }

@@ -12,7 +12,7 @@ extern Settings settings;
 // the rest keep what they hold. Numeric values outside their ranges are
 // moved into them. Failures are silent.
 void loadSettings();
-// Writes all eight settings of record, or none: false, with the reason in
+// Writes every setting of record, or none: false, with the reason in
 // failure, when they could not be written.
 bool saveSettings(const Settings& record, StoreFailure& failure);
 
@@ -20,7 +20,6 @@ bool saveSettings(const Settings& record, StoreFailure& failure);
 // five bytes), parsed as decimal text, applied to record and clamped.
 void loadSettingValue(Settings& record, const char* name, const unsigned char* data, uint32_t size);
 
-// The orders in which values are read and written.
-extern const char* const settingsLoadOrder[8];
-extern const char* const settingsSaveOrder[8];
+// The orders in which values are read and written: settingsLoadOrder and
+// settingsSaveOrder (core/settings.h).
 constexpr uint32_t storedValueLimit = 5;

@@ -68,7 +68,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
         // Started by the Settings button of the system's screen-saver page,
         // the dialog belongs to that page's window and stays modal over it.
         const WindowHandle owner = argumentWindow(argumentText);
-        showSettingsDialog(owner ? owner : hostProcess.hostWindow);
+        editSettings(owner ? owner : hostProcess.hostWindow, settings);
         break;
     }
     case RunMode::animation:

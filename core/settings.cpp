@@ -2,20 +2,33 @@
 
 #include <cstring>
 
-const NumericSetting numericSettings[numericSettingCount] = {
-    {"Quality", &Settings::Quality, {10, 100, 5}},
-    {"Zoom", &Settings::Zoom, {10, 100, 10}},
-    {"LifeTimeOneFig", &Settings::LifeTimeOneFig, {100, 800, 20}},
-    {"Brightness", &Settings::Brightness, {10, 250, 10}},
-    {"IntensityDeformation", &Settings::IntensityDeformation, {1, 10, 1}},
-};
-
-const NumericSetting* findNumericSetting(const char* name)
+const SettingInfo* findSetting(const char* name)
 {
-    for (const NumericSetting& setting : numericSettings)
+    for (const SettingInfo& setting : settingTable)
         if (std::strcmp(setting.name, name) == 0)
             return &setting;
     return nullptr;
+}
+
+const SettingInfo* findNumericSetting(const char* name)
+{
+    const SettingInfo* setting = findSetting(name);
+    return setting && setting->kind == SettingKind::number ? setting : nullptr;
+}
+
+int32_t settingValueOf(const Settings& record, const SettingInfo& setting)
+{
+    return setting.kind == SettingKind::flag ? record.*(setting.flag) : record.*(setting.field);
+}
+
+int32_t settingDefault(const SettingInfo& setting) { return settingValueOf(Settings{}, setting); }
+
+void setSettingValue(Settings& record, const SettingInfo& setting, int32_t n)
+{
+    if (setting.kind == SettingKind::flag)
+        record.*(setting.flag) = n != 0 ? 1 : 0;
+    else
+        record.*(setting.field) = static_cast<int16_t>(n);
 }
 
 int16_t stepSetting(int16_t value, const SettingRange& range, StepDirection direction)
@@ -73,49 +86,20 @@ DisplayMode displayModeFor(int16_t res)
     return ResolutionTable[res].mode;
 }
 
-namespace {
-
-int16_t* wideField(Settings& record, const char* name)
-{
-    if (const NumericSetting* setting = findNumericSetting(name))
-        return &(record.*(setting->field));
-    return std::strcmp(name, "Res") == 0 ? &record.Res : nullptr;
-}
-
-uint8_t* flagField(Settings& record, const char* name)
-{
-    if (std::strcmp(name, "on3D") == 0)
-        return &record.on3D;
-    return std::strcmp(name, "onColor") == 0 ? &record.onColor : nullptr;
-}
-
-} // namespace
-
 bool applySettingValue(Settings& record, const char* name, int32_t n)
 {
-    if (int16_t* field = wideField(record, name)) {
-        *field = static_cast<int16_t>(n);
-        return true;
-    }
-    if (uint8_t* flag = flagField(record, name)) {
-        *flag = n != 0 ? 1 : 0;
-        return true;
-    }
-    return false;
+    const SettingInfo* setting = findSetting(name);
+    if (setting)
+        setSettingValue(record, *setting, n);
+    return setting != nullptr;
 }
 
 bool settingValue(const Settings& record, const char* name, int32_t& n)
 {
-    auto& writable = const_cast<Settings&>(record);
-    if (const int16_t* field = wideField(writable, name)) {
-        n = *field;
-        return true;
-    }
-    if (const uint8_t* flag = flagField(writable, name)) {
-        n = *flag;
-        return true;
-    }
-    return false;
+    const SettingInfo* setting = findSetting(name);
+    if (setting)
+        n = settingValueOf(record, *setting);
+    return setting != nullptr;
 }
 
 int16_t clampIntoRange(int16_t value, const SettingRange& range)

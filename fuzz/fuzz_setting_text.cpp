@@ -67,7 +67,7 @@ void checkLoad(const char* name, const unsigned char* data, size_t size)
         return;
     }
     check(applySettingValue(expected, name, n), "a setting name is unknown");
-    if (const NumericSetting* setting = findNumericSetting(name)) {
+    if (const SettingInfo* setting = findNumericSetting(name)) {
         int16_t& field = expected.*(setting->field);
         field = clampIntoRange(field, setting->range);
         check(record.*(setting->field) >= setting->range.minimum && record.*(setting->field) <= setting->range.maximum,
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkParse(data, size);
     if (size == 0)
         return 0;
-    const unsigned choice = data[0] % 9u;
-    const char* name = choice < 8 ? settingsLoadOrder[choice] : unknownName;
+    const unsigned choice = data[0] % (settingCount + 1u);
+    const char* name = choice < settingCount ? settingsLoadOrder[choice] : unknownName;
     checkLoad(name, data + 1, size - 1);
     return 0;
 }

@@ -4,9 +4,11 @@
 // over the unit tests' fake controls and a store in memory whose saves fail
 // when the input says so. The numeric settings never leave their ranges,
 // each value label shows its setting's text, OK saves exactly the live
-// values and the controls' choices, eight values in the save order, and an
+// values and the controls' choices (a mode list that selects nothing keeps
+// the loaded mode), every value in the save order, and an
 // OK whose save fails writes nothing, shows the failure once and leaves the
 // dialog open.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +25,21 @@
 
 namespace {
 
-const int32_t bars[numericSettingCount] = {control::qualityBar, control::zoomBar, control::lifeTimeBar,
-                                          control::brightnessBar, control::deformationBar};
-const int32_t labels[numericSettingCount] = {control::qualityLabel, control::zoomLabel, control::lifeTimeLabel,
-                                            control::brightnessLabel, control::deformationLabel};
+constexpr int numberCount = [] {
+    int count = 0;
+    for (const SettingInfo& setting : settingTable)
+        count += setting.kind == SettingKind::number;
+    return count;
+}();
+// The numeric settings' rows, in table order.
+const std::array<const SettingInfo*, numberCount> numbers = [] {
+    std::array<const SettingInfo*, numberCount> rows{};
+    int i = 0;
+    for (const SettingInfo& setting : settingTable)
+        if (setting.kind == SettingKind::number)
+            rows[i++] = &setting;
+    return rows;
+}();
 const int32_t commands[] = {control::ok, control::cancel, control::mailLink, control::webLink, control::unused, 0};
 const std::string saveFailureHeading = "Не удалось сохранить настройки.";
 
@@ -50,12 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzedDataProvider input(data, size);
     // Loaded settings: numeric values clamped into their ranges as loading
     // does, Res and the flags as loading leaves them.
+    Settings& settings = settingsBeingEdited();
     settings = Settings{};
-    for (const NumericSetting& setting : numericSettings)
-        settings.*(setting.field) = clampIntoRange(input.ConsumeIntegral<int16_t>(), setting.range);
+    for (const SettingInfo* setting : numbers)
+        settings.*(setting->field) = clampIntoRange(input.ConsumeIntegral<int16_t>(), setting->range);
     settings.Res = input.ConsumeIntegral<int16_t>();
     settings.on3D = input.ConsumeBool();
     settings.onColor = input.ConsumeBool();
+    const Settings loaded = settings;
     memoryStore = MemoryStore{};
 
     FakeDialog dialog;
@@ -65,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (input.ConsumeIntegralInRange<int>(0, 5)) {
         case 0:
         case 1: { // a scroll on a bar, or on something else
-            const int which = input.ConsumeIntegralInRange<int>(0, numericSettingCount);
-            const intptr_t bar = which < numericSettingCount ? dialog.barParam(bars[which])
-                                                             : input.ConsumeIntegral<intptr_t>();
+            const int which = input.ConsumeIntegralInRange<int>(0, numberCount);
+            const intptr_t bar = which < numberCount ? dialog.barParam(numbers[which]->control)
+                                                     : input.ConsumeIntegral<intptr_t>();
             const uint16_t code = input.ConsumeBool() ? input.ConsumeIntegralInRange<uint16_t>(0, 1)
                                                       : input.ConsumeIntegral<uint16_t>();
             const uintptr_t high = static_cast<uintptr_t>(input.ConsumeIntegral<uint16_t>()) << 16;
@@ -99,14 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("a failed save was not shown exactly once");
         if (memoryStore.failedSaves > 0 && dialog.saveFailures.back().rfind(saveFailureHeading, 0) != 0)
             fail("the failure message does not say that the settings were not saved");
-        if (dialog.ended && dialog.result == control::ok && memoryStore.writes.size() != 8)
+        if (dialog.ended && dialog.result == control::ok && memoryStore.writes.size() != settingCount)
             fail("the dialog ended with OK without saving");
-        for (int i = 0; i < numericSettingCount; ++i) {
-            const NumericSetting& setting = numericSettings[i];
-            const int16_t value = settings.*(setting.field);
-            if (value < setting.range.minimum || value > setting.range.maximum)
+        for (const SettingInfo* setting : numbers) {
+            const int16_t value = settings.*(setting->field);
+            if (value < setting->range.minimum || value > setting->range.maximum)
                 fail("a numeric setting left its range");
-            if (dialog.texts[labels[i]] != text(value))
+            if (dialog.texts[setting->valueLabel] != text(value))
                 fail("a value label does not show its setting");
         }
     }
@@ -120,13 +134,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("something was saved without OK, or by a save that failed");
         return 0;
     }
-    if (memoryStore.writes.size() != 8)
-        fail("OK did not save eight values");
-    for (size_t i = 0; i < 8; ++i)
+    if (memoryStore.writes.size() != settingCount)
+        fail("OK did not save every value");
+    for (size_t i = 0; i < settingCount; ++i)
         if (memoryStore.writes[i] != settingsSaveOrder[i])
             fail("OK saved out of order");
+    // What was saved is what the dialog hands back; a list that selects
+    // nothing keeps the loaded mode.
     Settings expected = settings;
-    expected.Res = static_cast<int16_t>(dialog.control(control::resolutionCombo).selection);
+    const int32_t selection = dialog.control(control::resolutionCombo).selection;
+    expected.Res = selection >= 0 ? static_cast<int16_t>(selection) : loaded.Res;
     expected.on3D = static_cast<uint8_t>(dialog.control(control::lightingCheck).checked);
     expected.onColor = static_cast<uint8_t>(dialog.control(control::colourCheck).checked);
     for (const char* name : settingsSaveOrder) {

@@ -7,6 +7,7 @@
 
 #include "app/display_failure.h"
 #include "app/dialog_template.h"
+#include "core/settings.h"
 
 namespace {
 
@@ -61,6 +62,29 @@ TEST(DialogTemplate, EveryAddressedControlExistsOnceWithItsKind)
     }
     // Sorting would break combo index == Res.
     EXPECT_EQ(find(control::resolutionCombo)->style & 0x0100u /* CBS_SORT */, 0u);
+}
+
+TEST(DialogTemplate, EverySettingHasItsControls)
+{
+    for (const SettingInfo& s : settingTable) {
+        SCOPED_TRACE(s.name);
+        const DialogControl* c = find(s.control);
+        ASSERT_NE(c, nullptr);
+        switch (s.kind) {
+        case SettingKind::number:
+            EXPECT_EQ(c->kind, ControlKind::scrollBar);
+            ASSERT_NE(find(s.valueLabel), nullptr);
+            EXPECT_EQ(find(s.valueLabel)->kind, ControlKind::staticText);
+            break;
+        case SettingKind::mode:
+            EXPECT_EQ(c->kind, ControlKind::comboBox);
+            break;
+        case SettingKind::flag:
+            EXPECT_EQ(c->kind, ControlKind::button);
+            EXPECT_EQ(c->style & 0x000Fu, style::autoCheckBox);
+            break;
+        }
+    }
 }
 
 TEST(DialogTemplate, TheFirstTabStopIsTheQualityBar)

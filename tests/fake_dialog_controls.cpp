@@ -108,7 +108,9 @@ intptr_t showSettingsDialog(WindowHandle parent)
     for (const FakeDialogMessage& m : session.script) {
         if (dialog.ended)
             break;
-        settingsDialogProc(dialog.handle(), m.message, m.wParam, m.lParam);
+        // A scripted scroll names its bar by id; the procedure gets the bar's handle.
+        const intptr_t lParam = m.message == messageHScroll ? dialog.barParam(static_cast<int32_t>(m.lParam)) : m.lParam;
+        settingsDialogProc(dialog.handle(), m.message, m.wParam, lParam);
     }
     fakeActiveDialog = nullptr;
     return dialog.ended ? dialog.result : 2;

@@ -46,7 +46,8 @@ struct FakeDialog {
 extern FakeDialog* fakeActiveDialog;
 
 // What the fake showSettingsDialog does: it opens a FakeDialog, sends
-// WM_INITDIALOG and then each scripted message until the dialog ends.
+// WM_INITDIALOG and then each scripted message until the dialog ends. The
+// lParam of a scripted WM_HSCROLL is the id of its bar.
 struct FakeDialogMessage {
     uint32_t message;
     uintptr_t wParam;

@@ -20,11 +20,19 @@ namespace {
 
 constexpr uint32_t thumbTrack = 5;
 
+// A value's stored bytes: its decimal text and the NUL.
+std::string settingBytes(int32_t n)
+{
+    char text[settingTextSize];
+    return std::string(text, static_cast<size_t>(settingText(n, text)) + 1);
+}
+
 class SettingsDialog : public testing::Test {
 protected:
     void SetUp() override
     {
         startFreshProcess();
+        settingsBeingEdited() = Settings{};
         fakeActiveDialog = &dialog;
     }
     void TearDown() override { fakeActiveDialog = nullptr; }
@@ -97,16 +105,16 @@ TEST_P(BarBinding, ArrowsStepTheirOwnSetting)
 {
     const BarCase& c = GetParam();
     open();
-    const Settings before = settings;
+    const Settings before = settingsBeingEdited();
     EXPECT_EQ(scroll(c.bar, scrollLineRight), 0);
-    EXPECT_EQ(settings.*(c.field), c.afterRight);
+    EXPECT_EQ(settingsBeingEdited().*(c.field), c.afterRight);
     EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterRight));
     EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
     EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
-    EXPECT_EQ(settings.*(c.field), c.afterLeft);
+    EXPECT_EQ(settingsBeingEdited().*(c.field), c.afterLeft);
     EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterLeft));
     // No other setting moved.
-    Settings others = settings;
+    Settings others = settingsBeingEdited();
     others.*(c.field) = before.*(c.field);
     EXPECT_EQ(std::memcmp(&others, &before, sizeof others), 0);
     EXPECT_TRUE(storedNames().empty()) << "the store changes only on OK";
@@ -126,29 +134,29 @@ TEST_F(SettingsDialog, OnlyTheLineArrowsAct)
     for (uint16_t code = 2; code <= 8; ++code) // pages, thumb, top, bottom, end of scroll
         EXPECT_EQ(scroll(control::qualityBar, code), 0) << code;
     EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00230000u | thumbTrack, dialog.barParam(control::qualityBar)), 0);
-    EXPECT_EQ(settings.Quality, 40);
+    EXPECT_EQ(settingsBeingEdited().Quality, 40);
     EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes);
     // The code is the low word only: a thumb position in the high word does not matter.
     EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00630000u | scrollLineRight, dialog.barParam(control::qualityBar)), 0);
-    EXPECT_EQ(settings.Quality, 45);
+    EXPECT_EQ(settingsBeingEdited().Quality, 45);
 }
 
 TEST_F(SettingsDialog, AnUnknownBarChangesNothing)
 {
     open();
-    const Settings before = settings;
+    const Settings before = settingsBeingEdited();
     EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, scrollLineRight, 0), 0);
     EXPECT_EQ(scroll(control::resolutionCombo, scrollLineRight), 0);
-    EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&settingsBeingEdited(), &before, sizeof before), 0);
 }
 
 TEST_F(SettingsDialog, ArrowAtALimitRewritesTheSameText)
 {
-    settings.Quality = 100;
+    settingsBeingEdited().Quality = 100;
     open();
     const int writes = dialog.textWrites[control::qualityLabel];
     scroll(control::qualityBar, scrollLineRight);
-    EXPECT_EQ(settings.Quality, 100);
+    EXPECT_EQ(settingsBeingEdited().Quality, 100);
     EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
     EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes + 1);
 }
@@ -158,42 +166,48 @@ TEST_F(SettingsDialog, TwelveClicksReachTheTopAndSixTheBottom)
     open();
     for (int i = 0; i < 12; ++i)
         scroll(control::qualityBar, scrollLineRight);
-    EXPECT_EQ(settings.Quality, 100);
+    EXPECT_EQ(settingsBeingEdited().Quality, 100);
     scroll(control::qualityBar, scrollLineRight);
-    EXPECT_EQ(settings.Quality, 100);
+    EXPECT_EQ(settingsBeingEdited().Quality, 100);
     EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
 
-    settings.Quality = 40;
+    settingsBeingEdited().Quality = 40;
     for (int i = 0; i < 6; ++i)
         scroll(control::qualityBar, scrollLineLeft);
-    EXPECT_EQ(settings.Quality, 10);
+    EXPECT_EQ(settingsBeingEdited().Quality, 10);
     scroll(control::qualityBar, scrollLineLeft);
-    EXPECT_EQ(settings.Quality, 10);
+    EXPECT_EQ(settingsBeingEdited().Quality, 10);
 }
 
 TEST_F(SettingsDialog, AValueOutsideItsRangeIsShownAndStepsBackIn)
 {
-    settings.Zoom = 150;
+    settingsBeingEdited().Zoom = 150;
     open();
     EXPECT_EQ(dialog.texts[control::zoomLabel], "150");
     scroll(control::zoomBar, scrollLineRight);
-    EXPECT_EQ(settings.Zoom, 150);
+    EXPECT_EQ(settingsBeingEdited().Zoom, 150);
     scroll(control::zoomBar, scrollLineLeft);
-    EXPECT_EQ(settings.Zoom, 140);
+    EXPECT_EQ(settingsBeingEdited().Zoom, 140);
     EXPECT_EQ(dialog.texts[control::zoomLabel], "140");
 }
 
-TEST_F(SettingsDialog, AResolutionOutsideTheTableSelectsNothingAndSavesMinusOne)
+TEST_F(SettingsDialog, AResolutionOutsideTheTableSelectsNothingAndOkKeepsIt)
 {
-    for (int16_t res : {4, -1, 32767}) {
+    for (int16_t res : {4, 7, -1, 32767}) {
         dialog = FakeDialog{};
-        settings.Res = res;
+        settingsBeingEdited().Res = res;
         open();
         EXPECT_EQ(dialog.control(control::resolutionCombo).selection, -1) << res;
         EXPECT_EQ(command(control::ok), 1);
-        EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("-1", 3)) << res;
-        EXPECT_EQ(settings.Res, res) << "the process-wide Res is not updated";
+        EXPECT_EQ(readFileBytes(home.valuePath("Res")), settingBytes(res)) << "a mode nobody chose was written";
     }
+    // A mode chosen from the list is saved as chosen.
+    dialog = FakeDialog{};
+    settingsBeingEdited().Res = 4;
+    open();
+    dialog.control(control::resolutionCombo).selection = 2;
+    EXPECT_EQ(command(control::ok), 1);
+    EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("2", 2));
 }
 
 TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
@@ -218,9 +232,11 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
         EXPECT_EQ(readFileBytes(home.valuePath(name)), data) << name;
     }
     EXPECT_EQ(storedNames(), names);
-    EXPECT_EQ(settings.Res, 1);
-    EXPECT_EQ(settings.on3D, 1);
-    EXPECT_EQ(settings.onColor, 0);
+    // What was saved is what the dialog hands back.
+    EXPECT_EQ(settingsBeingEdited().Zoom, 70);
+    EXPECT_EQ(settingsBeingEdited().Res, 3);
+    EXPECT_EQ(settingsBeingEdited().on3D, 0);
+    EXPECT_EQ(settingsBeingEdited().onColor, 1);
 }
 
 TEST_F(SettingsDialog, OkUntouchedWritesTheDefaults)
@@ -263,7 +279,7 @@ TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogO
     EXPECT_EQ(dialog.saveFailures[0], expectedMessage);
     EXPECT_EQ(dialog.calls.back(), "save failure " + expectedMessage);
     EXPECT_EQ(readFileBytes(home.keyDirectory()), "");
-    EXPECT_EQ(settings.Zoom, 70) << "the stepped value stays for another try";
+    EXPECT_EQ(settingsBeingEdited().Zoom, 70) << "the stepped value stays for another try";
     EXPECT_EQ(dialog.control(control::colourCheck).checked, 1);
 
     // Trying again while the store is still broken says so again.
@@ -296,7 +312,7 @@ TEST_F(SettingsDialogOverABrokenStore, CancelAfterAFailedSaveEndsTheDialogWithou
 TEST_F(SettingsDialog, CancelWritesNothingAndRestoresNothing)
 {
     home.writeValue("Zoom", std::string("50", 3));
-    settings.Zoom = 50;
+    settingsBeingEdited().Zoom = 50;
     open();
     scroll(control::qualityBar, scrollLineRight);
     scroll(control::zoomBar, scrollLineRight);
@@ -307,14 +323,14 @@ TEST_F(SettingsDialog, CancelWritesNothingAndRestoresNothing)
     EXPECT_EQ(dialog.result, 2);
     EXPECT_EQ(storedNames(), std::vector<std::string>{"Zoom"});
     EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("50", 3));
-    EXPECT_EQ(settings.Quality, 45) << "stepped values stay stepped";
-    EXPECT_EQ(settings.Zoom, 60);
+    EXPECT_EQ(settingsBeingEdited().Quality, 45) << "stepped values stay stepped";
+    EXPECT_EQ(settingsBeingEdited().Zoom, 60);
 }
 
 TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
 {
     open();
-    const Settings before = settings;
+    const Settings before = settingsBeingEdited();
     EXPECT_EQ(command(control::mailLink), 0);
     EXPECT_EQ(command(control::webLink), 0);
     ASSERT_EQ(dialog.links.size(), 2u);
@@ -324,7 +340,7 @@ TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
     EXPECT_EQ(dialog.links[1].showCommand, showNormal) << "a link opened hidden can look as if nothing happened";
     EXPECT_EQ(std::string(contactMailLink).rfind("mailto:", 0), 0u);
     EXPECT_FALSE(dialog.ended);
-    EXPECT_EQ(std::memcmp(&settings, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&settingsBeingEdited(), &before, sizeof before), 0);
     EXPECT_TRUE(storedNames().empty());
 }
 
@@ -340,6 +356,48 @@ TEST_F(SettingsDialog, OtherCommandsAndMessagesAreLeftAlone)
     EXPECT_EQ(dialog.calls.size(), calls);
     EXPECT_FALSE(dialog.ended);
     EXPECT_TRUE(storedNames().empty());
+}
+
+} // namespace
+
+namespace {
+
+// editSettings through the fake platform dialog, which plays a script.
+class EditSettings : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        startFreshProcess();
+        fakeDialogSession = FakeDialogSession{};
+    }
+    void TearDown() override { fakeDialogSession = FakeDialogSession{}; }
+    static FakeDialogMessage scroll(int32_t bar, uint16_t code) { return {messageHScroll, code, bar}; }
+    static FakeDialogMessage press(int32_t id) { return {messageCommand, static_cast<uintptr_t>(id), 0}; }
+
+    ScopedConfigHome home;
+};
+
+TEST_F(EditSettings, OkHandsBackWhatWasSavedAndLeavesTheProcessSettingsAlone)
+{
+    Settings record;
+    record.Zoom = 50;
+    fakeDialogSession.script = {scroll(control::zoomBar, scrollLineRight), press(control::ok)};
+    EXPECT_EQ(editSettings(nullptr, record), 1);
+    EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "60") << "the dialog showed the record it was given";
+    EXPECT_EQ(record.Zoom, 60);
+    EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("60", 3));
+    EXPECT_EQ(settings.Zoom, 80) << "the dialog stepped the process's settings";
+}
+
+TEST_F(EditSettings, CancelHandsBackNothing)
+{
+    Settings record;
+    record.Quality = 20;
+    fakeDialogSession.script = {scroll(control::qualityBar, scrollLineRight), press(control::cancel)};
+    EXPECT_EQ(editSettings(nullptr, record), 2);
+    EXPECT_EQ(record.Quality, 20);
+    EXPECT_EQ(settings.Quality, 40);
+    EXPECT_TRUE(directoryEntries(home.keyDirectory()).empty());
 }
 
 } // namespace

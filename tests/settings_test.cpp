@@ -33,7 +33,7 @@ TEST(Settings, RangesAndTheirGrid)
                                  {"IntensityDeformation", 1, 10, 1, 5}};
     const Settings defaults;
     for (const Expected& e : expected) {
-        const NumericSetting* setting = findNumericSetting(e.name);
+        const SettingInfo* setting = findNumericSetting(e.name);
         ASSERT_NE(setting, nullptr) << e.name;
         EXPECT_EQ(setting->range.minimum, e.minimum) << e.name;
         EXPECT_EQ(setting->range.maximum, e.maximum) << e.name;
@@ -42,6 +42,54 @@ TEST(Settings, RangesAndTheirGrid)
     }
     EXPECT_EQ(findNumericSetting("Res"), nullptr);
     EXPECT_EQ(findNumericSetting("on3D"), nullptr);
+}
+
+TEST(SettingTable, TheStoreKeepsItsNamesAndOrders)
+{
+    // Stores written by every earlier version must keep loading.
+    const SettingNames load = {"LifeTimeOneFig", "Zoom", "Quality", "Brightness",
+                               "IntensityDeformation", "Res", "on3D", "onColor"};
+    const SettingNames save = {"Zoom", "Quality", "LifeTimeOneFig", "Brightness",
+                               "IntensityDeformation", "Res", "on3D", "onColor"};
+    for (int i = 0; i < settingCount; ++i) {
+        EXPECT_STREQ(settingsLoadOrder[i], load[i]) << i;
+        EXPECT_STREQ(settingsSaveOrder[i], save[i]) << i;
+    }
+}
+
+TEST(SettingTable, EveryRowIsWhole)
+{
+    bool loadTaken[settingCount] = {}, saveTaken[settingCount] = {};
+    for (const SettingInfo& s : settingTable) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(findSetting(s.name), &s) << "stored names are unique";
+        for (const SettingInfo& other : settingTable)
+            if (&other != &s)
+                EXPECT_STRNE(other.option, s.option) << "command-line flags are unique";
+        ASSERT_GE(s.loadPosition, 0);
+        ASSERT_LT(s.loadPosition, settingCount);
+        ASSERT_GE(s.savePosition, 0);
+        ASSERT_LT(s.savePosition, settingCount);
+        EXPECT_FALSE(loadTaken[s.loadPosition]) << "two settings are read in one place";
+        EXPECT_FALSE(saveTaken[s.savePosition]) << "two settings are written in one place";
+        loadTaken[s.loadPosition] = saveTaken[s.savePosition] = true;
+        EXPECT_EQ(s.kind == SettingKind::flag, s.flag != nullptr);
+        EXPECT_EQ(s.kind != SettingKind::flag, s.field != nullptr);
+        EXPECT_EQ(s.kind == SettingKind::number, s.valueLabel != 0) << "a number shows its value";
+        EXPECT_GT(std::strlen(s.meaning), 0u);
+        EXPECT_GT(std::strlen(s.title), 0u);
+        // The stepping rule needs min + step <= max, and max and the default on the grid.
+        const SettingRange& r = s.range;
+        EXPECT_GT(r.step, 0);
+        EXPECT_LE(r.minimum + r.step, r.maximum);
+        EXPECT_EQ((r.maximum - r.minimum) % r.step, 0);
+        const int32_t value = settingDefault(s);
+        EXPECT_GE(value, r.minimum);
+        EXPECT_LE(value, r.maximum);
+        EXPECT_EQ((value - r.minimum) % r.step, 0);
+    }
+    const SettingInfo& mode = *findSetting("Res");
+    EXPECT_EQ(mode.range.maximum, resolutionCount - 1) << "the mode's range is the resolution table";
 }
 
 struct TextCase {
@@ -104,7 +152,7 @@ class StepSetting : public testing::TestWithParam<StepCase> {};
 TEST_P(StepSetting, OneLineStepWithinTheRange)
 {
     const StepCase& c = GetParam();
-    const NumericSetting* setting = findNumericSetting(c.name);
+    const SettingInfo* setting = findNumericSetting(c.name);
     ASSERT_NE(setting, nullptr);
     EXPECT_EQ(stepSetting(c.value, setting->range, c.direction), c.expected)
         << c.name << " " << c.value << (c.direction == StepDirection::up ? " up" : " down");

@@ -47,8 +47,10 @@ bool applySet(const char* assignment, Settings& record, std::string& error)
         return false;
     }
     if (!applySettingValue(record, name.c_str(), n)) {
-        error = "--set: unknown setting '" + name +
-                "' (Quality, Zoom, LifeTimeOneFig, Brightness, IntensityDeformation, Res, on3D, onColor)";
+        error = "--set: unknown setting '" + name + "' (";
+        for (const SettingInfo& setting : settingTable)
+            error += std::string(&setting == settingTable ? "" : ", ") + setting.name;
+        error += ")";
         return false;
     }
     return true;

@@ -30,6 +30,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <vector>
 #include <X11/Xatom.h>
 #include <cstdarg>
 #include <cstdio>
@@ -58,7 +59,7 @@ constexpr uint16_t scrollEnd = 8;        // SB_ENDSCROLL
 
 struct FltkDialog {
     Fl_Double_Window* window = nullptr;
-    Fl_Widget* controls[settingsDialogControlCount] = {};
+    std::vector<Fl_Widget*> controls = std::vector<Fl_Widget*>(settingsDialogTemplate.controlCount);
     int baseX = 7, baseY = 14;
     intptr_t result = control::cancel;
 };

@@ -97,7 +97,7 @@ TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
 
     int index = 0;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT), ++index) {
-        ASSERT_LT(index, settingsDialogControlCount) << "more controls than the template has";
+        ASSERT_LT(index, settingsDialogTemplate.controlCount) << "more controls than the template has";
         const DialogControl& c = settingsDialogTemplate.controls[index];
         SCOPED_TRACE("control " + std::to_string(index + 1) + " (" + c.text + ")");
         EXPECT_EQ(GetDlgCtrlID(child) & 0xFFFF, c.id);
@@ -113,7 +113,7 @@ TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
             EXPECT_EQ(windowText(child), wideFromUtf8(c.text));
         }
     }
-    EXPECT_EQ(index, settingsDialogControlCount);
+    EXPECT_EQ(index, settingsDialogTemplate.controlCount);
 
     for (const Binding& b : bindings)
         EXPECT_EQ(label(b.label), b.shown);
