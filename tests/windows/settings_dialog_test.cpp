@@ -191,7 +191,7 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlsChoices)
                        {"IntensityDeformation", "4"}, {"Res", "2"}, {"on3D", "0"}, {"onColor", "1"}});
 }
 
-TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkStoresMinusOne)
+TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkKeepsIt)
 {
     writeSettingsKey({textValue("Res", "7")});
     ASSERT_NO_FATAL_FAILURE(open());
@@ -201,7 +201,7 @@ TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkStoresMinusOne)
     bool checked = false;
     for (const RegistryValue& value : readSettingsKey()) {
         if (value.name == "Res") {
-            EXPECT_EQ(value.data, textValue("Res", "-1").data);
+            EXPECT_EQ(value.data, textValue("Res", "7").data) << "OK wrote a mode nobody chose";
             checked = true;
         }
     }
