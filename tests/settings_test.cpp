@@ -63,9 +63,10 @@ TEST(SettingTable, EveryRowIsWhole)
     for (const SettingInfo& s : settingTable) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(findSetting(s.name), &s) << "stored names are unique";
-        for (const SettingInfo& other : settingTable)
+        for (const SettingInfo& other : settingTable) {
             if (&other != &s)
                 EXPECT_STRNE(other.option, s.option) << "command-line flags are unique";
+        }
         ASSERT_GE(s.loadPosition, 0);
         ASSERT_LT(s.loadPosition, settingCount);
         ASSERT_GE(s.savePosition, 0);
