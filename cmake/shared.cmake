@@ -33,9 +33,13 @@ add_library(quillane_app STATIC
   app/preview_run.cpp
   app/cover_windows.cpp
   app/display_failure.cpp
-  resources/icon_pixels.cpp
 )
 target_link_libraries(quillane_app PUBLIC quillane_core)
+
+# The program's icon as pixels, for a platform that hands them to its
+# windowing system itself (Linux) and for the resource tool's icon file.
+add_library(quillane_icon_pixels STATIC resources/icon_pixels.cpp)
+target_include_directories(quillane_icon_pixels PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The texts of the settings dialog that belong to the build, not the logic.
 set(QUILLANE_CONTACT_MAIL_LINK "mailto:quillane@example.org" CACHE STRING "mailto link of the dialog's mail button")

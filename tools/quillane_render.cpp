@@ -28,7 +28,7 @@ struct Output {
     Clock::time_point lastProgress;
 };
 
-void present(const FrameImage& image, int32_t x, int32_t y, void* context)
+void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
 {
     auto& out = *static_cast<Output*>(context);
     const RenderOptions& options = *out.options;
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
     headlessRun.frameLimit = options.frames;
-    headlessRun.present = present;
+    headlessRun.present = outputFrame;
     headlessRun.context = &out;
     resetHeadlessRun();
 

@@ -5,11 +5,10 @@
 # FLTK are not needed.
 option(QUILLANE_DESKTOP "Build the desktop program quillane (SDL2, X11, FLTK)" ON)
 
-# The per-user store: one file per value under the user's configuration
-# directory. The user's directories (user_directories.cpp) are the store's
-# and the single-instance lock's: the program has them through the store.
-add_library(quillane_store OBJECT platform/linux/store_files.cpp platform/linux/user_directories.cpp)
-target_link_libraries(quillane_store PUBLIC quillane_app)
+# The per-user store, the single-instance lock and the pacing are the POSIX
+# ones (platform/posix). The user's directories are the store's and the
+# lock's: the program has them through the store.
+include(platform/posix/posix.cmake)
 
 if(NOT QUILLANE_DESKTOP)
   return()
@@ -27,7 +26,8 @@ separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${FLTK_CXXFLAGS}")
 separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
 
 add_library(quillane_linux OBJECT
-  platform/linux/instance_lock.cpp
+  ${quillane_posix_sources}
+  platform/linux/single_instance.cpp
   platform/linux/given_window.cpp
   platform/linux/x11_errors.cpp
   platform/linux/x11_foreground.cpp
@@ -36,11 +36,10 @@ add_library(quillane_linux OBJECT
   platform/linux/icon_image.cpp
   platform/linux/nearest_scale.cpp
   platform/linux/sdl_display.cpp
-  platform/linux/posix_pacing.cpp
   platform/linux/fltk_dialog.cpp
   platform/linux/x11_picture_windows.cpp
 )
-target_link_libraries(quillane_linux PUBLIC quillane_app PkgConfig::SDL2 PkgConfig::X11)
+target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::SDL2 PkgConfig::X11)
 set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")
 
 add_executable(quillane platform/linux/main.cpp platform/linux/program_information.cpp)

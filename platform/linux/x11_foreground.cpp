@@ -12,7 +12,7 @@
 // taskbar with the foreground window).
 //
 // Libraries: Xlib.
-#include "app/startup.h"
+#include "platform/startup_services.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

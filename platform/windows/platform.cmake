@@ -1,22 +1,8 @@
 # The Windows platform: the Win32 platform files, the registry store, the
-# resources and the program quillane.scr, plus the Windows-only tests.
+# resources and the program quillane.scr (its tests are in tests/windows).
 
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   message(FATAL_ERROR "The Windows build expects mingw-w64 (see cmake/toolchains)")
-endif()
-
-# GoogleTest has no mingw package in Debian: build it from its sources.
-if(QUILLANE_TESTS)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  foreach(target gtest gtest_main gmock gmock_main)
-    if(NOT TARGET GTest::${target})
-      add_library(GTest::${target} ALIAS ${target})
-    endif()
-  endforeach()
-  set(GTest_DIR ${PROJECT_SOURCE_DIR}/cmake/mingw-gtest CACHE PATH "GoogleTest built from sources" FORCE)
-  # Listing the tests runs them under Wine: do it when testing, not at build time.
-  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
 
 # UTF-8 texts as the UTF-16 texts of the "W" calls, for the platform and the store.
@@ -58,11 +44,6 @@ target_link_libraries(quillane-scr PRIVATE quillane_win32 quillane_system_clock 
 set_target_properties(quillane-scr PROPERTIES OUTPUT_NAME quillane SUFFIX .scr)
 # Stripped when linked, so that the download holds the very file the tests ran.
 target_link_options(quillane-scr PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
-
-if(QUILLANE_TESTS)
-  enable_testing()
-  add_subdirectory(tests/windows)
-endif()
 
 # The download: the saver, how to install it and the licence, with Windows
 # line ends for Notepad.

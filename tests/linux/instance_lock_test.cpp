@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/startup.h"
+#include "platform/startup_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Platform: Linux (any POSIX system with a monotonic clock).
+// Platform: POSIX (any system with a monotonic clock).
 //
 // Provides: the steady clock and the sleep of frame pacing
 // (platform/pacing.h): CLOCK_MONOTONIC, and an absolute clock_nanosleep

@@ -1,9 +1,9 @@
-// Platform: Linux (X11; run by hand or as an xscreensaver hack).
+// Platform: POSIX (any).
 //
-// Provides: the single-instance test on Linux: an exclusive flock on a lock
-// file named after the product, held until the process ends. The kernel frees
-// the lock when the process dies in any way, and only one of any number of
-// simultaneous starts can win it.
+// Provides: the single-instance lock (instance_lock.h): an exclusive flock
+// on a lock file named after the product, held until the process ends. The
+// kernel frees the lock when the process dies in any way, and only one of
+// any number of simultaneous starts can win it.
 //
 // The lock lives where only the user can write: $XDG_RUNTIME_DIR, or else
 // ${XDG_CACHE_HOME:-$HOME/.cache}/quillane, made 0700. A directory that is
@@ -12,16 +12,12 @@
 // nor to hand the user one of theirs. The saver then runs without the test,
 // and says why, rather than letting anyone else keep it from starting.
 //
-// A process given a window of xscreensaver's to draw in (one per monitor)
-// takes no lock and is not refused by one: the lock guards the screen that
-// a standalone start takes, and xscreensaver's screen is xscreensaver's.
-//
 // Limits: the lock is per user and per lock directory: two sessions with
 // different XDG_RUNTIME_DIR (or one with it and one without) do not see each
 // other.
 //
 // Libraries: the C library (open, openat, flock).
-#include "app/startup.h"
+#include "platform/posix/instance_lock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -33,8 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/linux/given_window.h"
-#include "platform/linux/user_directories.h"
+#include "platform/posix/user_directories.h"
 
 namespace {
 
@@ -105,10 +100,8 @@ void runUnguarded(const std::string& path, const std::string& problem)
 
 } // namespace
 
-bool otherInstanceRunning()
+bool otherProcessHoldsInstanceLock()
 {
-    if (givenWindow() != 0)
-        return false;
     LockDirectory directory = lockDirectory();
     if (directory.fd < 0) {
         runUnguarded(directory.path, directory.problem);

@@ -13,7 +13,7 @@
 // The directory is synced last. A process killed during the renames leaves
 // each value whole, old or new.
 //
-// Platform: POSIX (Linux). Limits: a value file must be a regular file to
+// Platform: POSIX (any). Limits: a value file must be a regular file to
 // be read; leftovers of a killed save (hidden files) stay behind.
 #include "platform/store.h"
 
@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/linux/user_directories.h"
+#include "platform/posix/user_directories.h"
 
 namespace {
 

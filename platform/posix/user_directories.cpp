@@ -1,4 +1,4 @@
-// Platform: Linux (POSIX; the store and the single-instance lock).
+// Platform: POSIX (any; the store and the single-instance lock).
 //
 // Provides: the XDG base directories and the making of the user's own
 // directories (see user_directories.h).
@@ -6,7 +6,7 @@
 // Limits: absolute paths only.
 //
 // Libraries: the C library (getenv, mkdir).
-#include "platform/linux/user_directories.h"
+#include "platform/posix/user_directories.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// Platform: Linux (POSIX; the store and the single-instance lock).
+// Platform: POSIX (any; the store and the single-instance lock).
 //
 // Provides: the user's own directories: an XDG base directory
 // ($XDG_CONFIG_HOME, $XDG_CACHE_HOME, or its place under $HOME), and the
