@@ -29,6 +29,7 @@ add_library(quillane_linux OBJECT
   ${quillane_posix_sources}
   platform/linux/single_instance.cpp
   platform/linux/given_window.cpp
+  platform/linux/gpu_driver.cpp
   platform/linux/x11_errors.cpp
   platform/linux/x11_foreground.cpp
   platform/linux/sdl_keys.cpp

@@ -11,7 +11,8 @@
 //   SDL_RENDER_DRIVER names a renderer), an SDL renderer with a
 //   streaming texture, scaled by the card, presented on the vertical blank.
 // - Where it would rasterise on the processor (Mesa's llvmpipe, as under
-//   Xvfb or without a GPU driver), the window's own surface, which SDL
+//   Xvfb or without a GPU driver; found without loading OpenGL where
+//   gpu_driver.h can tell), the window's own surface, which SDL
 //   hands to the X server through shared memory: drawing a textured quad
 //   in software costs several times more than the whole frame. The
 //   surface keeps what was drawn, so when the mode is scaled only what
@@ -94,11 +95,15 @@ bool glRendersInSoftware(SDL_Renderer* renderer)
 
 // The renderer, where the graphics card draws. A renderer that the user
 // names in SDL_RENDER_DRIVER (SDL's own variable) is taken whatever
-// rasterises it.
+// rasterises it. A window made without OpenGL (no graphics card was found:
+// sdl_host_window.cpp) gets none unless one is named: SDL would make it
+// anew with OpenGL, loading the driver only to find it draws in software.
 SDL_Renderer* gpuRenderer(SDL_Window* window)
 {
     const char* named = SDL_getenv("SDL_RENDER_DRIVER");
     const bool chosen = named && *named;
+    if (!chosen && (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
+        return nullptr;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (chosen && !renderer)
         std::fprintf(stderr, "quillane: cannot use the renderer \"%s\" of SDL_RENDER_DRIVER: %s\n", named,
@@ -267,7 +272,9 @@ bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode)
     sdlDisplay.window = window;
     sdlDisplay.mode = mode;
     if (!hostWindowIsForeign()) {
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        // Made at the desktop's size, it covers the screen without a
+        // window manager; a window manager makes it full-screen as it maps it.
+        if (!markHostWindowFullScreen())
             return failDisplay(fullScreenCode, "cannot make the window full-screen");
         SDL_ShowWindow(window);
         SDL_RaiseWindow(window);
@@ -381,7 +388,6 @@ void closeDisplay()
     }
     if (sdlDisplay.window && !hostWindowIsForeign() && !hostWindowLost()) {
         SDL_HideWindow(sdlDisplay.window);
-        SDL_SetWindowFullscreen(sdlDisplay.window, 0);
     }
     sdlDisplay.window = nullptr;
 }

@@ -14,12 +14,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/host_window.h"
 #include "platform/linux/given_window.h"
+#include "platform/linux/gpu_driver.h"
 #include "platform/linux/icon_image.h"
 #include "platform/window.h"
 #include "platform/linux/sdl_keys.h"
@@ -110,11 +112,20 @@ void setIcon(SDL_Window* window)
     SDL_FreeSurface(icon);
 }
 
+// OpenGL is loaded only where it may be used: a renderer named in
+// SDL_RENDER_DRIVER (SDL's own variable), or a graphics card to draw with.
+bool openGlWanted()
+{
+    const char* named = SDL_getenv("SDL_RENDER_DRIVER");
+    return (named && *named) || gpuDriverPresent();
+}
+
 SDL_Window* makeWindow()
 {
     const Window foreign = givenWindow();
+    const bool openGl = openGlWanted();
     if (foreign) {
-        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, openGl ? "1" : "0");
         SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(foreign)));
         if (window) {
             sdlHost.foreignWindow = true;
@@ -128,8 +139,9 @@ SDL_Window* makeWindow()
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayBounds(0, &desktop);
     const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-    SDL_Window* window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h,
-                                          flags | SDL_WINDOW_OPENGL);
+    SDL_Window* window = nullptr;
+    if (openGl)
+        window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h, flags | SDL_WINDOW_OPENGL);
     if (!window)
         window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h, flags);
     if (!window)
@@ -271,6 +283,18 @@ bool hostWindowLost()
         return true;
     XSync(w.display, False);
     return sdlHost.destroyNotified || windowConfirmedGone();
+}
+
+bool markHostWindowFullScreen()
+{
+    const X11Window w = x11Window();
+    if (!w.display || !w.window)
+        return false;
+    const Atom state = XInternAtom(w.display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(w.display, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(w.display, w.window, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    return true;
 }
 
 void registerHostClass(void*)

@@ -23,5 +23,11 @@ bool hostWindowIsForeign();
 // True when another client has destroyed the window: SDL must then not be
 // asked to hide it, since it would wait for an unmap that never comes.
 bool hostWindowLost();
+// Marks the program's own hidden window full-screen for the window manager,
+// which reads the mark when the window is mapped: SDL's own way waits up to
+// a tenth of a second for the window to change each time it is shown or
+// hidden, and a window that already covers the desktop never changes.
+// False when the window is not an X window.
+bool markHostWindowFullScreen();
 // The X window of a window of the program (the host window), 0 when it has none.
 unsigned long x11WindowId(WindowHandle window);

@@ -88,6 +88,12 @@ start_traced() {
     QUILLANE_E2E_PRESENTS=$presents LD_PRELOAD=$work/presents.so start "$@"
 }
 drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
+# The OpenGL libraries mapped into the program: none on the window-surface
+# way (no driver is loaded only to be rejected), the driver through the renderer.
+gl_libraries() { grep -oE '(libGL[A-Za-z_]*|[a-z_]*_dri|libLLVM[^/]*)\.so[.0-9]*' "/proc/$app_pid/maps" 2>/dev/null | sort -u | paste -sd,; }
+gl_loaded_as_expected() {
+    if [ "$expected_way" = renderer ]; then [ -n "$(gl_libraries)" ]; else [ -z "$(gl_libraries)" ]; fi
+}
 
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
@@ -102,6 +108,7 @@ for case in "q 81" "Escape 27" "F5 116"; do
     check "the saver window is shown" wait_for 5 saver_shown
     wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
+    check "OpenGL is loaded only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     check "the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
     check "the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
@@ -119,6 +126,7 @@ xdotool mousemove 400 300
 XSCREENSAVER_WINDOW=$root start /s
 sleep 1.5
 check "no window of its own is shown" not saver_shown
+check "OpenGL is loaded in the given window only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
 shot "$case_dir/a.png"
 check "the picture is drawn into the given window ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
 check "it runs" alive
