@@ -609,13 +609,14 @@ check "every old value is kept (got $(stored Zoom) $(stored Quality) $(stored Re
 check "nothing else is in the store" [ "$(ls -A "$store" | tr '\n' ' ')" = "Quality Res Zoom " ]
 stop_x
 
-echo "== a stored Res outside 0-3 leaves the list empty; OK then stores -1"
+echo "== a stored Res outside 0-3 leaves the list empty; OK then keeps the stored value"
 start_x 1024x768
 mkdir -p "$store"; printf '7\0' >"$store/Res"
 open_dialog
 click_du 70 163
 finish 3
-check "Res outside the table: OK stores -1 (got $(stored Res))" [ "$(stored Res)" = -1 ]
+check "Res outside the table: OK keeps 7 (got $(stored Res))" [ "$(stored Res)" = 7 ]
+check "Res outside the table: OK still writes the other values" [ "$(stored Quality)" = 40 ]
 stop_x
 
 report
