@@ -8,8 +8,8 @@ void placePicture(Animation& a, int32_t width, int32_t height, int32_t bitsPerPi
 {
     a.displayMode = DisplayMode{static_cast<int16_t>(width), static_cast<int16_t>(height),
                                 static_cast<int16_t>(bitsPerPixel)};
-    a.pictureWidth = static_cast<int16_t>(a.settings.Zoom * a.displayMode.width / 100);
-    a.pictureHeight = static_cast<int16_t>(a.settings.Zoom * a.displayMode.height / 100);
+    a.pictureWidth = pictureSide(a.settings.Zoom, a.displayMode.width);
+    a.pictureHeight = pictureSide(a.settings.Zoom, a.displayMode.height);
     a.pictureX = (a.displayMode.width - a.pictureWidth) / 2;
     a.pictureY = (a.displayMode.height - a.pictureHeight) / 2;
 }
@@ -20,6 +20,11 @@ void deform(Animation& a)
 }
 
 } // namespace
+
+int16_t pictureSide(int16_t zoom, int32_t screenSide)
+{
+    return static_cast<int16_t>(zoom * static_cast<int16_t>(screenSide) / 100);
+}
 
 void startMorph(Animation& a)
 {
@@ -89,8 +94,13 @@ void drawAnimationFrame(Animation& a)
     paintFrame(a.painter, state.current, a.settings, a.colourSigns, a.random, a.bounds, a.image);
     if (a.present.present)
         a.present.present(a.image, a.pictureX, a.pictureY, a.present.context);
+    skipAnimationFrame(a);
+}
+
+void skipAnimationFrame(Animation& a)
+{
     advanceMorph(a);
-    state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
+    a.morph.frameCounter = static_cast<int16_t>(a.morph.frameCounter + 1);
 }
 
 void endAnimation(Animation& a)

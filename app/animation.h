@@ -52,6 +52,10 @@ struct Animation {
     PresentStep present;
 };
 
+// A side of the picture on a screen side of that size: Zoom % of it,
+// truncated, kept as a 16-bit signed value.
+int16_t pictureSide(int16_t zoom, int32_t screenSide);
+
 // The start of a run on a width x height screen of bitsPerPixel bits: the
 // picture placed, the first preset drawn from the clock (with the colour
 // signs when onColor is set) and deformed once, the picture allocated all
@@ -62,6 +66,10 @@ void startAnimation(Animation& animation, const Settings& settings, int32_t widt
 // One frame: the blend drawn into the picture, handed to the present step,
 // and the morph advanced. Allocates nothing.
 void drawAnimationFrame(Animation& animation);
+// One frame of the figure schedule without its picture: the morph advanced
+// and the frame counted, exactly as drawAnimationFrame ends a frame, so that
+// a later frame can be drawn without drawing the ones before it.
+void skipAnimationFrame(Animation& animation);
 // Releases what startAnimation took.
 void endAnimation(Animation& animation);
 

@@ -6,12 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -35,20 +29,8 @@ void pixelRgb(const FrameImage& image, int32_t index, uint8_t* out)
     }
 }
 
-std::string temporaryPath(const std::string& path) { return path + ".part" + std::to_string(getpid()); }
-
-// Puts a finished file in place of path, replacing what was there.
-bool replaceFile(const std::string& temporary, const std::string& path)
-{
-#ifdef _WIN32
-    return MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
-#endif
-}
-
 #ifndef QUILLANE_NO_PNG
-bool savePng(std::FILE* file, const RgbImage& image)
+bool savePng(std::FILE* file, const RgbImage& image, const std::string& arguments)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -61,6 +43,12 @@ bool savePng(std::FILE* file, const RgbImage& image)
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>(pngArgumentsKeyword);
+    text.text = const_cast<char*>(arguments.c_str());
+    text.text_length = arguments.size();
+    png_set_text(png, info, &text, 1);
     png_write_info(png, info);
     for (int32_t row = 0; row < image.height; ++row)
         png_write_row(png, image.rgb.data() + static_cast<size_t>(row) * image.width * 3);
@@ -97,57 +85,48 @@ void toRgb(const FrameImage& image, int32_t x, int32_t y, int32_t screenWidth, i
     }
 }
 
-bool writePng(const std::string& path, const RgbImage& image, std::string& error)
+bool writePng(const std::string& path, const RgbImage& image, const std::string& arguments, std::string& error)
 {
 #ifdef QUILLANE_NO_PNG
     (void)image;
+    (void)arguments;
     error = "cannot write " + path + ": this build has no PNG output (use --hash or --y4m)";
     return false;
 #else
-    const std::string temporary = temporaryPath(path);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    OutputFile output;
+    if (!openOutputFile(output, path, error))
+        return false;
+    errno = 0;
+    const bool written = savePng(output.file, image, arguments);
+    const int reason = errno != 0 ? errno : EIO;
+    if (!written) {
+        closeOutputFile(output, false, error);
+        error = writeFailure(outputName(output), reason);
         return false;
     }
-    const bool written = savePng(file, image);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !replaceFile(temporary, path)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return closeOutputFile(output, true, error);
 #endif
 }
 
 bool openY4m(Y4mWriter& writer, const std::string& path, uint32_t framesPerSecond, std::string& error)
 {
     writer.framesPerSecond = framesPerSecond;
-    if (path == "-") {
-#ifdef _WIN32
-        _setmode(_fileno(stdout), _O_BINARY); // no CR before each LF of the frames
-#endif
-        writer.file = stdout;
-        return true;
-    }
-    writer.path = path;
-    writer.temporary = temporaryPath(path);
-    writer.file = std::fopen(writer.temporary.c_str(), "wb");
-    if (!writer.file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    writer.headerWritten = false;
+    return openOutputFile(writer.output, path, error);
 }
 
 bool writeY4mFrame(Y4mWriter& writer, const RgbImage& image, std::string& error)
 {
-    if (writer.width == 0) {
+    std::FILE* file = writer.output.file;
+    if (!writer.headerWritten) {
         writer.width = image.width;
         writer.height = image.height;
-        std::fprintf(writer.file, "YUV4MPEG2 W%d H%d F%u:1 Ip A1:1 C444\n", writer.width, writer.height,
-                     writer.framesPerSecond);
+        writer.headerWritten = true;
+        if (std::fprintf(file, "YUV4MPEG2 W%d H%d F%u:1 Ip A1:1 C444\n", writer.width, writer.height,
+                         writer.framesPerSecond) < 0) {
+            error = writeFailure(outputName(writer.output), errno);
+            return false;
+        }
     }
     const size_t count = static_cast<size_t>(image.width) * image.height;
     writer.planes.resize(count * 3);
@@ -157,29 +136,12 @@ bool writeY4mFrame(Y4mWriter& writer, const RgbImage& image, std::string& error)
         writer.planes[count + i] = studio(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255);
         writer.planes[2 * count + i] = studio(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255);
     }
-    if (std::fputs("FRAME\n", writer.file) < 0 ||
-        std::fwrite(writer.planes.data(), 1, writer.planes.size(), writer.file) != writer.planes.size()) {
-        error = "cannot write " + (writer.path.empty() ? std::string("standard output") : writer.path) + ": " +
-                std::strerror(errno);
+    if (std::fputs("FRAME\n", file) < 0 ||
+        std::fwrite(writer.planes.data(), 1, writer.planes.size(), file) != writer.planes.size()) {
+        error = writeFailure(outputName(writer.output), errno);
         return false;
     }
     return true;
 }
 
-bool finishY4m(Y4mWriter& writer, bool keep, std::string& error)
-{
-    if (!writer.file)
-        return true;
-    if (writer.path.empty()) {
-        writer.file = nullptr;
-        return std::fflush(stdout) == 0 || !keep;
-    }
-    const bool closed = std::fclose(writer.file) == 0;
-    writer.file = nullptr;
-    if (keep && closed && replaceFile(writer.temporary, writer.path))
-        return true;
-    std::remove(writer.temporary.c_str());
-    if (keep)
-        error = "cannot write " + writer.path + ": " + std::strerror(errno);
-    return !keep;
-}
+bool finishY4m(Y4mWriter& writer, bool keep, std::string& error) { return closeOutputFile(writer.output, keep, error); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/frame_image.h"
+#include "tools/output_file.h"
 
 // An 8-bit RGB picture, rows top first.
 struct RgbImage {
@@ -18,15 +19,19 @@ struct RgbImage {
 // With a screen size, the picture is placed at (x, y) of a black screen.
 void toRgb(const FrameImage& image, int32_t x, int32_t y, int32_t screenWidth, int32_t screenHeight, RgbImage& out);
 
-// Writes a PNG to path through a temporary file in the same directory, so a
-// failure leaves no partial file. False with a message on failure.
-bool writePng(const std::string& path, const RgbImage& image, std::string& error);
+// The keyword of the PNG text chunk that holds the arguments drawing the
+// picture again.
+constexpr const char* pngArgumentsKeyword = "quillane-render";
+
+// Writes a PNG to path as an OutputFile (a regular file through a
+// temporary, so a failure leaves no partial file), with the arguments in a
+// text chunk. False with a message on failure.
+bool writePng(const std::string& path, const RgbImage& image, const std::string& arguments, std::string& error);
 
 // A YUV4MPEG2 stream of 4:4:4 frames (BT.601, studio range).
 struct Y4mWriter {
-    std::FILE* file = nullptr;
-    std::string path;      // final path; empty for standard output
-    std::string temporary; // what is written until finish
+    OutputFile output;
+    bool headerWritten = false;
     int32_t width = 0;
     int32_t height = 0;
     uint32_t framesPerSecond = 60;

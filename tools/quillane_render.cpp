@@ -1,15 +1,22 @@
 // quillane-render: runs the animation headlessly on a simulated clock and
-// prints frame hashes, writes PNG frames or a YUV4MPEG2 stream, or measures
-// the frame rate.
+// prints frame hashes, writes PNG frames, stills, a contact sheet of the
+// presets or a YUV4MPEG2 stream, or measures the frame rate.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
 
+#include "app/animation.h"
 #include "app/animation_run.h"
 #include "app/host_window.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "tools/contact_sheet.h"
 #include "tools/image_output.h"
 #include "tools/render_options.h"
 
@@ -19,6 +26,9 @@ using Clock = std::chrono::steady_clock;
 
 struct Output {
     const RenderOptions* options = nullptr;
+    // The screen the pictures are placed on (the mode's, or --size).
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
     RgbImage rgb;
     Y4mWriter y4m;
     std::string error;
@@ -27,6 +37,24 @@ struct Output {
     Clock::time_point started;
     Clock::time_point lastProgress;
 };
+
+// A failed output ends the run: the frame in progress is the last.
+void stopRun(Output& out, const std::string& error)
+{
+    out.failed = true;
+    out.error = error;
+    hostProcess.running = 0;
+}
+
+std::string pngName(const RenderOptions& options, uint64_t frame)
+{
+    char name[40];
+    if (options.preset >= 0)
+        std::snprintf(name, sizeof name, "/preset-%02d.png", static_cast<int>(options.preset));
+    else
+        std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
+    return options.pngDirectory + name;
+}
 
 void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
 {
@@ -39,22 +67,27 @@ void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
     }
     if (options.hash) {
         const uint64_t hash = fnv1a(image.pixels, frameImageBytes(image));
-        std::printf("%llu %016llx\n", static_cast<unsigned long long>(frame), static_cast<unsigned long long>(hash));
+        if (std::printf("%llu %016llx\n", static_cast<unsigned long long>(frame),
+                        static_cast<unsigned long long>(hash)) < 0) {
+            stopRun(out, writeFailure("standard output", errno));
+            return;
+        }
     }
     if (!options.pngDirectory.empty() || !options.y4mFile.empty()) {
-        const DisplayMode mode = displayModeFor(options.settings.Res);
-        const int32_t screenWidth = options.screen ? mode.width : 0;
-        const int32_t screenHeight = options.screen ? mode.height : 0;
+        const int32_t screenWidth = options.screen ? out.screenWidth : 0;
+        const int32_t screenHeight = options.screen ? out.screenHeight : 0;
         toRgb(image, x, y, screenWidth, screenHeight, out.rgb);
-        if (!options.pngDirectory.empty()) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frame-%06llu.png", static_cast<unsigned long long>(frame));
-            out.failed = !writePng(options.pngDirectory + name, out.rgb, out.error);
+        std::string error;
+        if (!options.pngDirectory.empty() &&
+            !writePng(pngName(options, frame), out.rgb,
+                      reproducingArguments(options, out.screenWidth, out.screenHeight, frame), error)) {
+            stopRun(out, error);
+            return;
         }
-        if (!out.failed && !options.y4mFile.empty())
-            out.failed = !writeY4mFrame(out.y4m, out.rgb, out.error);
-        if (out.failed)
-            hostProcess.running = 0; // the frame in progress is the last
+        if (!options.y4mFile.empty() && !writeY4mFrame(out.y4m, out.rgb, error)) {
+            stopRun(out, error);
+            return;
+        }
     }
     if (out.progress) {
         const auto now = Clock::now();
@@ -74,14 +107,12 @@ bool preparePngDirectory(const std::string& directory, std::string& error)
 #else
     mkdir(directory.c_str(), 0777);
 #endif
-    const std::string probe = directory + "/.quillane-write-test";
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) {
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        access(directory.c_str(), W_OK | X_OK) != 0) {
         error = "cannot write into directory " + directory;
         return false;
     }
-    std::fclose(file);
-    std::remove(probe.c_str());
     return true;
 }
 
@@ -91,40 +122,143 @@ int fail(const std::string& message)
     return 2;
 }
 
+// The standard streams are open: one that was closed is taken by /dev/null,
+// so that no file the run opens takes its number. False when standard
+// output was closed.
+bool holdStandardStreams()
+{
+    bool outputOpen = true;
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        outputOpen = outputOpen && fd != 1;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+#endif
+    return outputOpen;
+}
+
+// Standard output took everything written to it.
+bool flushStandardOutput(std::string& error)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        error = writeFailure("standard output", errno != 0 ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+// Draws a run on a screen of the given size, of the mode's bits per pixel,
+// the same frames the mode's own screen shows: the same clock and
+// figures, each picture Zoom % of the screen. Frames before the first wanted
+// are counted and their figures advanced without being drawn. False when
+// the display refuses the mode (a Res outside the table).
+bool runOnScreen(const RenderOptions& options, Output& out)
+{
+    const DisplayMode mode{static_cast<int16_t>(out.screenWidth), static_cast<int16_t>(out.screenHeight),
+                           displayModeFor(options.settings.Res).bitsPerPixel};
+    if (!openDisplay(hostProcess.hostWindow, mode))
+        return false;
+    Animation animation;
+    startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
+    animation.present = PresentStep{[](const FrameImage& image, int32_t x, int32_t y, void*) {
+                                        presentPicture(image, nullptr, x, y);
+                                    },
+                                    nullptr};
+    const uint64_t first = options.frame != 0 ? options.frame : 1;
+    const uint64_t last = options.frame != 0 ? options.frame : options.preset >= 0 ? 1 : options.frames;
+    if (options.preset >= 0)
+        animation.morph.previous = animation.morph.target = FigurePresets[options.preset];
+    for (uint64_t frame = 1; frame <= last && !out.failed; ++frame) {
+        if (frame < first) {
+            ++headlessRun.framesPresented; // as presenting it would count it
+            skipAnimationFrame(animation);
+        } else {
+            drawAnimationFrame(animation);
+        }
+    }
+    endAnimation(animation);
+    closeDisplay();
+    return true;
+}
+
+// The picture the run would draw fits the limits; a message when it does not.
+std::string pictureFault(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight)
+{
+    const int32_t width = pictureSide(options.settings.Zoom, screenWidth);
+    const int32_t height = pictureSide(options.settings.Zoom, screenHeight);
+    const std::string picture = "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
+                                " pixels (Zoom " + std::to_string(options.settings.Zoom) + " % of " +
+                                std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + ")";
+    if (width <= 0 || height <= 0)
+        return picture + ": a side of 0 or less";
+    if (width > renderSideLimit || height > renderSideLimit)
+        return picture + ": more than " + std::to_string(renderSideLimit) + " a side";
+    return "";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool outputOpen = holdStandardStreams();
     RenderOptions options;
     std::string error;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::printf("%s\n", renderUsage);
+        if (!outputOpen || std::printf("%s\n", renderUsage) < 0 || !flushStandardOutput(error))
+            return fail(outputOpen ? error : "standard output is closed");
         return 0;
     }
     if (!parseRenderOptions(argc, argv, options, error))
         return fail(error + " (see --help)");
-    if (!options.pngDirectory.empty() && !preparePngDirectory(options.pngDirectory, error))
-        return fail(error);
+    if (!outputOpen && (options.hash || options.y4mFile == "-"))
+        return fail("standard output is closed");
 
+    const DisplayMode modeOfRes = displayModeFor(options.settings.Res);
+    const bool onScreen = options.screenWidth > 0 || options.frame != 0 || options.preset >= 0;
     Output out;
     out.options = &options;
-    if (!options.y4mFile.empty() && !openY4m(out.y4m, options.y4mFile, options.framesPerSecond, out.error))
-        return fail(out.error);
+    out.screenWidth = options.screenWidth > 0 ? options.screenWidth : modeOfRes.width;
+    out.screenHeight = options.screenHeight > 0 ? options.screenHeight : modeOfRes.height;
+    // A Res outside the table fails as the display fails to open it.
+    if (modeOfRes.bitsPerPixel != 0) {
+        const std::string fault = pictureFault(options, out.screenWidth, out.screenHeight);
+        if (!fault.empty())
+            return fail(fault + "; nothing drawn");
+    }
+    if (!options.contactSheet.empty()) {
+        if (modeOfRes.bitsPerPixel == 0)
+            return fail("Res " + std::to_string(options.settings.Res) + " is not a display mode (0 to 3); nothing drawn");
+        headlessRun.clockBase = options.clockBase;
+        headlessRun.framesPerSecond = options.framesPerSecond;
+        if (!writeContactSheet(options, out.screenWidth, out.screenHeight, error))
+            return fail(error);
+        return 0;
+    }
+    if (!options.pngDirectory.empty() && !preparePngDirectory(options.pngDirectory, error))
+        return fail(error);
+    if (!options.y4mFile.empty() && !openY4m(out.y4m, options.y4mFile, options.framesPerSecond, error))
+        return fail(error);
     out.progress = isatty(STDERR_FILENO) != 0;
     out.started = out.lastProgress = Clock::now();
 
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
-    headlessRun.frameLimit = options.frames;
+    headlessRun.frameLimit = onScreen ? (options.frame != 0 ? options.frame : 1) : options.frames;
     headlessRun.present = outputFrame;
     headlessRun.context = &out;
     resetHeadlessRun();
 
-    const bool opened = runAnimation(options.settings);
+    const bool opened = onScreen ? runOnScreen(options, out) : runAnimation(options.settings);
     const double seconds = std::chrono::duration<double>(Clock::now() - out.started).count();
     if (out.progress && seconds >= 1.0)
         std::fprintf(stderr, "\r\033[K");
-    std::fflush(stdout);
     if (!opened) {
         finishY4m(out.y4m, false, error);
         std::string failure = headlessRun.failure;
@@ -132,6 +266,8 @@ int main(int argc, char** argv)
             failure.pop_back();
         return fail(failure + ": Res " + std::to_string(options.settings.Res) + " is not a display mode (0 to 3); nothing drawn");
     }
+    if (!out.failed && options.hash && !flushStandardOutput(error))
+        stopRun(out, error);
     if (out.failed) {
         finishY4m(out.y4m, false, error);
         return fail(out.error);
@@ -141,9 +277,11 @@ int main(int argc, char** argv)
 
     const bool measuring = !options.hash && options.pngDirectory.empty() && options.y4mFile.empty();
     if (measuring) {
-        const auto frames = static_cast<double>(headlessRun.framesPresented);
+        // Frames before --frame are counted but not drawn.
+        const uint64_t drawn = headlessRun.framesPresented - (options.frame != 0 ? options.frame - 1 : 0);
+        const auto frames = static_cast<double>(drawn);
         std::fprintf(stderr, "%llu frames in %.3f s: %.1f frames per second, %.1f us per frame\n",
-                     static_cast<unsigned long long>(headlessRun.framesPresented), seconds,
+                     static_cast<unsigned long long>(drawn), seconds,
                      seconds > 0 ? frames / seconds : 0.0, frames > 0 ? seconds * 1e6 / frames : 0.0);
     }
     return 0;

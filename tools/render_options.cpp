@@ -2,7 +2,18 @@
 
 #include <cstring>
 
+#include "core/figure.h"
+
 namespace {
+
+// The names --set takes.
+std::string settingNameList()
+{
+    std::string list;
+    for (const SettingInfo& setting : settingTable)
+        list += std::string(&setting == settingTable ? "" : ", ") + setting.name;
+    return list;
+}
 
 // A whole decimal number from 0 to limit, nothing else in the text.
 bool parseCount(const char* text, uint64_t limit, uint64_t& value)
@@ -47,13 +58,41 @@ bool applySet(const char* assignment, Settings& record, std::string& error)
         return false;
     }
     if (!applySettingValue(record, name.c_str(), n)) {
-        error = "--set: unknown setting '" + name + "' (";
-        for (const SettingInfo& setting : settingTable)
-            error += std::string(&setting == settingTable ? "" : ", ") + setting.name;
-        error += ")";
+        error = "--set: unknown setting '" + name + "' (" + settingNameList() + ")";
         return false;
     }
     return true;
+}
+
+// WxH, each side a whole number from 1 to the limit.
+bool parseSize(const char* text, int32_t& width, int32_t& height)
+{
+    const char* cross = std::strchr(text, 'x');
+    if (!cross)
+        return false;
+    const std::string first(text, cross);
+    uint64_t w, h;
+    if (!parseCount(first.c_str(), renderSideLimit, w) || !parseCount(cross + 1, renderSideLimit, h) || w == 0 ||
+        h == 0)
+        return false;
+    width = static_cast<int32_t>(w);
+    height = static_cast<int32_t>(h);
+    return true;
+}
+
+// The combinations that make no sense, as a message; empty when none.
+std::string conflict(const RenderOptions& o)
+{
+    const int picks = o.framesGiven + (o.frame != 0) + (o.preset >= 0) + !o.contactSheet.empty();
+    if (picks == 0)
+        return "--frames N is required (or --frame N, --preset K, --contact-sheet FILE.png)";
+    if (picks > 1)
+        return "--frames, --frame, --preset and --contact-sheet exclude each other";
+    if (!o.contactSheet.empty() && (o.hash || !o.pngDirectory.empty() || !o.y4mFile.empty() || o.screen))
+        return "--contact-sheet is a picture of its own: no --hash, --png, --y4m or --screen beside it";
+    if (o.screen && o.pngDirectory.empty() && o.y4mFile.empty())
+        return "--screen applies to --png or --y4m, and neither is given";
+    return "";
 }
 
 } // namespace
@@ -63,7 +102,9 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const bool takesValue = option == "--set" || option == "--clock" || option == "--fps" ||
-                                option == "--frames" || option == "--png" || option == "--y4m";
+                                option == "--frames" || option == "--png" || option == "--y4m" ||
+                                option == "--size" || option == "--frame" || option == "--preset" ||
+                                option == "--contact-sheet";
         if (option == "--hash") {
             options.hash = true;
             continue;
@@ -104,19 +145,59 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
             }
             options.frames = number;
             options.framesGiven = true;
+        } else if (option == "--frame") {
+            if (!parseCount(value, 1000000000000ull, number) || number == 0) {
+                error = std::string("--frame: '") + value + "' is not a frame number from 1 to 1000000000000";
+                return false;
+            }
+            options.frame = number;
+        } else if (option == "--preset") {
+            if (!parseCount(value, presetCount - 1, number)) {
+                error = std::string("--preset: '") + value + "' is not a preset number from 0 to " +
+                        std::to_string(presetCount - 1);
+                return false;
+            }
+            options.preset = static_cast<int32_t>(number);
+        } else if (option == "--size") {
+            if (!parseSize(value, options.screenWidth, options.screenHeight)) {
+                error = std::string("--size: '") + value + "' is not WxH with sides from 1 to " +
+                        std::to_string(renderSideLimit);
+                return false;
+            }
         } else if (option == "--png") {
             options.pngDirectory = value;
+        } else if (option == "--contact-sheet") {
+            options.contactSheet = value;
         } else {
             options.y4mFile = value;
         }
+        if (value[0] == '\0' && (option == "--png" || option == "--y4m" || option == "--contact-sheet")) {
+            error = option + " needs a file or directory name";
+            return false;
+        }
     }
-    if (!options.framesGiven) {
-        error = "--frames N is required";
-        return false;
+    error = conflict(options);
+    return error.empty();
+}
+
+std::string reproducingArguments(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight,
+                                 uint64_t frame)
+{
+    std::string text;
+    for (const SettingInfo& setting : settingTable) {
+        int32_t value = 0;
+        settingValue(options.settings, setting.name, value);
+        text += std::string("--set ") + setting.name + "=" + std::to_string(value) + " ";
     }
-    if (options.screen && options.pngDirectory.empty() && options.y4mFile.empty()) {
-        error = "--screen applies to --png or --y4m, and neither is given";
-        return false;
-    }
-    return true;
+    text += "--clock " + std::to_string(options.clockBase) + " --fps " + std::to_string(options.framesPerSecond);
+    text += " --size " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+    if (!options.contactSheet.empty())
+        text += " --contact-sheet";
+    else if (options.preset >= 0)
+        text += " --preset " + std::to_string(options.preset);
+    else
+        text += " --frame " + std::to_string(frame);
+    if (options.screen)
+        text += " --screen";
+    return text;
 }

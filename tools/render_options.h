@@ -5,6 +5,10 @@
 
 #include "core/settings.h"
 
+// The largest side, in pixels, of a picture or a screen the renderer draws:
+// a 16384 x 16384 screen at 32 bits takes 1 GiB.
+constexpr int32_t renderSideLimit = 16384;
+
 struct RenderOptions {
     Settings settings;
     uint32_t clockBase = 1000000000u;
@@ -15,11 +19,26 @@ struct RenderOptions {
     std::string pngDirectory;
     std::string y4mFile;
     bool screen = false;
+    // --size: the screen the picture is placed on, instead of the mode's.
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    // --frame: only this frame of the run (from 1) is drawn; 0: every frame.
+    uint64_t frame = 0;
+    // --preset: one picture of that preset, undeformed; -1: none.
+    int32_t preset = -1;
+    std::string contactSheet;
 };
 
 constexpr const char* renderUsage =
-    "usage: quillane-render [--set NAME=VALUE]... [--clock C] [--fps F] --frames N "
-    "[--hash] [--png DIR] [--y4m FILE|-] [--screen]";
+    "usage: quillane-render [--set NAME=VALUE]... [--clock C] [--fps F] [--size WxH]\n"
+    "                       (--frames N | --frame N | --preset K) [--hash] [--png DIR] [--y4m FILE|-] [--screen]\n"
+    "       quillane-render [--set NAME=VALUE]... [--clock C] [--size WxH] --contact-sheet FILE.png";
 
 // Fills options from argv; on a fault returns false with a one-line message.
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error);
+
+// The arguments that draw again what options draw, without the outputs (the
+// screen size always given, a frame of a run named with --frame): what a
+// PNG carries so that it can be made again.
+std::string reproducingArguments(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight,
+                                 uint64_t frame);

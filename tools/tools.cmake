@@ -5,6 +5,8 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
     tools/quillane_render.cpp
     tools/render_options.cpp
     tools/image_output.cpp
+    tools/output_file.cpp
+    tools/contact_sheet.cpp
   )
   target_link_libraries(quillane-render PRIVATE quillane_headless)
   if(WIN32)
