@@ -41,8 +41,7 @@ TEST_P(RenderFault, ExitsNonZeroWithOneMessageAndNoOutput)
         std::fclose(file);
     }
     const RenderOutcome outcome = runRender(arguments, scratch);
-    EXPECT_NE(outcome.exitCode, 0);
-    EXPECT_LT(outcome.exitCode, 128) << "ended by a signal";
+    EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_EQ(outcome.out, "") << "nothing on standard output";
 
     const std::vector<std::string> diagnostics = textLines(outcome.err);
@@ -70,7 +69,32 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"UnwritablePngDirectory", {"--frames", "2", "--png", "@/file/frames"}, "@/file/frames"},
         FaultCase{"UnknownResolution", {"--set", "Res=4", "--frames", "2", "--hash", "--png", "@/frames"},
                   "Direct Draw Init Failed (80070057)"},
-        FaultCase{"NegativeResolutionStream", {"--set", "Res=-1", "--frames", "2", "--y4m", "@/out.y4m"}, "Res -1"}),
+        FaultCase{"NegativeResolutionStream", {"--set", "Res=-1", "--frames", "2", "--y4m", "@/out.y4m"}, "Res -1"},
+        FaultCase{"NegativeZoomPng", {"--set", "Zoom=-50", "--frames", "2", "--png", "@/frames"}, "a side of 0 or less"},
+        FaultCase{"ZoomWrappingToZeroStream",
+                  {"--set", "Zoom=20480", "--set", "Res=0", "--frames", "2", "--y4m", "@/out.y4m"},
+                  "a side of 0 or less"},
+        FaultCase{"ZeroZoomHashes", {"--set", "Zoom=0", "--frames", "2", "--hash"}, "a side of 0 or less"},
+        FaultCase{"SizeWrappingNegative", {"--size", "16384x16384", "--set", "Zoom=200", "--frame", "1", "--hash"},
+                  "-32768x-32768"},
+        FaultCase{"PictureBeyondTheLimit",
+                  {"--set", "Zoom=10000", "--set", "Res=0", "--frames", "1", "--png", "@/frames"},
+                  "32000x24000 pixels (Zoom 10000 % of 320x240): more than 16384 a side"},
+        FaultCase{"SizedPictureBeyondTheLimit", {"--size", "16384x100", "--set", "Zoom=101", "--preset", "0"},
+                  "more than 16384 a side"},
+        FaultCase{"SizeBeyondTheLimit", {"--size", "16385x100", "--frames", "1"}, "--size: '16385x100'"},
+        FaultCase{"SizeWithoutHeight", {"--size", "640x", "--frames", "1"}, "--size"},
+        FaultCase{"SizeOfNothing", {"--size", "0x480", "--frames", "1"}, "--size"},
+        FaultCase{"SizeWithCapital", {"--size", "640X480", "--frames", "1"}, "--size"},
+        FaultCase{"FrameZero", {"--frame", "0", "--hash"}, "--frame"},
+        FaultCase{"PresetBeyondTheCatalogue", {"--preset", "17", "--hash"}, "from 0 to 16"},
+        FaultCase{"FrameAndFrames", {"--frame", "3", "--frames", "3", "--hash"}, "exclude each other"},
+        FaultCase{"PresetAndFrame", {"--preset", "3", "--frame", "3", "--hash"}, "exclude each other"},
+        FaultCase{"SheetWithHashes", {"--contact-sheet", "@/sheet.png", "--hash"}, "--contact-sheet"},
+        FaultCase{"SheetBeyondTheLimit", {"--size", "3000x200", "--contact-sheet", "@/sheet.png"},
+                  "18000x600"},
+        FaultCase{"SheetOfUnknownResolution", {"--set", "Res=7", "--contact-sheet", "@/sheet.png"}, "Res 7"},
+        FaultCase{"EmptyStreamName", {"--frames", "1", "--y4m", ""}, "--y4m needs"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderCli, AGoodRunWritesItsFramesAndHashes)

@@ -59,4 +59,63 @@ TEST(RenderOptions, DefaultsAndLimits)
     }
 }
 
+TEST(RenderOptions, StillsAndScreens)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--size", "16384x1", "--frame", "1000000000000", "--png", "d"}, options, error)) << error;
+    EXPECT_EQ(options.screenWidth, 16384);
+    EXPECT_EQ(options.screenHeight, 1);
+    EXPECT_EQ(options.frame, 1000000000000u);
+    EXPECT_FALSE(options.framesGiven);
+
+    RenderOptions preset;
+    ASSERT_TRUE(parse({"--preset", "16", "--hash"}, preset, error)) << error;
+    EXPECT_EQ(preset.preset, 16);
+    RenderOptions sheet;
+    ASSERT_TRUE(parse({"--contact-sheet", "s.png", "--size", "64x48"}, sheet, error)) << error;
+    EXPECT_EQ(sheet.contactSheet, "s.png");
+    EXPECT_EQ(sheet.preset, -1) << "no preset of its own";
+}
+
+// The arguments a PNG carries parse back into the options that drew it.
+TEST(RenderOptions, ReproducingArgumentsGiveTheSameRun)
+{
+    RenderOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--set", "Zoom=-7", "--set", "on3D=0", "--set", "onColor=9", "--set", "Res=3", "--set",
+                       "Quality=32767", "--set", "Brightness=-1", "--set", "LifeTimeOneFig=100", "--set",
+                       "IntensityDeformation=0", "--clock", "4294967295", "--fps", "7", "--frames", "9", "--png",
+                       "d", "--screen"},
+                      options, error))
+        << error;
+    const std::string text = reproducingArguments(options, 1920, 1080, 5);
+    std::vector<std::string> words;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find(' ', start);
+        words.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+    }
+    words.insert(words.end(), {"--png", "d"});
+    std::vector<const char*> arguments;
+    for (const std::string& word : words)
+        arguments.push_back(word.c_str());
+    RenderOptions again;
+    ASSERT_TRUE(parse(arguments, again, error)) << error << " in: " << text;
+    for (const char* name : {"Quality", "Zoom", "LifeTimeOneFig", "Brightness", "IntensityDeformation", "Res",
+                             "on3D", "onColor"}) {
+        int32_t before = 0, after = 0;
+        ASSERT_TRUE(settingValue(options.settings, name, before));
+        ASSERT_TRUE(settingValue(again.settings, name, after));
+        EXPECT_EQ(after, before) << name;
+    }
+    EXPECT_EQ(again.clockBase, options.clockBase);
+    EXPECT_EQ(again.framesPerSecond, options.framesPerSecond);
+    EXPECT_EQ(again.screenWidth, 1920);
+    EXPECT_EQ(again.screenHeight, 1080);
+    EXPECT_EQ(again.frame, 5u);
+    EXPECT_TRUE(again.screen);
+}
+
 } // namespace

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -20,34 +19,6 @@
 #ifdef QUILLANE_RENDER_PATH
 
 namespace {
-
-struct Rgb {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> bytes; // R, G, B, rows top first
-    const uint8_t* at(int32_t column, int32_t row) const { return &bytes[(static_cast<size_t>(row) * width + column) * 3]; }
-};
-
-// A PNG that must be 8-bit RGB without alpha, as the renderer promises.
-::testing::AssertionResult readPng(const std::string& path, Rgb& out)
-{
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return ::testing::AssertionFailure() << path << ": " << image.message;
-    const png_uint_32 format = image.format;
-    if (format != PNG_FORMAT_RGB) {
-        png_image_free(&image);
-        return ::testing::AssertionFailure() << path << ": not 8-bit RGB (format " << format << ")";
-    }
-    out.width = static_cast<int32_t>(image.width);
-    out.height = static_cast<int32_t>(image.height);
-    out.bytes.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr))
-        return ::testing::AssertionFailure() << path << ": " << image.message;
-    return ::testing::AssertionSuccess();
-}
 
 // A YUV4MPEG2 stream of 4:4:4 frames, turned back into RGB (BT.601, studio
 // range), as a player shows it.

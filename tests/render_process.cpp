@@ -1,6 +1,10 @@
 #include "tests/render_process.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,21 +15,15 @@ extern char** environ;
 
 #ifdef QUILLANE_RENDER_PATH
 
-RenderOutcome runRender(const std::vector<std::string>& arguments, const std::string& scratch)
+RenderOutcome runRender(const std::vector<std::string>& arguments, const std::string& scratch,
+                        const RenderStreams& streams)
 {
     std::vector<char*> argv;
     std::vector<std::string> copies;
 #ifdef QUILLANE_RENDER_EMULATOR
     // A cross-built renderer runs under the emulator, whose words (split at
     // spaces) come first.
-    const std::string emulator = QUILLANE_RENDER_EMULATOR;
-    for (size_t start = 0, end; start < emulator.size(); start = end + 1) {
-        end = emulator.find(' ', start);
-        if (end == std::string::npos)
-            end = emulator.size();
-        if (end > start)
-            copies.push_back(emulator.substr(start, end - start));
-    }
+    copies = splitWords(QUILLANE_RENDER_EMULATOR);
 #endif
     copies.push_back(QUILLANE_RENDER_PATH);
     copies.insert(copies.end(), arguments.begin(), arguments.end());
@@ -37,17 +35,58 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
     const std::string outPath = scratch + "/stdout", errPath = scratch + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int pipeEnds[2] = {-1, -1};
+    switch (streams.out) {
+    case OutputTarget::captured:
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        break;
+    case OutputTarget::path:
+        posix_spawn_file_actions_addopen(&actions, 1, streams.outputPath.c_str(), O_WRONLY, 0);
+        break;
+    case OutputTarget::closed:
+        posix_spawn_file_actions_addclose(&actions, 1);
+        break;
+    case OutputTarget::brokenPipe:
+    case OutputTarget::pipe:
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return RenderOutcome{};
+        if (streams.out == OutputTarget::brokenPipe) {
+            close(pipeEnds[0]); // the reader is gone before the first write
+            pipeEnds[0] = -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        break;
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     RenderOutcome outcome;
+    // An ignored signal stays ignored in the program started.
+    const bool ignorePipe = streams.out == OutputTarget::brokenPipe;
+    const auto previousPipeAction = ignorePipe ? std::signal(SIGPIPE, SIG_IGN) : SIG_DFL;
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    if (ignorePipe)
+        std::signal(SIGPIPE, previousPipeAction);
+    if (pipeEnds[1] >= 0)
+        close(pipeEnds[1]);
+    if (pipeEnds[0] >= 0) {
+        char buffer[65536];
+        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            outcome.out.append(buffer, static_cast<size_t>(got));
+        }
+        close(pipeEnds[0]);
+    }
+    if (started) {
         int status = 0;
         waitpid(pid, &status, 0);
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    outcome.out = readFileBytes(outPath);
+    if (streams.out == OutputTarget::captured)
+        outcome.out = readFileBytes(outPath);
     outcome.err = readFileBytes(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
@@ -68,4 +107,64 @@ std::vector<std::string> textLines(const std::string& text)
         start = end + 1;
     }
     return result;
+}
+
+std::vector<std::string> splitWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    for (size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+    }
+    return words;
+}
+
+::testing::AssertionResult readPng(const std::string& path, Rgb& out)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return ::testing::AssertionFailure() << path << ": " << image.message;
+    const png_uint_32 format = image.format;
+    if (format != PNG_FORMAT_RGB) {
+        png_image_free(&image);
+        return ::testing::AssertionFailure() << path << ": not 8-bit RGB (format " << format << ")";
+    }
+    out.width = static_cast<int32_t>(image.width);
+    out.height = static_cast<int32_t>(image.height);
+    out.bytes.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr))
+        return ::testing::AssertionFailure() << path << ": " << image.message;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult readPngText(const std::string& path, const std::string& keyword, std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return ::testing::AssertionFailure() << path << ": cannot be opened";
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool found = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        png_textp texts = nullptr;
+        const int count = png_get_text(png, info, &texts, nullptr);
+        for (int i = 0; i < count && !found; ++i) {
+            if (keyword == texts[i].key) {
+                text.assign(texts[i].text, texts[i].text_length);
+                found = true;
+            }
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    if (!found)
+        return ::testing::AssertionFailure() << path << ": no text chunk '" << keyword << "'";
+    return ::testing::AssertionSuccess();
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,12 +16,42 @@ struct RenderOutcome {
     std::string err;
 };
 
+// Where the renderer's standard output goes.
+enum class OutputTarget {
+    captured,   // a file in scratch, read into out
+    path,       // the file or device at outputPath (nothing captured)
+    closed,     // no standard output at all
+    brokenPipe, // a pipe whose reader is gone, with SIGPIPE ignored
+    pipe,       // a pipe, read into out while the renderer runs
+};
+struct RenderStreams {
+    OutputTarget out = OutputTarget::captured;
+    std::string outputPath;
+};
+
 // Runs the renderer with the arguments; the captured streams pass through
 // files in scratch, which are removed again.
-RenderOutcome runRender(const std::vector<std::string>& arguments, const std::string& scratch);
+RenderOutcome runRender(const std::vector<std::string>& arguments, const std::string& scratch,
+                        const RenderStreams& streams = {});
 
 // The lines of a text, without their line ends.
 std::vector<std::string> textLines(const std::string& text);
+
+// An 8-bit RGB picture decoded from a PNG.
+struct Rgb {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> bytes; // R, G, B, rows top first
+    const uint8_t* at(int32_t column, int32_t row) const { return &bytes[(static_cast<size_t>(row) * width + column) * 3]; }
+};
+
+// A PNG that must be 8-bit RGB without alpha, as the renderer promises.
+::testing::AssertionResult readPng(const std::string& path, Rgb& out);
+// The text of the PNG's tEXt chunk with the keyword; false when it has none.
+::testing::AssertionResult readPngText(const std::string& path, const std::string& keyword, std::string& text);
+
+// Words split at spaces.
+std::vector<std::string> splitWords(const std::string& text);
 
 // A test with a scratch directory of its own, removed afterwards.
 class RenderScratch : public testing::Test {

@@ -91,6 +91,15 @@ void ScopedConfigHome::writeValue(const std::string& name, const std::string& by
     std::fclose(file);
 }
 
+bool writeFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
 std::string readFileBytes(const std::string& path)
 {
     std::string bytes;

@@ -63,6 +63,8 @@ private:
 
 // The whole content of a file; empty when it cannot be read.
 std::string readFileBytes(const std::string& path);
+// Writes bytes as the whole content of a file; false when it cannot.
+bool writeFileBytes(const std::string& path, const std::string& bytes);
 // The names in a directory, sorted, without . and ..
 std::vector<std::string> directoryEntries(const std::string& path);
 // Removes a directory tree.

@@ -30,9 +30,14 @@ void pixelRgb(const FrameImage& image, int32_t index, uint8_t* out)
 }
 
 #ifndef QUILLANE_NO_PNG
+// libpng's failures end the write quietly: the caller says what failed, in
+// one line.
+[[noreturn]] void stopPng(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
 bool savePng(std::FILE* file, const RgbImage& image, const std::string& arguments)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, stopPng, ignoreWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
