@@ -103,13 +103,8 @@ TEST(RenderOptions, ReproducingArgumentsGiveTheSameRun)
         arguments.push_back(word.c_str());
     RenderOptions again;
     ASSERT_TRUE(parse(arguments, again, error)) << error << " in: " << text;
-    for (const char* name : {"Quality", "Zoom", "LifeTimeOneFig", "Brightness", "IntensityDeformation", "Res",
-                             "on3D", "onColor"}) {
-        int32_t before = 0, after = 0;
-        ASSERT_TRUE(settingValue(options.settings, name, before));
-        ASSERT_TRUE(settingValue(again.settings, name, after));
-        EXPECT_EQ(after, before) << name;
-    }
+    for (const SettingInfo& setting : settingTable)
+        EXPECT_EQ(settingValueOf(again.settings, setting), settingValueOf(options.settings, setting)) << setting.name;
     EXPECT_EQ(again.clockBase, options.clockBase);
     EXPECT_EQ(again.framesPerSecond, options.framesPerSecond);
     EXPECT_EQ(again.screenWidth, 1920);

@@ -184,11 +184,8 @@ std::string reproducingArguments(const RenderOptions& options, int32_t screenWid
                                  uint64_t frame)
 {
     std::string text;
-    for (const SettingInfo& setting : settingTable) {
-        int32_t value = 0;
-        settingValue(options.settings, setting.name, value);
-        text += std::string("--set ") + setting.name + "=" + std::to_string(value) + " ";
-    }
+    for (const SettingInfo& setting : settingTable)
+        text += std::string("--set ") + setting.name + "=" + std::to_string(settingValueOf(options.settings, setting)) + " ";
     text += "--clock " + std::to_string(options.clockBase) + " --fps " + std::to_string(options.framesPerSecond);
     text += " --size " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     if (!options.contactSheet.empty())
