@@ -172,7 +172,7 @@ bool runOnScreen(const RenderOptions& options, Output& out)
                                     },
                                     nullptr};
     const uint64_t first = options.frame != 0 ? options.frame : 1;
-    const uint64_t last = options.frame != 0 ? options.frame : options.preset >= 0 ? 1 : options.frames;
+    const uint64_t last = headlessRun.frameLimit;
     if (options.preset >= 0)
         animation.morph.previous = animation.morph.target = FigurePresets[options.preset];
     for (uint64_t frame = 1; frame <= last && !out.failed; ++frame) {
@@ -250,7 +250,7 @@ int main(int argc, char** argv)
 
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
-    headlessRun.frameLimit = onScreen ? (options.frame != 0 ? options.frame : 1) : options.frames;
+    headlessRun.frameLimit = options.frame != 0 ? options.frame : options.preset >= 0 ? 1 : options.frames;
     headlessRun.present = outputFrame;
     headlessRun.context = &out;
     resetHeadlessRun();
