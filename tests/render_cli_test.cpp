@@ -94,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SheetBeyondTheLimit", {"--size", "3000x200", "--contact-sheet", "@/sheet.png"},
                   "18000x600"},
         FaultCase{"SheetOfUnknownResolution", {"--set", "Res=7", "--contact-sheet", "@/sheet.png"}, "Res 7"},
+        FaultCase{"LineEndInAnOption", {"--bo\ngus", "--frames", "1"}, "unknown option '--bo\\x0Agus'"},
+        FaultCase{"LineEndInADirectory", {"--frames", "1", "--png", "@/file/a\nb"}, "@/file/a\\x0Ab"},
         FaultCase{"EmptyStreamName", {"--frames", "1", "--y4m", ""}, "--y4m needs"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 

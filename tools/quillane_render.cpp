@@ -118,7 +118,7 @@ bool preparePngDirectory(const std::string& directory, std::string& error)
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "quillane-render: %s\n", message.c_str());
+    std::fprintf(stderr, "quillane-render: %s\n", oneLine(message).c_str());
     return 2;
 }
 

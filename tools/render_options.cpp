@@ -1,5 +1,6 @@
 #include "tools/render_options.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/figure.h"
@@ -97,7 +98,9 @@ std::string conflict(const RenderOptions& o)
 
 } // namespace
 
-bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error)
+namespace {
+
+bool parseArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
@@ -178,6 +181,32 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
     }
     error = conflict(options);
     return error.empty();
+}
+
+} // namespace
+
+bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error)
+{
+    if (parseArguments(argc, argv, options, error))
+        return true;
+    error = oneLine(error);
+    return false;
+}
+
+std::string oneLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            line += c;
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        line += escape;
+    }
+    return line;
 }
 
 std::string reproducingArguments(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight,

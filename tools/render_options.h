@@ -34,6 +34,10 @@ constexpr const char* renderUsage =
     "                       (--frames N | --frame N | --preset K) [--hash] [--png DIR] [--y4m FILE|-] [--screen]\n"
     "       quillane-render [--set NAME=VALUE]... [--clock C] [--size WxH] --contact-sheet FILE.png";
 
+// The text with every control character (a line end among them) shown as
+// \xNN, so that a message quoting arguments or file names stays one line.
+std::string oneLine(const std::string& text);
+
 // Fills options from argv; on a fault returns false with a one-line message.
 bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& options, std::string& error);
 
