@@ -28,7 +28,8 @@ bool runAnimation(const Settings& settings)
         return false;
 
     Animation animation;
-    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
+    startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel,
+                   calendarSeedClock(hostProcess.seedOffset));
     clearScreen();
     const PictureBitmap bitmap = createPictureBitmap(animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
@@ -37,7 +38,7 @@ bool runAnimation(const Settings& settings)
     // settled the desktop's layout. Their windows never take the
     // activation, so making them cannot end the run.
     CoverWindows covers;
-    openCoverWindows(covers, settings, calendarSeedClock());
+    openCoverWindows(covers, settings, calendarSeedClock(hostProcess.seedOffset));
 
     FramePacer pacer;
     startPacing(pacer);

@@ -28,6 +28,10 @@ struct HostProcess {
     int16_t lastMouseX = 0;
     int16_t lastMouseY = 0;
     ActivationMemo activation;
+    // Added to the clock's seconds in the run's seeds: 0, unless the
+    // platform runs several such processes side by side, one per monitor
+    // (xscreensaver's), which must not all draw the same figures.
+    uint32_t seedOffset = 0;
 };
 
 extern HostProcess hostProcess;

@@ -43,6 +43,7 @@
 #include "platform/linux/sdl_host_window.h"
 #include "app/dialog_template.h"
 #include "app/save_failure_message.h"
+#include "platform/linux/fltk_dialog.h"
 
 extern char** environ;
 
@@ -555,19 +556,14 @@ void endDialog(DialogHandle handle, intptr_t result)
     dialog->window->hide();
 }
 
-// A modal box of fixed size centred over the dialog and transient for it,
-// with an exclamation mark, the text and one button "OK", as on Windows;
-// Enter, Escape and the close box close it. The text also goes to standard
-// error, on one line.
-void showSaveFailure(DialogHandle handle, const char* text)
-{
-    std::string line = text;
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
-    std::fprintf(stderr, "quillane: %s\n", line.c_str());
+namespace {
 
-    const Fl_Window* owner = static_cast<FltkDialog*>(handle)->window;
+// A modal box of fixed size centred over owner (over the screen's work area
+// when there is none) and transient for it, with an exclamation mark, the
+// text and one button "OK", as on Windows; Enter, Escape and the close box
+// close it.
+void runMessageBox(const char* caption, const char* text, const Fl_Window* owner)
+{
     const std::string label = labelText(text);
     fl_font(FL_HELVETICA, dialogFontSize);
     int textW = 0, textH = 0;
@@ -576,8 +572,13 @@ void showSaveFailure(DialogHandle handle, const char* text)
     const int bodyH = textH > icon ? textH : icon;
     const int w = margin + icon + margin + textW + margin;
     const int h = margin + bodyH + margin + buttonH + margin;
-    Fl_Window box(owner->x() + (owner->w() - w) / 2, owner->y() + (owner->h() - h) / 2, w, h);
-    box.copy_label(saveFailureCaption);
+    int areaX, areaY, areaW, areaH;
+    if (owner)
+        areaX = owner->x(), areaY = owner->y(), areaW = owner->w(), areaH = owner->h();
+    else
+        Fl::screen_work_area(areaX, areaY, areaW, areaH);
+    Fl_Window box(areaX + (areaW - w) / 2, areaY + (areaH - h) / 2, w, h);
+    box.copy_label(caption);
     auto* mark = new Fl_Box(margin, margin, icon, icon, "!");
     mark->box(FL_THIN_UP_BOX);
     mark->color(FL_WHITE);
@@ -594,9 +595,41 @@ void showSaveFailure(DialogHandle handle, const char* text)
     ok->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.end();
     box.set_modal();
-    showDialogWindow(&box, fl_xid(owner));
+    showDialogWindow(&box, owner ? fl_xid(owner) : 0);
     while (box.shown())
         Fl::wait();
+}
+
+void boxCannotBeShown(const char*, ...)
+{
+    // The failure's text is already on standard error; the program ends as after OK.
+    std::exit(0);
+}
+
+} // namespace
+
+// The message box over the dialog; the text also goes to standard error,
+// on one line.
+void showSaveFailure(DialogHandle handle, const char* text)
+{
+    std::string line = text;
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "quillane: %s\n", line.c_str());
+    runMessageBox(saveFailureCaption, text, static_cast<FltkDialog*>(handle)->window);
+}
+
+void showErrorBox(const char* caption, const char* text)
+{
+    if (!fl_display) {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        Fl::fatal = boxCannotBeShown;
+        fl_open_display(display);
+    }
+    runMessageBox(caption, text, nullptr);
 }
 
 namespace {

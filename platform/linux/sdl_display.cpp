@@ -41,14 +41,19 @@
 // Limits: no mode switch: the desktop keeps its resolution and the mode is
 // scaled onto it; one display (the window's screen).
 //
-// Libraries: SDL2 (video, renderer, surfaces, message box); OpenGL only through
-// SDL.
+// In a given window (xscreensaver's) the failure text goes to standard
+// error only, and the window stays black until its owner ends the process;
+// elsewhere a box of the process's own shows it too.
+//
+// Libraries: SDL2 (video, renderer, surfaces); OpenGL only through SDL;
+// FLTK for the box (fltk_dialog.h).
 #include "platform/display.h"
 
 #include <SDL2/SDL.h>
 #include <cstdio>
 
 #include "app/display_failure.h"
+#include "platform/linux/fltk_dialog.h"
 #include "platform/linux/nearest_scale.h"
 #include "platform/linux/sdl_host_window.h"
 
@@ -170,10 +175,23 @@ bool failDisplay(uint32_t code, const char* what)
     displayFailureText(code, text);
     std::fputs(text, stderr);
     std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    if (hostWindowIsForeign()) {
+        // The screen is its owner's (xscreensaver's), who ends the process
+        // with a signal: no box over it, and no quick exit, which the
+        // owner would answer by starting the process again at once.
+        waitForGivenWindowEnd();
+        return false;
+    }
     // The run hid the cursor before it opened the display: it is shown
-    // again so that the user can aim at OK.
+    // again so that the user can aim at OK. The box is this process's own
+    // (SDL's would be drawn by a child process, which outlives it when the
+    // process is killed).
     SDL_ShowCursor(SDL_ENABLE);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
+    text[sizeof text - 1] = '\0';
+    for (char& c : text)
+        if (c == '\n')
+            c = '\0';
+    showErrorBox("ERROR", text);
     return false;
 }
 

@@ -87,17 +87,26 @@ int watchRawEvents(void*, SDL_Event* event)
     return 0;
 }
 
-// A window made by another program sends this program's connection no
-// input until it asks for it.
-void selectForeignInput(const X11Window& x)
+// A window made by another program sends this program's connection
+// nothing until it asks. It asks for the window's destruction and exposure
+// only: the input in that window is its owner's (xscreensaver ends its hack
+// with a signal, and its preview pane is under the user's pointer), so no
+// key, pointer move or focus change there ends the run.
+void selectForeignEvents(const X11Window& x)
 {
     XWindowAttributes attributes;
     if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes))
         return;
-    XSelectInput(x.display, x.window,
-                 attributes.your_event_mask | KeyPressMask | KeyReleaseMask | PointerMotionMask | EnterWindowMask |
-                     StructureNotifyMask | ExposureMask | FocusChangeMask);
+    XSelectInput(x.display, x.window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
     XSync(x.display, False);
+}
+
+// A seed offset that differs between windows: each head of xscreensaver
+// has a window of its own and a process of its own, started in the same
+// second, which would otherwise draw the same figures.
+uint32_t windowSeedOffset(unsigned long window)
+{
+    return static_cast<uint32_t>(window) * 0x9E3779B1u + static_cast<uint32_t>(window >> 16 >> 16);
 }
 
 void setIcon(SDL_Window* window)
@@ -215,6 +224,21 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
     return {hostProcess.hostWindow, message, 0, pointParam(button.x, button.y)};
 }
 
+// The keyboard focus of the program's own top-level window is the
+// activation of a Windows program: its loss to another program's window
+// (Alt+Tab, a window mapped over the saver, a lock screen) is the
+// WM_ACTIVATEAPP that ends the run. The windows over the other displays
+// never take the focus; a window given by another program has none of its
+// own to lose.
+HostMessage activationMessage(const SDL_WindowEvent& window)
+{
+    SDL_Window* host = static_cast<SDL_Window*>(hostProcess.hostWindow);
+    if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
+        return {hostProcess.hostWindow, messageNull, 0, 0};
+    const uintptr_t active = window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
+    return {hostProcess.hostWindow, messageActivateApp, active, 0};
+}
+
 HostMessage translate(const SDL_Event& event)
 {
     switch (event.type) {
@@ -234,6 +258,8 @@ HostMessage translate(const SDL_Event& event)
             return {hostProcess.hostWindow, messageClose, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
             return {hostProcess.hostWindow, messagePaint, 0, 0};
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            return activationMessage(event.window);
         return {hostProcess.hostWindow, messageNull, 0, 0};
     default:
         return {hostProcess.hostWindow, messageNull, 0, 0};
@@ -297,6 +323,32 @@ bool markHostWindowFullScreen()
     return true;
 }
 
+void waitForGivenWindowEnd()
+{
+    const X11Window w = x11Window();
+    if (!w.display)
+        return;
+    const int screen = DefaultScreen(w.display);
+    const GC gc = XCreateGC(w.display, w.window, 0, nullptr);
+    XSetForeground(w.display, gc, BlackPixel(w.display, screen));
+    bool blacken = true;
+    while (!hostWindowLost()) {
+        XWindowAttributes attributes;
+        if (blacken && XGetWindowAttributes(w.display, w.window, &attributes)) {
+            XFillRectangle(w.display, w.window, gc, 0, 0, static_cast<unsigned int>(attributes.width),
+                           static_cast<unsigned int>(attributes.height));
+            XFlush(w.display);
+        }
+        blacken = false;
+        SDL_Event event;
+        // Woken by the window's exposure, resizing or destruction, else twice a second.
+        if (SDL_WaitEventTimeout(&event, 500) && event.type == SDL_WINDOWEVENT &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            blacken = true;
+    }
+    XFreeGC(w.display, gc);
+}
+
 void registerHostClass(void*)
 {
     // A missing display must be an error, never a silent off-screen run.
@@ -327,8 +379,10 @@ bool createHostWindow(void*, int32_t)
         setIcon(window);
     sdlHost.x11 = x11WindowOf(window);
     watchX11Window(sdlHost.x11.window);
-    if (sdlHost.foreignWindow)
-        selectForeignInput(sdlHost.x11);
+    if (sdlHost.foreignWindow) {
+        selectForeignEvents(sdlHost.x11);
+        hostProcess.seedOffset = windowSeedOffset(sdlHost.x11.window);
+    }
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);

@@ -29,5 +29,9 @@ bool hostWindowLost();
 // hidden, and a window that already covers the desktop never changes.
 // False when the window is not an X window.
 bool markHostWindowFullScreen();
+// For a display that cannot be opened in a given window: keeps the window
+// black and returns only once another client has destroyed it; a signal
+// (the owner's SIGTERM) ends the process meanwhile.
+void waitForGivenWindowEnd();
 // The X window of a window of the program (the host window), 0 when it has none.
 unsigned long x11WindowId(WindowHandle window);

@@ -189,10 +189,14 @@ XSCREENSAVER_WINDOW=$root start /s
 sleep 1.5
 check "it runs" alive
 check "no window is made over the second display" no_windows_left
-xdotool mousemove --sync 1401 300; sleep 0.3   # the first move only records the place
-xdotool mousemove --sync 1420 300
+# The input in xscreensaver's window is xscreensaver's, which ends its hack with a signal.
+xdotool mousemove --sync 1401 300; sleep 0.3
+xdotool mousemove --sync 1420 300; sleep 0.3
+xdotool key a; sleep 0.5
+check "pointer moves and a key leave it running" alive
+kill "$app_pid"
 finish 3
-check "a pointer move ends it with 0 (got $rc)" [ "$rc" = 0 ]
+check "SIGTERM ends it (got $rc)" [ "$rc" = 143 ]
 end_case
 
 echo "== a 16-bit desktop: the second display's picture converted to it"

@@ -119,7 +119,7 @@ for case in "q 81" "Escape 27" "F5 116"; do
     stop_x
 done
 
-echo "== XSCREENSAVER_WINDOW: the saver draws into the given window and takes its input"
+echo "== XSCREENSAVER_WINDOW: the saver draws into the given window; input there is not its own"
 start_x 800x600
 root=$(xwininfo -root | awk '/Window id/ { print $4 }')
 xdotool mousemove 400 300
@@ -130,12 +130,46 @@ check "OpenGL is loaded in the given window only for the renderer (mapped: $(gl_
 shot "$case_dir/a.png"
 check "the picture is drawn into the given window ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
 check "it runs" alive
-xdotool mousemove --sync 401 300; sleep 0.3   # the first move only records the place
-check "a move of one pixel keeps it running" alive
-xdotool mousemove --sync 420 300
-finish 3
-check "a pointer move on that window ends it with 0 (got $rc)" [ "$rc" = 0 ]
+# xscreensaver owns the input in its windows, and its preview pane lies
+# under the user's pointer: it ends its hack with a signal.
+xdotool mousemove --sync 401 300; sleep 0.3
+xdotool mousemove --sync 420 300; sleep 0.3
+xdotool mousemove --sync 700 100; sleep 0.3
+xdotool key a; sleep 0.5
+check "pointer moves and a key on that window leave it running" alive
+finish 0
 stop_x
+
+echo "== a given window: a signal or the window's destruction ends the run"
+# Each way out once, the window given in XSCREENSAVER_WINDOW or as --window-id.
+for case in "TERM 143 env" "INT 130 env" "HUP 129 arg" "destroyed 0 arg"; do
+    set -- $case
+    start_x 800x600
+    xlogo -title owner -geometry 400x300+100+100 >/dev/null 2>&1 &
+    logo_pid=$!
+    top=$(wait_for_output 5 window_named owner)
+    given=$(xwininfo -children -id "$top" | awk '/child(ren)?:$/ { getline; print $1 }')
+    # A script's background job ignores SIGINT: started as from a terminal.
+    out=$case_dir/out.$RANDOM
+    if [ "$3" = env ]; then
+        XSCREENSAVER_WINDOW=$given env --default-signal=INT "$quillane" /s >"$out" 2>&1 &
+    else
+        env --default-signal=INT "$quillane" /s --window-id "$given" >"$out" 2>&1 &
+    fi
+    app_pid=$!
+    sleep 1.5
+    import -window root -crop 400x300+100+100 "$case_dir/given.png"
+    check "$1: the given window shows a figure ($(colours "$case_dir/given.png") colours where xlogo has 2)" [ "$(colours "$case_dir/given.png")" -gt 2 ]
+    xdotool mousemove --sync 300 250; sleep 0.3
+    xdotool mousemove --sync 340 270 click 1; sleep 0.3
+    xdotool key a; sleep 0.5   # (q would end xlogo)
+    check "$1: pointer moves, a click and a key over the window leave it running" alive
+    if [ "$1" = destroyed ]; then kill "$logo_pid"; else kill -"$1" "$app_pid"; fi
+    finish 3
+    check "$1: the process ends ($2 expected, got $rc)" [ "$rc" = "$2" ]
+    kill "$logo_pid" 2>/dev/null; wait "$logo_pid" 2>/dev/null
+    stop_x
+done
 
 echo "== --window-id: each process draws in the window it is given, beside the lock holder"
 start_x 1024x768
@@ -326,21 +360,39 @@ for first in /s /c; do
     stop_x
 done
 
-echo "== a stored Res of 4: the failure message, exit 0, nothing drawn"
-start_x 1024x768
-mkdir -p "$store"; printf '4\0' >"$store/Res"
-start /s
-check "the message box appears" wait_for 5 has_window ERROR
-box=$(window_named ERROR)
-check "the saver window stays unmapped" not saver_shown
-shot "$case_dir/fail.png"
-check "nothing but the message is drawn" awk -v b="$(brightness "$case_dir/fail.png")" 'BEGIN { exit !(b < 0.02) }'
-check "the failure text goes to standard error" grep -qx "Direct Draw Init Failed (80070057)" "$out"
-check "the program waits for the message" alive
-xdotool key --window "$box" Return 2>/dev/null
-finish 3
-check "after the message: exit 0 (got $rc)" [ "$rc" = 0 ]
-stop_x
+echo "== a stored Res of 4: the failure message, exit 0, nothing drawn; the box goes with the process"
+for ending in Return TERM; do
+    start_x 1024x768
+    mkdir -p "$store"; printf '4\0' >"$store/Res"
+    start /s
+    check "$ending: the message box appears" wait_for 5 has_window ERROR
+    box=$(window_named ERROR)
+    check "$ending: the saver window stays unmapped" not saver_shown
+    shot "$case_dir/fail.png"
+    [ "$ending" = Return ] && save_shot "$case_dir/fail.png" linux-display-failure.png
+    # The screen with the box's rectangle painted over: all black.
+    read -r bx by bw bh < <(xwininfo -id "$box" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    convert "$case_dir/fail.png" -fill black -draw "rectangle $bx,$by $((bx + bw - 1)),$((by + bh - 1))" "$case_dir/around.png"
+    check "$ending: nothing but the message is drawn ($(lit_pixels "$case_dir/around.png") pixels lit around a box of ${bw}x$bh)" \
+        [ "$(lit_pixels "$case_dir/around.png")" = 0 -a "$bw" -gt 100 ]
+    check "$ending: the failure text goes to standard error" grep -qx "Direct Draw Init Failed (80070057)" "$out"
+    check "$ending: the program waits for the message" alive
+    if [ "$ending" = Return ]; then
+        xdotool key --window "$box" Return 2>/dev/null
+        finish 3
+        check "after the message: exit 0 (got $rc)" [ "$rc" = 0 ]
+    else
+        children=$(pgrep -P "$app_pid" | paste -sd' ')
+        kill "$app_pid"
+        finish 3
+        check "SIGTERM ends the program (got $rc)" [ "$rc" = 143 ]
+        check "the box goes with the program" wait_for 3 not has_window ERROR
+        left=$(for pid in $children; do kill -0 "$pid" 2>/dev/null && echo "$pid"; done)
+        check "no process of the program is left (children '$children', left '$left')" [ -z "$left" ]
+        for pid in $left; do kill "$pid"; done
+    fi
+    stop_x
+done
 
 echo "== no display: a clear message and exit 0"
 for display in unset :9876; do
