@@ -20,6 +20,7 @@ source "$(dirname "$0")/../dialog_texts.sh"
 resource_tool=${QUILLANE_RESOURCE_TOOL:-$(dirname "$quillane")/resources/quillane-resource-tool}
 xvfb_pid=
 wm_pid=
+panel_pid=
 app_pid=
 
 cleanup() {
@@ -38,6 +39,14 @@ start_x() {
         matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
         wm_pid=$!
         wait_for 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    elif [ "${2:-}" = openbox ]; then
+        # A desktop as many users have it: openbox with the tint2 panel.
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm_pid=$!
+        wait_for 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+        tint2 >/dev/null 2>&1 &
+        panel_pid=$!
+        wait_for 5 has_window tint2
     fi
     case_dir=$(mktemp -d "$work/case.XXXXXX")
     export XDG_CONFIG_HOME=$case_dir/config XDG_RUNTIME_DIR=$case_dir/run
@@ -46,9 +55,10 @@ start_x() {
 }
 
 stop_x() {
+    [ -n "$panel_pid" ] && { kill "$panel_pid" 2>/dev/null; wait "$panel_pid" 2>/dev/null; }
     [ -n "$wm_pid" ] && { kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; }
     [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    wm_pid= xvfb_pid=
+    wm_pid= xvfb_pid= panel_pid=
 }
 
 # The ways a picture can reach the screen, as a preloaded library sees the
@@ -327,6 +337,32 @@ check "focus: the run ends with the key's code (got $rc)" [ "$rc" = 81 ]
 check "the other window has the focus again (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
 kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
 stop_x
+
+echo "== the focus taken by another window ends the run with 0 (openbox and tint2)"
+for how in alt-tab new-window; do
+    start_x 1024x768 openbox
+    xlogo -title other -geometry 200x150+100+100 >/dev/null 2>&1 &
+    logo_pid=$!
+    wait_for 5 has_window other
+    start /s
+    check "$how: the saver window is shown" wait_for 5 saver_shown
+    sleep 1.5
+    check "$how: the saver runs on once it has the focus" alive
+    shot "$case_dir/before.png"
+    check "$how: the saver covers the panel ($(lit_pixels "$case_dir/before.png") pixels lit)" mostly_black_figure "$case_dir/before.png"
+    if [ "$how" = alt-tab ]; then
+        xdotool key alt+Tab
+    else
+        xlogo -title newer -geometry 200x150+400+300 >/dev/null 2>&1 &
+        newer_pid=$!
+    fi
+    finish 3
+    check "$how: the run ends with 0 (got $rc)" [ "$rc" = 0 ]
+    check "$how: the saver window is gone" not saver_shown
+    [ "$how" = new-window ] && { kill "$newer_pid"; wait "$newer_pid" 2>/dev/null; }
+    kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
+    stop_x
+done
 
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
