@@ -92,6 +92,12 @@ for head in 0 1; do
         mostly_black_figure "$work/head$head-a.png"
     check "head $head's picture changes" [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
 done
+# The two heads are of one size, and their processes start in the same
+# second: each must still draw figures of its own.
+for shot in a b; do
+    apart=$(differing_pixels "$work/head0-$shot.png" "$work/head1-$shot.png")
+    check "the heads show different pictures ($apart pixels differ in shot $shot)" [ "$apart" -gt 1000 ]
+done
 # Ten seconds in which neither hack may end and be started again.
 same=yes
 for ((i = 0; i < 20; i++)); do
@@ -107,6 +113,52 @@ as_user xscreensaver-command -deactivate >/dev/null 2>&1
 no_hacks() { [ -z "$(hacks)" ]; }
 check "-deactivate ends both" wait_for 5 no_hacks
 check "xscreensaver reports no crash" not grep -q "crashed" "$work/daemon.log"
+
+echo "== a stored Res of 4 in xscreensaver's windows: no box, no restarts, nothing left behind"
+store=$home/.config/Software/Quillane
+as_user mkdir -p "$store"
+as_user sh -c "printf '4\\0' >'$store/Res'"
+forks_before=$(forks)
+as_user xscreensaver-command -activate >/dev/null 2>&1
+check "Res 4: two hacks start" wait_for 5 two_hacks
+first=$(hacks)
+sleep 3
+check "Res 4: the same two processes wait (got '$(hacks)', first '$first')" [ "$(hacks)" = "$first" ]
+check "Res 4: the daemon forked Quillane twice more (got $(( $(forks) - forks_before )))" [ "$(( $(forks) - forks_before ))" = 2 ]
+check "Res 4: no message box is shown" [ -z "$(window_named ERROR)" ]
+check "Res 4: the failure text reaches standard error from both" \
+    [ "$(grep -c "Direct Draw Init Failed (80070057)" "$work/daemon.log")" = 2 ]
+import -window root "$work/failed.png"
+[ -n "$shots" ] && cp "$work/failed.png" "$shots/xscreensaver-res4.png"
+check "Res 4: both heads stay black ($(lit_pixels "$work/failed.png") pixels lit)" [ "$(lit_pixels "$work/failed.png")" = 0 ]
+as_user xscreensaver-command -deactivate >/dev/null 2>&1
+check "Res 4: -deactivate ends both, leaving no process behind (left: '$(hacks)')" wait_for 5 no_hacks
+as_user rm -f "$store/Res"
+
+echo "== xscreensaver-settings: the preview keeps running under the pointer"
+as_user xscreensaver-settings >"$work/settings.log" 2>&1 &
+pids+=($!)
+preview() { pgrep -u "$user" -f -- "^$work/bin/quillane.*--window-id" 2>/dev/null; }
+check "the preview starts" wait_for 15 sh -c "pgrep -u '$user' -f -- '^$work/bin/quillane.*--window-id' >/dev/null"
+preview_pid=$(preview | head -1)
+pane=$(tr '\0' '\n' <"/proc/$preview_pid/cmdline" 2>/dev/null | sed -n '/^--window-id$/{n;p}')
+read -r px py pw ph < <(xwininfo -id "${pane:-0}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+check "the pane ${pw}x$ph+$px+$py is found" [ -n "$pane" -a "${pw:-0}" -gt 100 ]
+sleep 1
+# Across the pane, and a click on it.
+xdotool mousemove --sync $((px + pw / 3)) $((py + ph / 2)); sleep 0.3
+xdotool mousemove --sync $((px + pw * 2 / 3)) $((py + ph / 2)); sleep 0.3
+xdotool click 1; sleep 0.3
+xdotool mousemove --sync $((px + pw / 2)) $((py + ph / 3)); sleep 1.5
+check "the same preview process runs (got '$(preview | paste -sd' ')', first $preview_pid)" [ "$(preview | paste -sd' ')" = "$preview_pid" ]
+import -window root -crop "${pw}x$ph+$px+$py" "$work/pane-a.png"; sleep 0.5
+import -window root -crop "${pw}x$ph+$px+$py" "$work/pane-b.png"
+[ -n "$shots" ] && import -window root "$shots/xscreensaver-settings-preview.png"
+check "the pane shows a figure ($(lit_pixels "$work/pane-a.png") pixels lit)" shows_figure "$work/pane-a.png"
+check "the pane's picture still changes" [ "$(differing_pixels "$work/pane-a.png" "$work/pane-b.png")" -gt 100 ]
+settings_pid=$(pgrep -u "$user" -f "^xscreensaver-settings" | head -1)
+[ -n "$settings_pid" ] && kill "$settings_pid"
+check "closing xscreensaver-settings ends the preview" wait_for 5 sh -c "! pgrep -u '$user' -f -- '^$work/bin/quillane.*--window-id' >/dev/null"
 
 if [ "$failures" != 0 ]; then
     echo "-- the daemon's log:"
