@@ -93,11 +93,18 @@ for head in 0 1; do
     check "head $head's picture changes" [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
 done
 # The two heads are of one size, and their processes start in the same
-# second: each must still draw figures of its own.
-for shot in a b; do
-    apart=$(differing_pixels "$work/head0-$shot.png" "$work/head1-$shot.png")
-    check "the heads show different pictures ($apart pixels differ in shot $shot)" [ "$apart" -gt 1000 ]
+# second: each must still draw figures of its own. Drawing the same ones,
+# they would match whenever the shot finds them at the same frame.
+apart=()
+for ((shot = 0; shot < 5; shot++)); do
+    import -window root "$work/heads.png"
+    convert "$work/heads.png" -crop 800x600+0+0 +repage "$work/left.png"
+    convert "$work/heads.png" -crop 800x600+800+0 +repage "$work/right.png"
+    apart+=("$(differing_pixels "$work/left.png" "$work/right.png")")
+    sleep 0.3
 done
+fewest=$(printf '%s\n' "${apart[@]}" | sort -n | head -1)
+check "the heads show different pictures in every shot (pixels apart: ${apart[*]})" [ "$fewest" -gt 1000 ]
 # Ten seconds in which neither hack may end and be started again.
 same=yes
 for ((i = 0; i < 20; i++)); do
@@ -163,5 +170,7 @@ check "closing xscreensaver-settings ends the preview" wait_for 5 sh -c "! pgrep
 if [ "$failures" != 0 ]; then
     echo "-- the daemon's log:"
     grep -E "quillane|screens in use|Xinerama-" "$work/daemon.log" | head -40
+    echo "-- xscreensaver-settings' output:"
+    tail -20 "$work/settings.log"
 fi
 report
