@@ -403,6 +403,19 @@ void setIcon(Fl_Window* window)
     window->icon(&icon);
 }
 
+// Tab takes the focus from widget to widget in the order in which they are
+// the window's children, the template's. The template lists the web link
+// (on the right) after Cancel and the mail link (on the left) last of all,
+// so that Tab would jump right, then back left: the mail link is moved
+// before the web link, and Tab goes along the row of links as it is read.
+void putLinksInReadingOrder(FltkDialog& d)
+{
+    Fl_Widget* mail = static_cast<Fl_Widget*>(dialogItem(&d, control::mailLink));
+    Fl_Widget* web = static_cast<Fl_Widget*>(dialogItem(&d, control::webLink));
+    if (mail && web)
+        d.window->insert(*mail, d.window->find(web));
+}
+
 // The first control with a tab stop, which WM_INITDIALOG's TRUE gives the focus.
 Fl_Widget* firstTabStop(const FltkDialog& d)
 {
@@ -474,6 +487,7 @@ intptr_t showSettingsDialog(WindowHandle owner)
     fl_font(FL_HELVETICA, dialogFontSize);
     for (int i = 0; i < t.controlCount; ++i)
         dialog.controls[i] = makeControl(dialog, t.controls[i]);
+    putLinksInReadingOrder(dialog);
     window->end();
     window->set_modal();
     setIcon(window);

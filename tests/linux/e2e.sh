@@ -364,6 +364,18 @@ for how in alt-tab new-window; do
     stop_x
 done
 
+echo "== Alt+F4: F4's code (115) without a window manager; 0 under one, which closes the window itself"
+for case in "no-wm 115" "openbox 0"; do
+    set -- $case
+    start_x 1024x768 "${1/no-wm/}"
+    start /s
+    wait_for 5 saver_shown; sleep 1
+    xdotool key alt+F4
+    finish 3
+    check "Alt+F4 ($1): exit $2 (got $rc)" [ "$rc" = "$2" ]
+    stop_x
+done
+
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
     start_x 1024x768 $wm
@@ -577,9 +589,10 @@ web_link=${web_link:-https://example.org/}
 echo "== Enter presses the push button that has the focus, and OK from any other control"
 # Tab stops in template order from the Quality bar, which has the focus at
 # first: 4 the resolution list, 6 the colour check box, 8 OK, 9 Cancel,
-# 10 the web link, 11 the mail link. The Right arrow first steps Quality
-# from 40 to 45, so that a save shows.
-for case in "0 ok" "4 ok" "6 ok" "8 ok" "9 cancel" "10 web" "11 mail"; do
+# then the row of links from left to right: 10 the mail link, 11 the web
+# link; a 12th Tab comes round to the Quality bar. The Right arrow first
+# steps Quality from 40 to 45, so that a save shows.
+for case in "0 ok" "4 ok" "6 ok" "8 ok" "9 cancel" "10 mail" "11 web" "12 ok"; do
     set -- $case
     tabs=$1 expect=$2
     start_x 1024x768
