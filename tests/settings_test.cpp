@@ -64,8 +64,9 @@ TEST(SettingTable, EveryRowIsWhole)
         SCOPED_TRACE(s.name);
         EXPECT_EQ(findSetting(s.name), &s) << "stored names are unique";
         for (const SettingInfo& other : settingTable) {
-            if (&other != &s)
+            if (&other != &s) {
                 EXPECT_STRNE(other.option, s.option) << "command-line flags are unique";
+            }
         }
         ASSERT_GE(s.loadPosition, 0);
         ASSERT_LT(s.loadPosition, settingCount);
