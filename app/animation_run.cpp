@@ -1,10 +1,15 @@
 #include "app/animation_run.h"
 
+#include <cstring>
+
 #include "app/cover_windows.h"
+#include "app/frame_rate_meter.h"
+#include "core/frame_rate_text.h"
 #include "app/frame_pacer.h"
 #include "app/host_window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/pacing.h"
 #include "platform/window.h"
 
 namespace {
@@ -16,11 +21,29 @@ void presentOnDisplay(const FrameImage& image, int32_t x, int32_t y, void* bitma
     presentPicture(image, static_cast<PictureBitmap>(bitmap), x, y);
 }
 
+// The picture with the frame-rate text over it, in an image of its own.
+struct FrameRateOverlay {
+    FrameRateMeter meter;
+    FrameImage image;
+    PictureBitmap bitmap = nullptr;
+};
+
+void presentWithFrameRate(const FrameImage& picture, int32_t x, int32_t y, void* context)
+{
+    auto& overlay = *static_cast<FrameRateOverlay*>(context);
+    FrameImage& image = overlay.image;
+    if (image.pixels && picture.pixels)
+        std::memcpy(image.pixels, picture.pixels, frameImageBytes(picture));
+    image.changes = PictureChanges{nextPictureSerial(image.changes.serial)};
+    drawFrameRateText(image, overlay.meter.framesPerSecondTenths, overlay.meter.loadMicroseconds);
+    presentPicture(image, overlay.bitmap, x, y);
+}
+
 } // namespace
 
 SeedClock calendarSeedClock(uint32_t offset) { return SeedClock{calendarSeconds, nullptr, offset}; }
 
-bool runAnimation(const Settings& settings)
+bool runAnimation(const Settings& settings, bool showFrameRate)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
     hideCursor();
@@ -33,6 +56,12 @@ bool runAnimation(const Settings& settings)
     clearScreen();
     const PictureBitmap bitmap = createPictureBitmap(animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
+    FrameRateOverlay overlay;
+    if (showFrameRate) {
+        overlay.image = allocateFrameImage(animation.image.width, animation.image.height, animation.image.bitsPerPixel);
+        overlay.bitmap = bitmap;
+        animation.present = PresentStep{presentWithFrameRate, &overlay};
+    }
     hostProcess.activation.endsRun = true;
     // The monitors beside the primary, placed once the mode switch has
     // settled the desktop's layout. Their windows never take the
@@ -46,14 +75,18 @@ bool runAnimation(const Settings& settings)
         if (retrieveMessage(hostProcess.lastMessage))
             dispatchMessage(hostProcess.lastMessage);
         waitForFrameSlot(pacer);
+        const int64_t frameStart = showFrameRate ? steadyNanoseconds() : 0;
         drawAnimationFrame(animation);
         drawCoverFrames(covers);
+        if (showFrameRate)
+            countFrame(overlay.meter, frameStart, steadyNanoseconds());
     }
     stopPacing(pacer);
 
     // The windows go before the display gives the desktop its layout back.
     closeCoverWindows(covers);
     endAnimation(animation);
+    freeFrameImage(overlay.image);
     deletePictureBitmap(bitmap);
     closeDisplay();
     return true;

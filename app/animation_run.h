@@ -10,5 +10,7 @@
 SeedClock calendarSeedClock(uint32_t offset = 0);
 
 // False when the display could not be opened; true after a whole run drawn
-// with settings.
-bool runAnimation(const Settings& settings);
+// with settings. With showFrameRate, each picture is shown with the frame
+// rate and the time a frame takes drawn over it (the figure's own picture
+// is left as it was drawn).
+bool runAnimation(const Settings& settings, bool showFrameRate = false);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/animation_run.h"
+#include "app/hack_arguments.h"
 #include "app/host_window.h"
 #include "app/preview_run.h"
 #include "app/settings_dialog.h"
@@ -37,7 +38,7 @@ WindowHandle argumentWindow(const char* argumentText)
 
 } // namespace
 
-int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand)
+int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand, const HackArguments* hack)
 {
     RunMode mode = chooseRunMode(argumentText);
     if (mode == RunMode::preview) {
@@ -62,6 +63,8 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
     if (!createHostWindow(moduleInstance, showCommand))
         return 0;
     loadSettings();
+    if (hack)
+        applySettingOverrides(hack->overrides, settings);
 
     switch (mode) {
     case RunMode::settingsDialog: {
@@ -72,7 +75,7 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
         break;
     }
     case RunMode::animation:
-        if (!runAnimation(settings))
+        if (!runAnimation(settings, hack && hack->framesPerSecond))
             return 0;
         break;
     case RunMode::preview:

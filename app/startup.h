@@ -18,5 +18,10 @@ RunMode chooseRunMode(const char* argumentText);
 // The program: returns the exit code. The preview stands outside the
 // single-instance rule: it makes no host window and is not seen by other
 // starts; a preview whose window argument names no window runs nothing.
-int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
+// hack, when given, is the command line of an xscreensaver hack: its
+// settings replace loaded ones for this run only, and -fps shows the frame
+// rate.
+struct HackArguments;
+int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand,
+                      const HackArguments* hack = nullptr);
 

@@ -15,6 +15,8 @@ add_library(quillane_core STATIC
   core/trace_plot.cpp
   core/frame_painter.cpp
   core/settings.cpp
+  core/frame_rate_text.cpp
+  core/setting_texts.cpp
 )
 target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
 
@@ -29,6 +31,8 @@ add_library(quillane_app STATIC
   app/animation_run.cpp
   app/startup.cpp
   app/window_argument.cpp
+  app/hack_arguments.cpp
+  app/frame_rate_meter.cpp
   app/monitor_layout.cpp
   app/preview_run.cpp
   app/cover_windows.cpp

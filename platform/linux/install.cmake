@@ -5,7 +5,18 @@
 include(GNUInstallDirs)
 install(TARGETS quillane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/quillane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/quillane.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
+# The xscreensaver description, made from the settings table.
+add_executable(quillane-setting-texts tools/setting_texts_tool.cpp)
+target_link_libraries(quillane-setting-texts PRIVATE quillane_core)
+set(xscreensaver_config ${CMAKE_BINARY_DIR}/resources/quillane.xml)
+add_custom_command(
+  OUTPUT ${xscreensaver_config}
+  COMMAND quillane-setting-texts xml ${xscreensaver_config}
+  DEPENDS quillane-setting-texts
+  COMMENT "The xscreensaver description from the settings table")
+add_custom_target(quillane-xscreensaver-config ALL DEPENDS ${xscreensaver_config})
+install(FILES ${xscreensaver_config} DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
 # The icon in the hicolor theme, drawn from the shared icon pixels.
 include(cmake/resource_tool.cmake)

@@ -4,7 +4,10 @@
 // the argument text of the shared start-up ("quillane /s" runs the saver,
 // "quillane" or "quillane /c" opens the settings dialog). A window id after
 // -window-id or --window-id is the window to draw in. --help and --version,
-// each alone, print their text on standard output instead.
+// each alone, print their text on standard output instead. A command line
+// whose first word is one of the hack's flags (-root, -zoom N, -fps, ...)
+// is read as xscreensaver hacks read theirs: it runs the saver with those
+// settings for this run; a malformed one ends with a message and code 2.
 //
 // Limits: no /p preview: an argument text with another second character runs
 // nothing.
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/hack_arguments.h"
 #include "app/startup.h"
 #include "app/settings_dialog.h"
 #include "platform/linux/given_window.h"
@@ -23,6 +27,15 @@ int main(int argc, char** argv)
     if (const char* information = programInformation(argc, argv))
         return std::fputs(information, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     takeGivenWindowArgument(argc, argv);
+    if (isHackCommandLine(argc, argv)) {
+        HackArguments hack;
+        std::string error;
+        if (!parseHackArguments(argc, argv, hack, error)) {
+            std::fprintf(stderr, "quillane: %s\n", error.c_str());
+            return 2;
+        }
+        return startQuillane(nullptr, "/s", showNormal, &hack);
+    }
     std::string argumentText;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

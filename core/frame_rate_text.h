@@ -1,0 +1,11 @@
+// The frame-rate text drawn over a picture: "60.0 fps" and "1.25 ms" (the
+// frames of the last second, and the time a frame took to draw), in white
+// in the picture's top left corner, in a small fixed font.
+#pragma once
+#include <cstdint>
+
+#include "core/frame_image.h"
+
+// Draws the two lines over what image holds, clipped to its size; every
+// pixel outside the letters keeps its value.
+void drawFrameRateText(FrameImage& image, uint32_t framesPerSecondTenths, uint32_t loadMicroseconds);

@@ -1,0 +1,138 @@
+#include "core/setting_texts.h"
+
+#include "core/settings.h"
+
+namespace {
+
+std::string number(int32_t n)
+{
+    char text[settingTextSize];
+    settingText(n, text);
+    return text;
+}
+
+// "10-100 (5)", "0-3" or "0/1".
+std::string rangeText(const SettingInfo& s, const char* dash)
+{
+    const std::string span = number(s.range.minimum) + dash + number(s.range.maximum);
+    switch (s.kind) {
+    case SettingKind::number:
+        return span + " (" + number(s.range.step) + ")";
+    case SettingKind::mode:
+        return span;
+    case SettingKind::flag:
+        break;
+    }
+    return "0/1";
+}
+
+// "-zoom N", "-mode M" or "-lighting, -no-lighting".
+std::string flagText(const SettingInfo& s, const char* dash)
+{
+    std::string flag = dash;
+    flag += s.option;
+    switch (s.kind) {
+    case SettingKind::number:
+        return flag.append(" N");
+    case SettingKind::mode:
+        return flag.append(" M");
+    case SettingKind::flag:
+        break;
+    }
+    return flag.append(", ").append(dash).append("no").append(dash).append(s.option);
+}
+
+// Escapes a text for roff: hyphens as \-.
+std::string roff(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '-' ? std::string("\\-") : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+std::string settingFlagsHelp()
+{
+    std::string help;
+    for (const SettingInfo& s : settingTable) {
+        std::string line = "  " + flagText(s, "-");
+        line.append(line.size() < 28 ? 28 - line.size() : 1, ' ');
+        std::string detail;
+        if (s.kind == SettingKind::flag)
+            detail = settingDefault(s) ? "on by default" : "off by default";
+        else
+            detail = number(s.range.minimum) + "-" + number(s.range.maximum) + ", default " + number(settingDefault(s));
+        if (s.kind == SettingKind::mode)
+            detail = "0-" + number(resolutionCount - 1) + " or the name, default " + number(settingDefault(s));
+        help += line + s.meaning + " (" + detail + ")\n";
+    }
+    return help;
+}
+
+std::string settingsMarkdownTable()
+{
+    std::string table = "| Setting | Default | Range (step) | Command line | Meaning |\n|---|---|---|---|---|\n";
+    for (const SettingInfo& s : settingTable)
+        table += std::string("| `") + s.name + "` | " + number(settingDefault(s)) + " | " + rangeText(s, "-") +
+                 " | `" + flagText(s, "-") + "` | " + s.meaning + " |\n";
+    return table;
+}
+
+std::string settingsManTable()
+{
+    std::string table = ".TS\nl l l l l.\n\\fBSetting\\fR\t\\fBDefault\\fR\t\\fBRange (step)\\fR\t"
+                        "\\fBFlag\\fR\t\\fBMeaning\\fR\n";
+    for (const SettingInfo& s : settingTable)
+        table += std::string(s.name) + "\t" + roff(number(settingDefault(s))) + "\t" + rangeText(s, "\\(en") + "\t" +
+                 roff(flagText(s, "-")) + "\tT{\n" + roff(s.meaning) + "\nT}\n";
+    return table + ".TE\n";
+}
+
+std::string xscreensaverConfig()
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                      "<screensaver name=\"quillane\" _label=\"Quillane\">\n\n"
+                      "  <command arg=\"-root\"/>\n\n";
+    for (const SettingInfo& s : settingTable) {
+        const std::string id = s.option;
+        switch (s.kind) {
+        case SettingKind::number:
+            xml += "  <number id=\"" + id + "\" type=\"slider\" arg=\"-" + id + " %\"\n          _label=\"" + s.title +
+                   "\" _low-label=\"" + number(s.range.minimum) + "\" _high-label=\"" + number(s.range.maximum) +
+                   "\"\n          low=\"" + number(s.range.minimum) + "\" high=\"" + number(s.range.maximum) +
+                   "\" default=\"" + number(settingDefault(s)) + "\"/>\n\n";
+            break;
+        case SettingKind::mode:
+            xml += "  <select id=\"" + id + "\">\n";
+            for (int i = 0; i < resolutionCount; ++i) {
+                const std::string label = ResolutionTable[i].label;
+                xml += "    <option id=\"" + id + number(i) + "\" _label=\"" + s.title + " " + label + "\"";
+                if (i != settingDefault(s))
+                    xml += " arg-set=\"-" + id + " " + label + "\"";
+                xml += "/>\n";
+            }
+            xml += "  </select>\n\n";
+            break;
+        case SettingKind::flag:
+            xml += "  <boolean id=\"" + id + "\" _label=\"" + s.title + "\" " +
+                   (settingDefault(s) ? "arg-unset=\"-no-" : "arg-set=\"-") + id + "\"/>\n\n";
+            break;
+        }
+    }
+    xml += "  <boolean id=\"showfps\" _label=\"Show frame rate\" arg-set=\"-fps\"/>\n\n"
+           "  <_description>\n"
+           "Fractals of the iterated-function-system kind, drawn by the chaos game:\n"
+           "four weighted affine maps applied over and over to one point. The figure\n"
+           "is redrawn every frame, deforms a little every second frame, and after a\n"
+           "while morphs into one of seventeen preset figures. Optional lighting\n"
+           "makes points brighter towards the centre, and optional colour inverts a\n"
+           "random choice of colour channels for each new figure.\n\n"
+           "The settings chosen here are given to the hack on its command line. They\n"
+           "can also be kept with \"quillane /c\", the saver's own settings dialog,\n"
+           "which the saver uses wherever they are not given here.\n"
+           "  </_description>\n"
+           "</screensaver>\n";
+    return xml;
+}
