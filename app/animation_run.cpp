@@ -54,11 +54,14 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
     startAnimation(animation, settings, mode.width, mode.height, mode.bitsPerPixel,
                    calendarSeedClock(hostProcess.seedOffset));
     clearScreen();
-    const PictureBitmap bitmap = createPictureBitmap(animation.image);
-    animation.present = PresentStep{presentOnDisplay, bitmap};
+    // With the frame rate shown, the display shows the overlay's image (a
+    // display's bitmap may be made over the pixels of the image it shows).
     FrameRateOverlay overlay;
-    if (showFrameRate) {
+    if (showFrameRate)
         overlay.image = allocateFrameImage(animation.image.width, animation.image.height, animation.image.bitsPerPixel);
+    const PictureBitmap bitmap = createPictureBitmap(showFrameRate ? overlay.image : animation.image);
+    animation.present = PresentStep{presentOnDisplay, bitmap};
+    if (showFrameRate) {
         overlay.bitmap = bitmap;
         animation.present = PresentStep{presentWithFrameRate, &overlay};
     }

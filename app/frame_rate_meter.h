@@ -12,7 +12,7 @@ struct FrameRateMeter {
     uint32_t loadMicroseconds = 0;      // mean drawing time per frame in it
 };
 
-// Counts one frame drawn from start to end (steady nanoseconds). Once a
-// second has passed since the counted second began, its figures replace
-// the shown ones and a new second begins.
+// Counts one frame drawn from start to end (steady nanoseconds). A frame
+// that starts a second or more after the counted second began closes it:
+// its figures replace the shown ones, and the frame begins the next.
 void countFrame(FrameRateMeter& meter, int64_t start, int64_t end);

@@ -4,14 +4,15 @@
 
 namespace {
 
-constexpr const char* windowFlags[] = {"-root", "-window", "-window-id", "--window-id", "-fps"};
+// The flags of the window that xscreensaver passes, besides the settings'.
+constexpr const char* windowFlags[] = {"-root", "-window", "-window-id", "-fps"};
 
 bool isWindowFlag(const char* argument)
 {
     for (const char* flag : windowFlags)
         if (std::strcmp(argument, flag) == 0)
             return true;
-    return std::strncmp(argument, "--window-id=", 12) == 0;
+    return false;
 }
 
 // The row whose flag the argument is: "-zoom", "-lighting" or "-no-lighting".
@@ -91,7 +92,7 @@ bool parseHackArguments(int argc, const char* const* argv, HackArguments& argume
             ++i; // the id is the given window's (a malformed one is reported there)
             continue;
         }
-        if (isWindowFlag(argument))
+        if (isWindowFlag(argument) || std::strncmp(argument, "--window-id=", 12) == 0)
             continue;
         bool negated = false;
         const SettingInfo* setting = settingFlag(argument, negated);

@@ -82,12 +82,28 @@ std::string settingsMarkdownTable()
 
 std::string settingsManTable()
 {
-    std::string table = ".TS\nl l l l l.\n\\fBSetting\\fR\t\\fBDefault\\fR\t\\fBRange (step)\\fR\t"
-                        "\\fBFlag\\fR\t\\fBMeaning\\fR\n";
-    for (const SettingInfo& s : settingTable)
-        table += std::string(s.name) + "\t" + roff(number(settingDefault(s))) + "\t" + rangeText(s, "\\(en") + "\t" +
-                 roff(flagText(s, "-")) + "\tT{\n" + roff(s.meaning) + "\nT}\n";
-    return table + ".TE\n";
+    std::string list;
+    for (const SettingInfo& s : settingTable) {
+        const std::string flag = roff(std::string("-") + s.option);
+        switch (s.kind) {
+        case SettingKind::number:
+            list += ".TP\n.BI " + flag + " \" N\"\n";
+            break;
+        case SettingKind::mode:
+            list += ".TP\n.BI " + flag + " \" M\"\n";
+            break;
+        case SettingKind::flag:
+            list += ".TP\n.BR " + flag + " \", \" " + roff(std::string("-no-") + s.option) + "\n";
+            break;
+        }
+        std::string meaning = s.meaning;
+        meaning[0] = static_cast<char>(meaning[0] - 'a' + 'A');
+        std::string range = rangeText(s, "\\(en");
+        if (s.kind == SettingKind::number)
+            range = number(s.range.minimum) + "\\(en" + number(s.range.maximum) + " in steps of " + number(s.range.step);
+        list += roff(meaning) + " (" + s.name + ": default " + roff(number(settingDefault(s))) + ", " + range + ").\n";
+    }
+    return list;
 }
 
 std::string xscreensaverConfig()

@@ -8,7 +8,7 @@
 std::string settingFlagsHelp();
 // The README's Markdown table of the settings.
 std::string settingsMarkdownTable();
-// The manual page's table of the settings (tbl).
+// The manual page's list of the settings, with their flags (roff).
 std::string settingsManTable();
 // The xscreensaver configuration file (quillane.xml).
 std::string xscreensaverConfig();

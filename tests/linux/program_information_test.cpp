@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/linux/program_information.h"
 
 namespace {
@@ -29,6 +30,17 @@ TEST(ProgramInformation, HelpNamesTheModesKeysAndSettingsPlace)
                              "~/.config}/Software/Quillane/", "xscreensaver"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     EXPECT_EQ(help.back(), '\n');
+}
+
+TEST(ProgramInformation, HelpListsEverySettingsFlag)
+{
+    const std::string help = answer({"--help"});
+    for (const SettingInfo& setting : settingTable) {
+        EXPECT_NE(help.find(std::string("\n  -") + setting.option), std::string::npos) << setting.option;
+        EXPECT_NE(help.find(setting.meaning), std::string::npos) << setting.option;
+    }
+    for (const char* flag : {"-root", "-window-id", "-fps"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
 TEST(ProgramInformation, EveryOtherCommandLineStartsAsBefore)
