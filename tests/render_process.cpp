@@ -68,22 +68,41 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
         std::signal(SIGPIPE, previousPipeAction);
     if (pipeEnds[1] >= 0)
         close(pipeEnds[1]);
-    if (pipeEnds[0] >= 0) {
+    // Reads what the descriptors hold now into text; false at the end of
+    // a pipe (a FIFO without a writer reads as ended too, so its end is
+    // only taken once the renderer is gone).
+    const auto drain = [](int fd, std::string& text) {
         char buffer[65536];
-        for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                break;
-            outcome.out.append(buffer, static_cast<size_t>(got));
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0)
+                text.append(buffer, static_cast<size_t>(got));
+            else
+                return got < 0 && (errno == EAGAIN || errno == EINTR);
         }
-        close(pipeEnds[0]);
-    }
+    };
+    for (const int fd : {pipeEnds[0], streams.alsoRead})
+        if (fd >= 0)
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     if (started) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        for (;;) {
+            const pid_t ended = waitpid(pid, &status, WNOHANG);
+            if (pipeEnds[0] >= 0)
+                drain(pipeEnds[0], outcome.out);
+            if (streams.alsoRead >= 0)
+                drain(streams.alsoRead, outcome.alsoRead);
+            if (ended == pid || ended < 0)
+                break;
+            usleep(1000);
+        }
+        if (pipeEnds[0] >= 0) // a writer the renderer started may hold it still
+            while (drain(pipeEnds[0], outcome.out))
+                usleep(1000);
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    if (pipeEnds[0] >= 0)
+        close(pipeEnds[0]);
     posix_spawn_file_actions_destroy(&actions);
     if (streams.out == OutputTarget::captured)
         outcome.out = readFileBytes(outPath);

@@ -14,6 +14,7 @@ struct RenderOutcome {
     int exitCode = -1; // 128 + the signal when a signal ended it
     std::string out;
     std::string err;
+    std::string alsoRead; // what came from RenderStreams::alsoRead
 };
 
 // Where the renderer's standard output goes.
@@ -27,6 +28,9 @@ enum class OutputTarget {
 struct RenderStreams {
     OutputTarget out = OutputTarget::captured;
     std::string outputPath;
+    // A descriptor (a FIFO's reading end, say) read while the renderer runs;
+    // it is made non-blocking and left open.
+    int alsoRead = -1;
 };
 
 // Runs the renderer with the arguments; the captured streams pass through

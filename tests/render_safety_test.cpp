@@ -9,7 +9,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -85,8 +84,9 @@ TEST_P(RenderTarget, IsWrittenInPlaceOrReplacedWhole)
     switch (c.target) {
     case Target::fifo:
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-        // A second name, to reach the FIFO's reader if the first is replaced.
-        ASSERT_EQ(link(path.c_str(), (scratch + "/fifo").c_str()), 0);
+        // Read while the renderer writes it.
+        streams.alsoRead = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(streams.alsoRead, 0);
         break;
     case Target::linkToFile:
         ASSERT_EQ(writeFileBytes(linked, "old and longer than nothing"), true);
@@ -110,36 +110,18 @@ TEST_P(RenderTarget, IsWrittenInPlaceOrReplacedWhole)
     case Target::newFile:
         break;
     }
-    // A FIFO is read while the renderer writes it.
-    std::string fromFifo;
-    std::thread reader;
-    if (c.target == Target::fifo) {
-        reader = std::thread([&fromFifo, path] {
-            const int fd = open(path.c_str(), O_RDONLY);
-            char buffer[65536];
-            for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;)
-                fromFifo.append(buffer, static_cast<size_t>(got));
-            if (fd >= 0)
-                close(fd);
-        });
-    }
     std::vector<std::string> arguments = run;
     arguments.insert(arguments.end(), {c.png ? "--png" : "--y4m", c.png ? directory : path});
     const RenderOutcome outcome = runRender(arguments, scratch, streams);
-    if (reader.joinable()) {
-        // A renderer that never opened the FIFO leaves the reader waiting.
-        const int wake = open((scratch + "/fifo").c_str(), O_WRONLY | O_NONBLOCK);
-        if (wake >= 0)
-            close(wake);
-        reader.join();
-    }
+    if (streams.alsoRead >= 0)
+        close(streams.alsoRead);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
 
     switch (c.target) {
     case Target::fifo:
         EXPECT_EQ(entryType(path), static_cast<mode_t>(S_IFIFO)) << "the FIFO was replaced";
-        EXPECT_TRUE(fromFifo == expected) << "the FIFO's reader got " << fromFifo.size() << " bytes";
+        EXPECT_TRUE(outcome.alsoRead == expected) << "the FIFO's reader got " << outcome.alsoRead.size() << " bytes";
         break;
     case Target::linkToFile:
         EXPECT_EQ(entryType(path), static_cast<mode_t>(S_IFLNK)) << "the link was replaced";
