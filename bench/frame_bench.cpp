@@ -1,7 +1,17 @@
 // Frame costs: the straightforward two passes of a frame (bounds, plotting,
 // clearing the whole picture), single passes, and whole headless runs.
+//
+// Beside the time per point, each frame benchmark gives the cost in cycles
+// (from a chain of dependent one-cycle additions timed in the same process
+// right after it) and as a multiple of the chaos game's own floor: the
+// chain of one point's steps, each waiting on the last (float to double,
+// multiply, add, add, to float, for x and y, over the four maps as the
+// figure chooses them), timed alone in the same process. "x floor" is the
+// number to compare from machine to machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -24,12 +34,14 @@ struct FrameCase {
 };
 
 // Quality 40 at 640 x 480 x 32, Quality 100 at 800 x 600 x 32, and the
-// 16-bit mode at Quality 40; Zoom 80 and lighting on in all three.
+// 16-bit mode at Quality 40; Zoom 80 and lighting on in all three. The
+// whole frames also run every mode at Quality 40 and 100, lit and flat.
 constexpr FrameCase frameCases[] = {
-    {1, 40, 1},
-    {2, 100, 1},
-    {3, 40, 1},
+    {1, 40, 1}, {2, 100, 1}, {3, 40, 1},
+    {0, 40, 1}, {0, 40, 0}, {0, 100, 1}, {0, 100, 0}, {1, 40, 0}, {1, 100, 1}, {1, 100, 0},
+    {2, 40, 1}, {2, 40, 0}, {2, 100, 0}, {3, 40, 0}, {3, 100, 1}, {3, 100, 0},
 };
+constexpr int mainCaseCount = 3;
 
 // What a benchmark's engine calls read and write.
 struct Engine {
@@ -72,6 +84,88 @@ void setFrameCounters(benchmark::State& state, int64_t pointsPerFrame)
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// The fastest of several timings of f, in nanoseconds: what is left when
+// the other work of a shared machine interrupts the least.
+template <typename F>
+double fastestOf(F f)
+{
+    double best = 1e300;
+    for (int run = 0; run < 7; ++run) {
+        const Clock::time_point start = Clock::now();
+        f();
+        best = std::min(best, nanosecondsSince(start));
+    }
+    return best;
+}
+
+// Nanoseconds per cycle: 2^22 additions, each waiting on the one before.
+double cycleNanoseconds()
+{
+    constexpr int64_t additions = int64_t{1} << 22;
+    return fastestOf([] {
+               uint64_t v = 0;
+               for (int64_t i = 0; i < additions; ++i) {
+                   v += 1;
+                   asm volatile("" : "+r"(v)); // one register, one addition a step
+               }
+           }) /
+           static_cast<double>(additions);
+}
+
+// Nanoseconds per point of the chain alone: Quality 100's points of each
+// preset, with the maps the draws choose, and nothing else.
+double chainFloorNanoseconds()
+{
+    constexpr int32_t points = 20000;
+    static uint8_t choices[presetCount][points];
+    RandomSource random;
+    for (int f = 0; f < presetCount; ++f) {
+        seed(random, 0);
+        for (int32_t i = 0; i < points; ++i)
+            choices[f][i] = static_cast<uint8_t>(pickMap(FigurePresets[f], random));
+    }
+    const double total = fastestOf([] {
+        for (int f = 0; f < presetCount; ++f) {
+            const AffineMap* maps = FigurePresets[f].maps;
+            double wide[4][6];
+            for (int j = 0; j < 4; ++j) {
+                const double values[6] = {maps[j].a, maps[j].b, maps[j].c, maps[j].d, maps[j].e, maps[j].f};
+                std::copy_n(values, 6, wide[j]);
+            }
+            float x = 1.0f, y = 1.0f;
+            for (int32_t i = 0; i < points; ++i) {
+                const double* m = wide[choices[f][i]];
+                const double oldX = x;
+                const double oldY = y;
+                x = static_cast<float>((m[0] * oldX + m[1] * oldY) + m[4]);
+                y = static_cast<float>((m[2] * oldX + m[3] * oldY) + m[5]);
+            }
+            benchmark::DoNotOptimize(x);
+            benchmark::DoNotOptimize(y);
+        }
+    });
+    return total / (static_cast<double>(points) * presetCount);
+}
+
+// Cycles per point and the multiple of the chain's floor, from the time
+// the benchmark's loop took and the two measures taken right after it.
+void setFloorCounters(benchmark::State& state, int64_t pointsPerFrame, double loopNanoseconds)
+{
+    const double points = static_cast<double>(state.iterations()) * static_cast<double>(pointsPerFrame);
+    if (points <= 0)
+        return;
+    const double perPoint = loopNanoseconds / points;
+    state.counters["cycles"] = perPoint / cycleNanoseconds();
+    state.counters["x floor"] = perPoint / chainFloorNanoseconds();
+}
+
 // The frames of a benchmark cycle through the presets, so no two
 // consecutive figures are the same.
 const Figure& benchFigure(int64_t frame) { return FigurePresets[frame % presetCount]; }
@@ -82,6 +176,7 @@ void referenceFrame(benchmark::State& state)
     auto& [settings, random, bounds, colourSigns] = engine;
     FrameImage image = caseImage(settings);
     int64_t frame = 0;
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         const Figure& figure = benchFigure(frame++);
         measureBounds(figure, settings, random, bounds);
@@ -89,8 +184,10 @@ void referenceFrame(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
         clearFrameImage(image);
     }
+    const double elapsed = nanosecondsSince(start);
     setLabel(state, settings);
     setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
     freeFrameImage(image);
 }
 
@@ -103,12 +200,15 @@ void fastFrame(benchmark::State& state)
     FrameImage image = caseImage(settings);
     FramePainter painter = makeFramePainter(image, settings);
     int64_t frame = 0;
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         paintFrame(painter, benchFigure(frame++), settings, colourSigns, random, bounds, image);
         benchmark::DoNotOptimize(image.pixels);
     }
+    const double elapsed = nanosecondsSince(start);
     setLabel(state, settings);
     setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
     freeFramePainter(painter);
     freeFrameImage(image);
 }
@@ -121,12 +221,15 @@ void fastTracePass(benchmark::State& state)
     auto& [settings, random, bounds, colourSigns] = engine;
     PointTrace trace = allocatePointTrace(passPointCount(settings));
     int64_t frame = 0;
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         tracePoints(benchFigure(frame++), settings, random, bounds, trace);
         benchmark::DoNotOptimize(trace.points);
     }
+    const double elapsed = nanosecondsSince(start);
     setLabel(state, settings);
     setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
     freePointTrace(trace);
 }
 
@@ -144,6 +247,7 @@ void fastPlotFromTrace(benchmark::State& state)
         figureBounds[i] = bounds;
     }
     int64_t frame = 0;
+    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         const int64_t i = frame++ % presetCount;
         bounds = figureBounds[i];
@@ -151,8 +255,10 @@ void fastPlotFromTrace(benchmark::State& state)
         plotTrace(traces[i], painter.lighting, settings, bounds, colourSigns, image, painter.written);
         benchmark::DoNotOptimize(image.pixels);
     }
+    const double elapsed = nanosecondsSince(start);
     setLabel(state, settings);
     setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
     for (PointTrace& trace : traces)
         freePointTrace(trace);
     freeFramePainter(painter);
@@ -195,6 +301,16 @@ void referenceBoundsPass(benchmark::State& state)
     setFrameCounters(state, passPointCount(settings));
 }
 
+// The chain alone, as the measure every "x floor" divides by.
+void chainFloor(benchmark::State& state)
+{
+    double perPoint = 0;
+    for (auto _ : state)
+        perPoint = chainFloorNanoseconds();
+    state.counters["ns/point"] = perPoint;
+    state.counters["cycles"] = perPoint / cycleNanoseconds();
+}
+
 void clearPicture(benchmark::State& state)
 {
     Engine engine = applyCase(frameCases[state.range(0)]);
@@ -235,15 +351,18 @@ void allCases(benchmark::internal::Benchmark* b)
     b->DenseRange(0, static_cast<int>(std::size(frameCases)) - 1)->Unit(benchmark::kMicrosecond);
 }
 
+void mainCases(benchmark::internal::Benchmark* b) { b->DenseRange(0, mainCaseCount - 1)->Unit(benchmark::kMicrosecond); }
+
 } // namespace
 
 BENCHMARK(referenceFrame)->Apply(allCases);
 BENCHMARK(fastFrame)->Apply(allCases);
-BENCHMARK(fastTracePass)->Apply(allCases);
-BENCHMARK(fastPlotFromTrace)->Apply(allCases);
-BENCHMARK(referencePlotPass)->Apply(allCases);
-BENCHMARK(referenceBoundsPass)->Apply(allCases);
-BENCHMARK(clearPicture)->Apply(allCases);
-BENCHMARK(headlessRunFrames)->Apply(allCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(chainFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(fastTracePass)->Apply(mainCases);
+BENCHMARK(fastPlotFromTrace)->Apply(mainCases);
+BENCHMARK(referencePlotPass)->Apply(mainCases);
+BENCHMARK(referenceBoundsPass)->Apply(mainCases);
+BENCHMARK(clearPicture)->Apply(mainCases);
+BENCHMARK(headlessRunFrames)->Apply(mainCases)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

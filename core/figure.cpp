@@ -60,11 +60,28 @@ int pickMap(const Figure& figure, RandomSource& random)
 
 MapThresholds mapThresholds(const Figure& figure)
 {
+    // The fraction of a draw never falls as the draw rises, so the draws
+    // whose fraction passes a sum (r > sum, never true for a NaN sum) are
+    // the ones above a limit, found by halving [-1, 32767]. pickMap takes
+    // map j + 1 or later only when r passes the sums of maps 0 to j, which
+    // is the case above the largest of their limits.
     MapThresholds thresholds;
     double sum = 0.0;
+    int32_t limit = -1;
     for (int j = 0; j < 3; ++j) {
         sum += figure.maps[j].p;
-        thresholds.sum[j] = sum;
+        int32_t low = -1;   // passes nothing (no draw is below 0)
+        int32_t high = 32767;
+        while (low < high) {
+            const int32_t middle = low + (high - low + 1) / 2;
+            if (drawFraction(middle) > sum)
+                high = middle - 1;
+            else
+                low = middle;
+        }
+        if (low > limit)
+            limit = low;
+        thresholds.lastDraw[j] = limit;
     }
     return thresholds;
 }

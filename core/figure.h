@@ -30,10 +30,10 @@ void seedPoint(const Figure& figure, float& x, float& y);
 int pickMap(const Figure& figure, RandomSource& random);
 
 // pickMap in two steps, for loops that make many choices for one figure:
-// the running sums of the weights of maps 0 to 2 (in double, never rounded),
-// then the choice for a draw n, without branches.
+// for each of maps 0 to 2, the largest draw that does not pass it, then the
+// choice for a draw n with three integer comparisons and no branches.
 struct MapThresholds {
-    double sum[3];
+    int32_t lastDraw[3]; // -1 to 32767, rising from map to map
 };
 MapThresholds mapThresholds(const Figure& figure);
 // The fraction a draw stands for: n x 32769 / 2^30 rounded to a float, 0 to 1.
@@ -43,12 +43,9 @@ inline float drawFraction(int32_t n)
     static_assert(static_cast<double>(scale) == 32769.0 / 1073741824.0);
     return static_cast<float>(n * static_cast<double>(scale));
 }
-// The first map j with r <= sum[j], or 3: the same map pickMap takes.
+// The first map j with r <= its running sum of weights, or 3: the same map
+// pickMap takes.
 inline int chooseMap(const MapThresholds& thresholds, int32_t n)
 {
-    const double r = drawFraction(n);
-    const int past0 = r > thresholds.sum[0];
-    const int past1 = past0 & (r > thresholds.sum[1]);
-    const int past2 = past1 & (r > thresholds.sum[2]);
-    return past0 + past1 + past2;
+    return (n > thresholds.lastDraw[0]) + (n > thresholds.lastDraw[1]) + (n > thresholds.lastDraw[2]);
 }

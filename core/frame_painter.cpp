@@ -51,13 +51,20 @@ void paintFrame(FramePainter& painter, const Figure& figure, const Settings& set
         changes = {changes.serial, true, nullptr, 0, nullptr, 0};
         return;
     }
-    // The last picture's list becomes the list of what was cleared.
+    // The last picture's list becomes the list of what was cleared: one by
+    // one while the points are traced, or the whole image first.
     std::swap(painter.written, painter.cleared);
-    clearListedPixels(image, painter.cleared);
+    PixelsToClear clearing;
+    if (clearsOneByOne(image, painter.cleared))
+        clearing = {image.pixels, image.bitsPerPixel, painter.cleared.indices, painter.cleared.count};
+    else
+        clearListedPixels(image, painter.cleared);
     painter.written.count = 0;
     painter.written.complete = true;
-    if (!tracePoints(figure, settings, random, bounds, painter.trace) ||
-        !plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written)) {
+    const bool traced = tracePoints(figure, settings, random, bounds, painter.trace, clearing);
+    if (!traced && clearing.pixels)
+        clearListedPixels(image, painter.cleared);
+    if (!traced || !plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written)) {
         measureBounds(figure, settings, random, bounds);
         plotFigure(figure, settings, bounds, signs, random, image);
         painter.written.complete = false;

@@ -1,6 +1,9 @@
 #include "core/point_trace.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "core/plot.h"
 #include "core/random_source.h"
@@ -34,8 +37,94 @@ void freePointTrace(PointTrace& trace)
     trace = PointTrace{};
 }
 
+namespace {
+
+// The running state of a pass: the point and the random state.
+struct PassState {
+    float x, y;
+    uint32_t state;
+};
+
+typedef float FloatQuad __attribute__((vector_size(16)));
+typedef int32_t IntQuad __attribute__((vector_size(16)));
+
+// The extent includePoint gives over the points in order. Without a NaN
+// the smallest and the largest value are the same in any order, and have
+// one bit pattern unless they are zeros of either sign (where the first
+// one met stays); so the points are taken two at a time, x and y side by
+// side, and only a pass with a NaN or a zero bound is scanned again in
+// order.
+BoundsScan scanPoints(const TracePoint* points, int32_t n)
+{
+    BoundsScan scan;
+    FloatQuad low = {scan.minX, scan.minY, scan.minX, scan.minY};
+    FloatQuad high = {scan.maxX, scan.maxY, scan.maxX, scan.maxY};
+    IntQuad unordered = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        FloatQuad pair;
+        std::memcpy(&pair, &points[i], sizeof pair);
+        low = pair < low ? pair : low;
+        high = pair > high ? pair : high;
+        unordered |= pair != pair;
+    }
+    for (; i < n; ++i)
+        includePoint(scan, points[i].x, points[i].y);
+    const auto lesser = [](float a, float b) { return a < b ? a : b; };
+    const auto greater = [](float a, float b) { return a > b ? a : b; };
+    scan.minX = lesser(scan.minX, lesser(low[0], low[2]));
+    scan.minY = lesser(scan.minY, lesser(low[1], low[3]));
+    scan.maxX = greater(scan.maxX, greater(high[0], high[2]));
+    scan.maxY = greater(scan.maxY, greater(high[1], high[3]));
+    const bool anyNaN = (unordered[0] | unordered[1] | unordered[2] | unordered[3]) != 0 ||
+                        std::isnan(scan.minX) || std::isnan(scan.minY);
+    if (anyNaN || scan.minX == 0 || scan.minY == 0 || scan.maxX == 0 || scan.maxY == 0) {
+        scan = BoundsScan{};
+        for (i = 0; i < n; ++i)
+            includePoint(scan, points[i].x, points[i].y);
+    }
+    return scan;
+}
+
+// Points begin to end of the pass into the trace, clearing the pixel at
+// clear[i] for each (none when Pixel is void): those stores do not wait on
+// the chaos game, which waits on each step before.
+template <typename Pixel>
+void tracePass(const WideMap (&maps)[4], const MapThresholds& thresholds, PassState& pass, TracePoint* points,
+               int32_t begin, int32_t end, Pixel* pixels, const int32_t* clear)
+{
+    float x = pass.x, y = pass.y;
+    uint32_t state = pass.state;
+    for (int32_t i = begin; i < end; ++i) {
+        if constexpr (!std::is_void_v<Pixel>)
+            pixels[clear[i]] = 0;
+        // applyMap, step for step.
+        const WideMap& map = maps[chooseMap(thresholds, nextFrom(state))];
+        const double oldX = x;
+        const double oldY = y;
+        x = static_cast<float>((map.a * oldX + map.b * oldY) + map.e);
+        y = static_cast<float>((map.c * oldX + map.d * oldY) + map.f);
+        points[i] = TracePoint{x, y};
+    }
+    pass = PassState{x, y, state};
+}
+
+template <typename Pixel>
+void traceClearing(const WideMap (&maps)[4], const MapThresholds& thresholds, PassState& pass, TracePoint* points,
+                   int32_t n, const PixelsToClear& clearing)
+{
+    auto* pixels = static_cast<Pixel*>(clearing.pixels);
+    const int32_t both = clearing.count < n ? clearing.count : n;
+    tracePass<Pixel>(maps, thresholds, pass, points, 0, both, pixels, clearing.indices);
+    tracePass<void>(maps, thresholds, pass, points, both, n, nullptr, nullptr);
+    for (int32_t i = both; i < clearing.count; ++i)
+        pixels[clearing.indices[i]] = 0;
+}
+
+} // namespace
+
 bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& random, Bounds& bounds,
-                 PointTrace& trace)
+                 PointTrace& trace, const PixelsToClear& clearing)
 {
     const int32_t n = passPointCount(settings);
     if (n > trace.capacity)
@@ -43,22 +132,16 @@ bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& r
     const WideMap maps[4] = {widen(figure.maps[0]), widen(figure.maps[1]), widen(figure.maps[2]),
                              widen(figure.maps[3])};
     const MapThresholds thresholds = mapThresholds(figure);
-    BoundsScan scan;
-    float x, y;
-    seedPoint(figure, x, y);
-    uint32_t state = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        // applyMap, step for step.
-        const WideMap& map = maps[chooseMap(thresholds, nextFrom(state))];
-        const double oldX = x;
-        const double oldY = y;
-        x = static_cast<float>((map.a * oldX + map.b * oldY) + map.e);
-        y = static_cast<float>((map.c * oldX + map.d * oldY) + map.f);
-        trace.points[i] = TracePoint{x, y};
-        includePoint(scan, x, y);
-    }
-    seed(random, state);
+    PassState pass{0, 0, 0};
+    seedPoint(figure, pass.x, pass.y);
+    if (!clearing.pixels || clearing.count <= 0)
+        tracePass<void>(maps, thresholds, pass, trace.points, 0, n, nullptr, nullptr);
+    else if (clearing.bitsPerPixel == 32)
+        traceClearing<uint32_t>(maps, thresholds, pass, trace.points, n, clearing);
+    else
+        traceClearing<uint16_t>(maps, thresholds, pass, trace.points, n, clearing);
+    seed(random, pass.state);
     trace.count = n > 0 ? n : 0;
-    trace.bounds = bounds = boundsOf(scan);
+    trace.bounds = bounds = boundsOf(scanPoints(trace.points, trace.count));
     return true;
 }

@@ -58,18 +58,14 @@ bool regularTrace(const PointTrace& trace, const LightingTable& lighting, const 
 }
 
 // The points' columns and rows as pointColumn and pointRow give them, the
-// index wrapping in 32 bits, the intensity only for points inside; for a
-// regular trace without the tests that it makes needless.
-template <typename Pixel, bool regular>
-int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
-                   const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
+// index wrapping in 32 bits, the intensity only for points inside; with
+// every range test, for any trace and bounds.
+template <typename Pixel>
+int32_t plotAnyPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
+                      const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
 {
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
-    const uint8_t* rowTerms = lighting.terms;
-    // Flat lighting has no table: no address may be formed from its null.
-    const uint8_t* columnTerms = rowTerms ? rowTerms + (h + 1) : nullptr;
-    const Pixel flat = values.of[lighting.k];
     const double minX = bounds.minX;
     const double minY = bounds.minY;
     const double spanX = bounds.spanX;
@@ -85,15 +81,78 @@ int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const
         const TracePoint point = trace.points[i];
         const double columnValue = (static_cast<double>(point.x) - minX) / spanX * width;
         const double rowValue = height - (static_cast<double>(point.y) - minY) / spanY * height;
-        const int32_t column = regular ? static_cast<int32_t>(columnValue) : truncateToInt(columnValue);
-        const int32_t row = regular ? static_cast<int32_t>(rowValue) : truncateToInt(rowValue);
+        const int32_t column = truncateToInt(columnValue);
+        const int32_t row = truncateToInt(rowValue);
         const uint32_t index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
         if (index >= pixelCount)
             continue;
-        if constexpr (regular)
-            pixels[index] = lighting.lit ? values.of[(rowTerms[row] + columnTerms[column]) >> 1] : flat;
+        pixels[index] = values.of[tableIntensity(lighting, column, row)];
+        listed[count++] = static_cast<int32_t>(index);
+    }
+    return count;
+}
+
+// Two doubles, two floats and two 32-bit integers, one lane each for x and
+// y: every operation is the lane's own IEEE operation, rounded as the
+// scalar one is (SSE2 on x86, NEON on ARM, plain code elsewhere).
+typedef double DoublePair __attribute__((vector_size(16)));
+typedef float FloatPair __attribute__((vector_size(8)));
+typedef int32_t IntPair __attribute__((vector_size(8)));
+typedef int64_t MaskPair __attribute__((vector_size(16)));
+
+// The same for a regular trace, whose conversions need no range test. The
+// column and row values, (x - minX) / spanX x w and h - (y - minY) / spanY x
+// h, are first taken with one product by w / spanX and h / spanY instead of
+// the divisions, which cost several times as much. Each of those roundings
+// moves a value by at most 2^-53 of w or h, and the subtraction from h by at
+// most 2^-53 of h once more, so the estimate lies within 6 x 2^-53 x 2^23 =
+// 6 x 2^-30 of the exact value. Where it lies further than 2^-20 from every
+// whole number both truncate alike; a point nearer to one (every point on
+// a bound, for a start) is taken again through the divisions, each step
+// the scalar one (the column's product negated and subtracted from 0 comes
+// back unchanged).
+template <typename Pixel, bool lit>
+int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
+                          const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
+{
+    const int32_t w = lighting.width;
+    const int32_t h = lighting.height;
+    const uint8_t* rowTerms = lighting.terms;
+    // Flat lighting has no table: no address may be formed from its null.
+    const uint8_t* columnTerms = lit ? rowTerms + (h + 1) : nullptr;
+    const Pixel flat = values.of[lighting.k];
+    const DoublePair minimum = {bounds.minX, bounds.minY};
+    const DoublePair span = {bounds.spanX, bounds.spanY};
+    const DoublePair size = {static_cast<double>(-w), static_cast<double>(h)};
+    const DoublePair origin = {0.0, static_cast<double>(h)};
+    const DoublePair scale = size / span;
+    const DoublePair band = {0x1p-20, 0x1p-20};
+    // Row h, below the last one, is the only place outside the picture.
+    const auto pixelCount = static_cast<uint32_t>(w) * static_cast<uint32_t>(h);
+    int32_t count = 0;
+    const auto* points = trace.points;
+    const int32_t n = trace.count;
+    for (int32_t i = 0; i < n; ++i) {
+        FloatPair point;
+        std::memcpy(&point, &points[i], sizeof point);
+        const DoublePair offset = __builtin_convertvector(point, DoublePair) - minimum;
+        const DoublePair estimate = origin - offset * scale;
+        IntPair place = __builtin_convertvector(estimate - band, IntPair);
+        const IntPair above = __builtin_convertvector(estimate + band, IntPair);
+        int64_t placeBits, aboveBits;
+        std::memcpy(&placeBits, &place, sizeof placeBits);
+        std::memcpy(&aboveBits, &above, sizeof aboveBits);
+        if (placeBits != aboveBits)
+            place = __builtin_convertvector(origin - offset / span * size, IntPair);
+        const int32_t column = place[0];
+        const int32_t row = place[1];
+        const auto index = static_cast<uint32_t>(column) + static_cast<uint32_t>(w) * static_cast<uint32_t>(row);
+        if (index >= pixelCount)
+            continue;
+        if constexpr (lit)
+            pixels[index] = values.of[(rowTerms[row] + columnTerms[column]) >> 1];
         else
-            pixels[index] = values.of[tableIntensity(lighting, column, row)];
+            pixels[index] = flat;
         listed[count++] = static_cast<int32_t>(index);
     }
     return count;
@@ -103,9 +162,11 @@ template <typename Pixel>
 int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
                    const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
 {
-    if (regularTrace(trace, lighting, bounds))
-        return plotPoints<Pixel, true>(trace, lighting, bounds, values, pixels, listed);
-    return plotPoints<Pixel, false>(trace, lighting, bounds, values, pixels, listed);
+    if (!regularTrace(trace, lighting, bounds))
+        return plotAnyPoints(trace, lighting, bounds, values, pixels, listed);
+    if (lighting.lit)
+        return plotRegularPoints<Pixel, true>(trace, lighting, bounds, values, pixels, listed);
+    return plotRegularPoints<Pixel, false>(trace, lighting, bounds, values, pixels, listed);
 }
 
 } // namespace
@@ -147,10 +208,14 @@ bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Set
     return true;
 }
 
+bool clearsOneByOne(const FrameImage& image, const WrittenPixels& written)
+{
+    return written.complete && static_cast<size_t>(written.count) * bytesPerListedClear < frameImageBytes(image);
+}
+
 void clearListedPixels(FrameImage& image, const WrittenPixels& written)
 {
-    const size_t bytes = frameImageBytes(image);
-    if (!written.complete || static_cast<size_t>(written.count) * bytesPerListedClear >= bytes) {
+    if (!clearsOneByOne(image, written)) {
         clearFrameImage(image);
     } else if (image.bitsPerPixel == 32) {
         auto* pixels = static_cast<uint32_t*>(image.pixels);

@@ -35,5 +35,7 @@ bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Set
 // that is cheaper than clearing the whole image, otherwise (and when the
 // list is not complete) the whole image. The list is left as it is.
 void clearListedPixels(FrameImage& image, const WrittenPixels& written);
+// Whether clearListedPixels would clear the listed pixels one by one.
+bool clearsOneByOne(const FrameImage& image, const WrittenPixels& written);
 // clearListedPixels, and then the list is empty and complete.
 void clearWrittenPixels(FrameImage& image, WrittenPixels& written);

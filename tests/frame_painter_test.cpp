@@ -2,6 +2,7 @@
 // the bounds and the random source must come out bit for bit the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,6 +125,10 @@ std::vector<FigureCase> figureCases()
     cases.push_back({"OneVerticalLine", makeFigure({{0, 0, 0, 0.5f, 0.25f, 0, 0.5f}, {0, 0, 0, 0.5f, 0.25f, 1, 0.5f}})});
     cases.push_back({"OneHorizontalLine", makeFigure({{0.5f, 0, 0, 0, 0, 0.25f, 0.5f}, {0.5f, 0, 0, 0, 1, 0.25f, 0.5f}})});
     cases.push_back({"NegativeZero", makeFigure({{-0.0f, 0, 0, -0.0f, -0.0f, -0.0f, 1}})});
+    // x is +0 after the first map and flips between +0 and -0 under the
+    // second (y is held below 0), which takes nearly every point: the first
+    // point's -0 is both x bounds, though +0 follows at once.
+    cases.push_back({"ZerosOfBothSigns", makeFigure({{0, 0, 0, 0.5f, 0, -1, 0.001f}, {-1, 0, 0, 0.5f, -0.0f, -1, 0.999f}})});
     cases.push_back({"Expanding", makeFigure({{1.5f, 0.2f, -0.1f, 1.7f, 1, 1, 0.5f}, {-2, 0, 0, 1.9f, 0, 3, 0.5f}})});
     cases.push_back({"NaNWeight", makeFigure({{0.5f, 0, 0, 0.5f, 0, 0, nan}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
     cases.push_back({"NaNCoefficient", makeFigure({{0.5f, nan, 0, 0.5f, 0, 0, 0.5f}, {0.5f, 0, 0, 0.5f, 1, 1, 0.5f}})});
@@ -297,6 +302,19 @@ void PainterChecks::plotPointsAsPlotFigureDoes(const std::vector<TracePoint>& po
     }
 }
 
+// A trace of the points, with the bounds a pass over them finds.
+PointTrace handMadeTrace(const std::vector<TracePoint>& points)
+{
+    PointTrace trace = allocatePointTrace(static_cast<int32_t>(points.size()));
+    BoundsScan scan;
+    for (const TracePoint& p : points) {
+        trace.points[trace.count++] = p;
+        includePoint(scan, p.x, p.y);
+    }
+    trace.bounds = boundsOf(scan);
+    return trace;
+}
+
 TEST_F(TracePlot, TracesWithInfinitiesAndNaNsPlotAsTheirPointsWould)
 {
     // Traces made by hand, with the bounds a pass over them finds: points
@@ -317,13 +335,8 @@ TEST_F(TracePlot, TracesWithInfinitiesAndNaNsPlotAsTheirPointsWould)
                 settings.on3D = lit;
                 SCOPED_TRACE(testing::Message() << "lit " << int(lit) << " bits " << bits << " trace of "
                                                 << points.front().x << " ... " << points.back().x);
-                PointTrace trace = allocatePointTrace(static_cast<int32_t>(points.size()));
-                BoundsScan scan;
-                for (const TracePoint& p : points) {
-                    trace.points[trace.count++] = p;
-                    includePoint(scan, p.x, p.y);
-                }
-                trace.bounds = bounds = boundsOf(scan);
+                PointTrace trace = handMadeTrace(points);
+                bounds = trace.bounds;
                 GuardedImage reference(41, 31, bits), fast(41, 31, bits);
                 plotPointsAsPlotFigureDoes(points, reference.image);
                 LightingTable table = makeLightingTable(41, 31, bits, settings);
@@ -336,6 +349,56 @@ TEST_F(TracePlot, TracesWithInfinitiesAndNaNsPlotAsTheirPointsWould)
                 freeLightingTable(table);
                 freePointTrace(trace);
             }
+}
+
+TEST_F(TracePlot, PointsOnAndBesideWholeColumnsAndRowsLandWherePlotFigurePutsThem)
+{
+    // The nearest floats to every column and row boundary and their
+    // neighbours, where a value taken any other way than plotFigure takes it
+    // can truncate to the next column or row; each listed pixel must be the
+    // one of pointColumn and pointRow, in order.
+    settings.on3D = 1;
+    std::mt19937 random(20261225u);
+    std::uniform_real_distribution<float> place(-4.0f, 4.0f);
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{800, 600}, std::pair{41, 31}, std::pair{1023, 767}})
+      for (int b = 0; b < 12; ++b) {
+        const float minX = place(random), minY = place(random);
+        const float maxX = minX + std::ldexp(1.0f + place(random) / 8, b % 4);
+        const float maxY = minY + std::ldexp(1.0f + place(random) / 8, b % 3);
+        SCOPED_TRACE(testing::Message() << w << "x" << h << " x " << minX << " to " << maxX << ", y " << minY
+                                        << " to " << maxY);
+        std::vector<TracePoint> points = {{minX, minY}, {maxX, maxY}};
+        const auto near = [](double bound, double span, int32_t k, int32_t size, int step) {
+            float v = static_cast<float>(bound + span * k / size);
+            for (; step > 0; --step)
+                v = std::nextafter(v, inf);
+            for (; step < 0; ++step)
+                v = std::nextafter(v, -inf);
+            return v;
+        };
+        for (int32_t k = 0; k <= std::max(w, h); ++k)
+            for (int step = -2; step <= 2; ++step)
+                points.push_back({std::clamp(near(minX, maxX - minX, k % (w + 1), w, step), minX, maxX),
+                                  std::clamp(near(minY, maxY - minY, k % (h + 1), h, -step), minY, maxY)});
+        PointTrace trace = handMadeTrace(points);
+        bounds = trace.bounds;
+        std::vector<int32_t> expected;
+        for (const TracePoint& p : points) {
+            const int64_t index = pointColumn(p.x, bounds, w) + int64_t{w} * pointRow(p.y, bounds, h);
+            if (index >= 0 && index < int64_t{w} * h)
+                expected.push_back(static_cast<int32_t>(index));
+        }
+        GuardedImage reference(w, h, 32), fast(w, h, 32);
+        plotPointsAsPlotFigureDoes(points, reference.image);
+        LightingTable table = makeLightingTable(w, h, 32, settings);
+        WrittenPixels written = allocateWrittenPixels(trace.count);
+        ASSERT_TRUE(plotTrace(trace, table, settings, bounds, colourSigns, fast.image, written));
+        EXPECT_EQ(std::vector<int32_t>(written.indices, written.indices + written.count), expected);
+        EXPECT_TRUE(outcomeOf(fast.image).pixels == outcomeOf(reference.image).pixels);
+        freeWrittenPixels(written);
+        freeLightingTable(table);
+        freePointTrace(trace);
+    }
 }
 
 TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
@@ -355,6 +418,25 @@ TEST_F(TracePlot, ClearingTheListedPixelsLeavesAllZero)
             EXPECT_TRUE(picture.guardsIntact());
             freeFramePainter(painter);
         }
+}
+
+TEST_F(TracePlot, APictureOfFewerPointsClearsEveryPixelOfTheOneBefore)
+{
+    // The pixels of the picture before are cleared while the next one's
+    // points are traced; a pass of fewer points than that picture has
+    // pixels must still clear them all.
+    for (int32_t bits : {32, 16}) {
+        settings.Quality = 40; // few enough points to be cleared one by one
+        GuardedImage picture(640, 480, bits);
+        FramePainter painter = makeFramePainter(picture.image, settings);
+        paintFrame(painter, FigurePresets[3], settings, colourSigns, random, bounds, picture.image);
+        settings.Quality = 10;
+        paintFrame(painter, FigurePresets[2], settings, colourSigns, random, bounds, picture.image);
+        EXPECT_TRUE(outcomeOf(picture.image).pixels ==
+                    referenceOutcome(FigurePresets[2], 640, 480, bits).pixels) << bits << " bits";
+        EXPECT_TRUE(picture.guardsIntact());
+        freeFramePainter(painter);
+    }
 }
 
 class LightingTableTest : public testing::Test, protected EngineState {};
