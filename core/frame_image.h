@@ -21,6 +21,15 @@ struct PictureChanges {
 // 0 when it wraps, so that 0 stays "before the first".
 inline uint32_t nextPictureSerial(uint32_t serial) { return serial + 1 != 0 ? serial + 1 : 1; }
 
+// Whether the picture is the one numbered shownSerial unchanged: painted
+// right after it with no pixel listed. A display that shows picture
+// shownSerial (0: none it can rely on) need neither copy nor send it.
+inline bool pictureUnchangedSince(const PictureChanges& changes, uint32_t shownSerial)
+{
+    return shownSerial != 0 && changes.listed && changes.clearedCount == 0 && changes.writtenCount == 0 &&
+           changes.serial == nextPictureSerial(shownSerial);
+}
+
 struct FrameImage {
     void* pixels = nullptr;
     int32_t width = 0;

@@ -610,6 +610,8 @@ TEST_F(FramePainterTest, ListsEveryPixelThatChangedSinceThePictureBefore)
             const PictureChanges& changes = picture.image.changes;
             EXPECT_EQ(changes.serial, ++serial);
             ASSERT_EQ(changes.listed, step.listed);
+            // Only the repeat may go unsent by a display that showed the picture before.
+            EXPECT_EQ(pictureUnchangedSince(changes, serial - 1), &step == &steps[2]);
             if (!changes.listed)
                 continue;
             std::vector<bool> listed(bytes / pixelBytes, false);
@@ -632,6 +634,29 @@ TEST_F(FramePainterTest, ListsEveryPixelThatChangedSinceThePictureBefore)
         EXPECT_TRUE(picture.guardsIntact());
         freeFramePainter(painter);
     }
+}
+
+TEST(PictureUnchanged, OnlyAnEmptyListRightAfterThePictureShown)
+{
+    const int32_t one[] = {5};
+    struct Case {
+        PictureChanges changes;
+        uint32_t shownSerial;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {{8, true, nullptr, 0, nullptr, 0}, 7, true},
+        {{8, true, nullptr, 0, nullptr, 0}, 6, false},         // a picture between was never shown
+        {{8, true, nullptr, 0, nullptr, 0}, 8, false},
+        {{8, true, nullptr, 0, nullptr, 0}, 0, false},         // nothing shown that can be relied on
+        {{1, true, nullptr, 0, nullptr, 0}, 0xFFFFFFFFu, true}, // across the wrap, which skips 0
+        {{8, false, nullptr, 0, nullptr, 0}, 7, false},        // any pixel may have changed
+        {{8, true, one, 1, nullptr, 0}, 7, false},
+        {{8, true, nullptr, 0, one, 1}, 7, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pictureUnchangedSince(c.changes, c.shownSerial), c.unchanged)
+            << "serial " << c.changes.serial << " shown " << c.shownSerial;
 }
 
 // The serial counts on past its largest value to 1: 0 stays "before the

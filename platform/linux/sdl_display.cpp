@@ -20,7 +20,9 @@
 //   the picture, or else those found by comparing it with the last one)
 //   is scaled onto it (nearest_scale.h) and sent, a rectangle per band of
 //   picture rows; shown 1:1, the picture is
-//   copied onto it and its rectangle sent. The black around the picture is
+//   copied onto it and its rectangle sent. A picture that the painter
+//   repeated unchanged (its change lists empty) is neither copied nor sent
+//   nor presented, either way, unless the window was exposed or resized. The black around the picture is
 //   drawn once, and again only when the window changes size; all of it is
 //   sent again when the window is exposed. On a surface other than 32-bit
 //   XRGB (an X server of another depth) SDL converts and scales the whole
@@ -79,6 +81,11 @@ struct SdlDisplay {
     ShownPicture shown;             // the picture that surface shows
     bool newSurface = false;        // the window's surface must be fetched and blacked again
     bool exposed = false;           // the X server lost the window's contents: send it all
+    bool watching = false;          // watchWindowSize is on SDL's event watch list
+    // The picture on the screen (its changes serial, 0 for none that can be
+    // relied on) and its place: a repeat of it is neither copied nor sent.
+    uint32_t shownSerial = 0;
+    SDL_Rect shownPlace{};
 };
 
 SdlDisplay sdlDisplay;
@@ -135,6 +142,7 @@ SDL_Surface* windowSurface()
         sdlDisplay.ownScaling = scaled && surface->format->format == SDL_PIXELFORMAT_XRGB8888 && surface->pixels &&
                                 makeScaledView(sdlDisplay.scaled, sdlDisplay.mode.width, sdlDisplay.mode.height, v);
         sdlDisplay.shown.valid = false;
+        sdlDisplay.shownSerial = 0;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(sdlDisplay.window);
     }
@@ -163,8 +171,27 @@ bool openSurfaceOutput(const DisplayMode& mode)
         if (sdlDisplay.page)
             SDL_FillRect(sdlDisplay.page, nullptr, 0);
     }
-    SDL_AddEventWatch(watchWindowSize, nullptr);
     return true;
+}
+
+void watchWindow()
+{
+    if (!sdlDisplay.watching)
+        SDL_AddEventWatch(watchWindowSize, nullptr);
+    sdlDisplay.watching = true;
+}
+
+// Whether the picture is the one on the screen, unchanged and at the same
+// place, with nothing lost since; it then counts as shown again.
+bool showsAlready(const FrameImage& image, const SDL_Rect& place)
+{
+    const SDL_Rect& last = sdlDisplay.shownPlace;
+    const bool same = !sdlDisplay.exposed && !sdlDisplay.newSurface && place.x == last.x && place.y == last.y &&
+                      place.w == last.w && place.h == last.h &&
+                      pictureUnchangedSince(image.changes, sdlDisplay.shownSerial);
+    sdlDisplay.shownSerial = image.changes.serial;
+    sdlDisplay.shownPlace = place;
+    return same;
 }
 
 bool failDisplay(uint32_t code, const char* what)
@@ -217,7 +244,9 @@ void presentOwnScaling(SDL_Surface* surface, const FrameImage& image, const SDL_
     SDL_Rect rects[maxChangedRects];
     for (int i = 0; i < changed.count; ++i)
         rects[i] = {changed.rect[i].x, changed.rect[i].y, changed.rect[i].width, changed.rect[i].height};
-    sendSurface(rects, changed.count);
+    // Nothing changed: nothing to send (SDL would still wait on the X server).
+    if (changed.count > 0 || sdlDisplay.exposed)
+        sendSurface(rects, changed.count);
 }
 
 void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
@@ -229,6 +258,8 @@ void presentOnSurface(const FrameImage& image, const SDL_Rect& place)
         presentOwnScaling(surface, image, place);
         return;
     }
+    if (showsAlready(image, place))
+        return;
     const SDL_Rect& view = sdlDisplay.viewport;
     const DisplayMode& mode = sdlDisplay.mode;
     SDL_Rect shown;
@@ -307,11 +338,14 @@ bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode)
     } else if (SDL_RenderSetLogicalSize(sdlDisplay.renderer, mode.width, mode.height) != 0) {
         return failDisplay(logicalSizeCode, "cannot set the logical screen size");
     }
+    sdlDisplay.shownSerial = 0;
+    watchWindow();
     return true;
 }
 
 void clearScreen()
 {
+    sdlDisplay.shownSerial = 0;
     if (sdlDisplay.surfaceOutput) {
         // Fetching the surface blacks it.
         windowSurface();
@@ -361,6 +395,12 @@ void presentPicture(const FrameImage& image, PictureBitmap bitmap, int32_t x, in
     }
     if (!sdlDisplay.renderer)
         return;
+    // The front page keeps the last picture presented.
+    const bool shown = showsAlready(image, place);
+    sdlDisplay.exposed = false;
+    sdlDisplay.newSurface = false;
+    if (shown)
+        return;
     if (bitmap && image.pixels)
         SDL_UpdateTexture(static_cast<SDL_Texture*>(bitmap), nullptr, image.pixels,
                           image.width * bytesPerPixel(image.bitsPerPixel));
@@ -392,10 +432,13 @@ void closeDisplay()
         SDL_FreeSurface(sdlDisplay.page);
         sdlDisplay.page = nullptr;
     }
-    if (sdlDisplay.surfaceOutput) {
+    if (sdlDisplay.watching) {
         SDL_DelEventWatch(watchWindowSize, nullptr);
-        sdlDisplay.surfaceOutput = false;
+        sdlDisplay.watching = false;
     }
+    sdlDisplay.surfaceOutput = false;
+    sdlDisplay.exposed = false;
+    sdlDisplay.shownSerial = 0;
     if (sdlDisplay.texture) {
         SDL_DestroyTexture(sdlDisplay.texture);
         sdlDisplay.texture = nullptr;

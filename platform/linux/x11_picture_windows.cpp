@@ -7,7 +7,8 @@
 // it as a foreign window, which brings its key and pointer events to the
 // host window's event loop, and gives it a window surface that the X server
 // reads through shared memory: each picture is copied there at its place
-// and only its rectangle is sent. The black around the picture is the
+// and only its rectangle is sent; a picture repeated unchanged is not sent
+// again until the window is exposed. The black around the picture is the
 // window's background, which the X server repaints itself.
 //
 // There is no preview inside another program's window: xscreensaver hands
@@ -37,9 +38,27 @@ struct CoverRecord {
     bool lost = false;            // another client destroyed it
     Window xWindow = 0;
     SDL_Window* window = nullptr; // SDL's view of it: its events and its surface
+    // The picture on the window (its changes serial, 0 for none since the X
+    // server last repainted the window black) and its place.
+    uint32_t shownSerial = 0;
+    int32_t shownX = 0;
+    int32_t shownY = 0;
 };
 
 CoverRecord covers[coverWindowCapacity];
+bool watchingCovers = false;
+
+// An exposed or resized cover shows black where its picture was.
+int watchCovers(void*, SDL_Event* event)
+{
+    if (event->type != SDL_WINDOWEVENT || (event->window.event != SDL_WINDOWEVENT_EXPOSED &&
+                                           event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED))
+        return 1;
+    for (CoverRecord& record : covers)
+        if (record.inUse && SDL_GetWindowID(record.window) == event->window.windowID)
+            record.shownSerial = 0;
+    return 1;
+}
 
 CoverRecord* freeRecord()
 {
@@ -160,6 +179,9 @@ PictureWindow createCoverWindow(const ScreenRect& area)
         return nullptr;
     }
     *record = CoverRecord{true, false, xWindow, window};
+    if (!watchingCovers)
+        SDL_AddEventWatch(watchCovers, nullptr);
+    watchingCovers = true;
     // Copied straight to the X server through shared memory; SDL would
     // otherwise put a renderer of its own behind the surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -173,9 +195,19 @@ void showPicture(PictureWindow handle, const FrameImage& image, int32_t x, int32
     auto* record = static_cast<CoverRecord*>(handle);
     if (!record || !record->inUse || record->lost || !image.pixels || image.bitsPerPixel != 32)
         return;
-    SDL_Surface* surface = SDL_GetWindowSurface(record->window);
-    if (!surface)
+    // A picture repeated unchanged at the same place is neither copied nor sent.
+    const bool repeated = x == record->shownX && y == record->shownY &&
+                       pictureUnchangedSince(image.changes, record->shownSerial);
+    record->shownSerial = image.changes.serial;
+    record->shownX = x;
+    record->shownY = y;
+    if (repeated)
         return;
+    SDL_Surface* surface = SDL_GetWindowSurface(record->window);
+    if (!surface) {
+        record->shownSerial = 0;
+        return;
+    }
     // The part of the picture that lies on the window.
     const int64_t left = x > 0 ? x : 0;
     const int64_t top = y > 0 ? y : 0;
@@ -190,8 +222,10 @@ void showPicture(PictureWindow handle, const FrameImage& image, int32_t x, int32
     const int width = static_cast<int>(right - left);
     const int height = static_cast<int>(bottom - top);
     if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, source, pitch, surface->format->format, target,
-                          surface->pitch) != 0)
+                          surface->pitch) != 0) {
+        record->shownSerial = 0;
         return;
+    }
     const SDL_Rect shown{static_cast<int>(left), static_cast<int>(top), width, height};
     SDL_UpdateWindowSurfaceRects(record->window, &shown, 1);
 }
@@ -208,4 +242,11 @@ void destroyPictureWindow(PictureWindow handle)
         XSync(display, False);
     }
     *record = CoverRecord{};
+    bool anyInUse = false;
+    for (const CoverRecord& other : covers)
+        anyInUse = anyInUse || other.inUse;
+    if (watchingCovers && !anyInUse) {
+        SDL_DelEventWatch(watchCovers, nullptr);
+        watchingCovers = false;
+    }
 }

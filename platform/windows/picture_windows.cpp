@@ -4,7 +4,8 @@
 // a child of the system's little monitor picture in another process, and the
 // windows that cover the monitors beside the primary during a run (topmost,
 // never activated, no pointer over them). Both are black where no picture
-// lies and repaint their last picture when asked. The monitors, from
+// lies and repaint their last picture when asked; a picture repeated
+// unchanged is not drawn again. The monitors, from
 // EnumDisplayMonitors.
 //
 // Limits: pictures are 32-bit; GDI converts them to the desktop's format.
@@ -33,8 +34,10 @@ struct PictureWindowRecord {
     int32_t x = 0;
     int32_t y = 0;
     // The preview under Wine: the window's black still to be drawn through
-    // the parent (see drawingContext).
+    // the parent (see drawingContext). Set again by every repaint.
     bool blackPending = true;
+    // The changes serial of the picture drawn last (0: none yet).
+    uint32_t shownSerial = 0;
 };
 
 PictureWindowRecord* recordOf(HWND window)
@@ -295,14 +298,21 @@ PictureWindow createCoverWindow(const ScreenRect& area)
 void showPicture(PictureWindow window, const FrameImage& image, int32_t x, int32_t y)
 {
     PictureWindowRecord& record = recordOf(window);
+    // A picture repeated unchanged at the same place, with no repaint
+    // since it was drawn, is not drawn again.
+    const bool shown = !record.blackPending && record.image == &image && record.x == x && record.y == y &&
+                       pictureUnchangedSince(image.changes, record.shownSerial);
     record.image = &image;
     record.x = x;
     record.y = y;
-    if (!record.open)
+    record.shownSerial = image.changes.serial;
+    if (!record.open || shown)
         return;
     const DrawingContext drawing = drawingContext(record);
-    if (!drawing.context)
+    if (!drawing.context) {
+        record.shownSerial = 0;
         return;
+    }
     if (record.blackPending && drawing.window != record.window) {
         RECT area;
         GetClientRect(record.window, &area);
