@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/plot.h"
 
@@ -16,7 +19,17 @@ constexpr size_t bytesPerListedClear = 64;
 template <typename Pixel>
 struct PixelValues {
     Pixel of[256]; // the pixel written for each intensity
+    // The same for each sum of a row term and a column term (0 to 510),
+    // whose half is the intensity.
+    Pixel ofSum[511];
 };
+
+template <typename Pixel>
+void fillSums(PixelValues<Pixel>& values)
+{
+    for (int sum = 0; sum < 511; ++sum)
+        values.ofSum[sum] = values.of[sum >> 1];
+}
 
 PixelValues<uint32_t> pixelValues32(const LightingTable& lighting, const ColourSigns& signs)
 {
@@ -24,6 +37,7 @@ PixelValues<uint32_t> pixelValues32(const LightingTable& lighting, const ColourS
     for (int level = 0; level < 256; ++level)
         if (lighting.lit || level == lighting.k)
             values.of[level] = pixel32(static_cast<uint8_t>(level), signs);
+    fillSums(values);
     return values;
 }
 
@@ -33,6 +47,7 @@ PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
     for (int level = 0; level < 256; ++level)
         if (lighting.lit || level == lighting.k)
             values.of[level] = pixel16(static_cast<uint8_t>(level));
+    fillSums(values);
     return values;
 }
 
@@ -98,7 +113,21 @@ int32_t plotAnyPoints(const PointTrace& trace, const LightingTable& lighting, co
 typedef double DoublePair __attribute__((vector_size(16)));
 typedef float FloatPair __attribute__((vector_size(8)));
 typedef int32_t IntPair __attribute__((vector_size(8)));
-typedef int64_t MaskPair __attribute__((vector_size(16)));
+
+// A point's x and y, each converted to double exactly: one instruction
+// with SSE2, which the compiler does not find by itself.
+inline DoublePair widenPoint(const TracePoint& point)
+{
+#if defined(__SSE2__)
+    double both;
+    std::memcpy(&both, &point, sizeof both);
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(&both)));
+#else
+    FloatPair pair;
+    std::memcpy(&pair, &point, sizeof pair);
+    return __builtin_convertvector(pair, DoublePair);
+#endif
+}
 
 // The same for a regular trace, whose conversions need no range test. The
 // column and row values, (x - minX) / spanX x w and h - (y - minY) / spanY x
@@ -133,9 +162,7 @@ int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting
     const auto* points = trace.points;
     const int32_t n = trace.count;
     for (int32_t i = 0; i < n; ++i) {
-        FloatPair point;
-        std::memcpy(&point, &points[i], sizeof point);
-        const DoublePair offset = __builtin_convertvector(point, DoublePair) - minimum;
+        const DoublePair offset = widenPoint(points[i]) - minimum;
         const DoublePair estimate = origin - offset * scale;
         IntPair place = __builtin_convertvector(estimate - band, IntPair);
         const IntPair above = __builtin_convertvector(estimate + band, IntPair);
@@ -150,7 +177,7 @@ int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting
         if (index >= pixelCount)
             continue;
         if constexpr (lit)
-            pixels[index] = values.of[(rowTerms[row] + columnTerms[column]) >> 1];
+            pixels[index] = values.ofSum[rowTerms[row] + columnTerms[column]];
         else
             pixels[index] = flat;
         listed[count++] = static_cast<int32_t>(index);

@@ -4,9 +4,10 @@
 # settings, beside xscreensaver's ifs hack at its defaults on the same
 # server (Debian xscreensaver-data-extra). Each program runs for a few
 # seconds after a warm-up; a small preloaded counter counts its frames
-# (each SDL_RenderPresent or SDL_UpdateWindowSurface[Rects] for the saver;
-# XCopyArea, the per-frame copy, for ifs)
-# and reads its CPU time with getrusage.
+# (each clock_nanosleep, the saver's wait for its frame's slot, since a
+# picture repeated unchanged is not presented; XCopyArea, the per-frame
+# copy, for ifs) and its presents (SDL_RenderPresent and
+# SDL_UpdateWindowSurface[Rects]), and reads its CPU time with getrusage.
 #
 #   tools/linux_frame_cost.sh [path/to/quillane] [seconds] [path/to/another/quillane]...
 #
@@ -41,21 +42,21 @@ cat >"$work/count.c" <<'EOF'
 #include <sys/resource.h>
 #include <unistd.h>
 
-static volatile long frames, baseFrames;
+static volatile long frames, baseFrames, presents, basePresents;
 static struct rusage base;
 
 static double cpu(const struct rusage* r)
 {
     return r->ru_utime.tv_sec + r->ru_utime.tv_usec / 1e6 + r->ru_stime.tv_sec + r->ru_stime.tv_usec / 1e6;
 }
-static void mark(int sig) { (void)sig; baseFrames = frames; getrusage(RUSAGE_SELF, &base); }
+static void mark(int sig) { (void)sig; baseFrames = frames; basePresents = presents; getrusage(RUSAGE_SELF, &base); }
 static void report(int sig)
 {
     (void)sig;
     struct rusage now;
     getrusage(RUSAGE_SELF, &now);
     FILE* f = fopen(getenv("FRAME_COUNT_FILE"), "w");
-    if (f) { fprintf(f, "%ld %.6f\n", frames - baseFrames, cpu(&now) - cpu(&base)); fclose(f); }
+    if (f) { fprintf(f, "%ld %.6f %ld\n", frames - baseFrames, cpu(&now) - cpu(&base), presents - basePresents); fclose(f); }
     _exit(0);
 }
 __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); signal(SIGTERM, report); }
@@ -66,6 +67,7 @@ __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); si
         static ret(*real) params;                                     \
         if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name);     \
         if (getenv("FRAME_FUNCTION") && strstr(getenv("FRAME_FUNCTION"), #name)) ++frames; \
+        if (strstr("SDL_RenderPresent SDL_UpdateWindowSurfaceRects SDL_UpdateWindowSurface", #name)) ++presents; \
         return real args;                                             \
     }
 #include <string.h>
@@ -73,6 +75,7 @@ typedef void* P;
 COUNTED(void, SDL_RenderPresent, (P r), (r))
 COUNTED(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n))
 COUNTED(int, SDL_UpdateWindowSurface, (P w), (w))
+COUNTED(int, clock_nanosleep, (int c, int f, const void* t, void* r), (c, f, t, r))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
@@ -98,16 +101,16 @@ measure() {
     sleep "$seconds"
     local server1; server1=$(server_cpu)
     kill -TERM $pid; wait $pid 2>/dev/null || true
-    read -r frames cpu <"$work/count"
-    awk -v n="$name" -v f="$frames" -v c="$cpu" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
-        printf "%-48s %6.1f fps  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
-               n, f / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
+    read -r frames cpu presents <"$work/count"
+    awk -v n="$name" -v f="$frames" -v c="$cpu" -v p="$presents" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
+        printf "%-48s %6.1f fps %6.1f presents/s  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
+               n, f / t, p / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
 }
 
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
 modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
-frame_functions=SDL_RenderPresent,SDL_UpdateWindowSurfaceRects,SDL_UpdateWindowSurface
+frame_functions=clock_nanosleep
 # Screens of the mode's own size (no scaling), then 1920x1080 and 3840x2160 desktops.
 for res in 0 1 2 3; do
     set -- ${modes[$res]}
