@@ -219,6 +219,26 @@ TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
     EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
 }
 
+// An exclusive mode switch can activate the window and take the activation
+// away again while the display opens, before the first frame.
+void activateThenLoseDuringTheModeSwitch(void*)
+{
+    hostWindowProc(hostProcess.hostWindow, messageActivateApp, 1, 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivate, 0, 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivateApp, 0, 0);
+}
+
+TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
+{
+    headlessRun.frameLimit = 120;
+    headlessRun.duringOpenDisplay = activateThenLoseDuringTheModeSwitch;
+    resetHeadlessRun();
+    EXPECT_EQ(start("/s"), 0);
+    EXPECT_EQ(headlessRun.framesPresented, 120u) << "every frame of the run is shown";
+    EXPECT_FALSE(headlessRun.messagePosted) << "nothing woke the frame loop to end it";
+}
+
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
 {
     fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});

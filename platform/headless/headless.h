@@ -58,6 +58,10 @@ struct HeadlessRun {
     // platform delivers sent messages (activation changes) while its
     // retrieval waits.
     void (*sendDuringRetrieval)(uint64_t framesPresented, void* context) = nullptr;
+    // When set, called as the display opens (the mode switch): it may call
+    // the host window procedure itself, as a platform delivers the
+    // activation changes that an exclusive mode switch can send.
+    void (*duringOpenDisplay)(void* context) = nullptr;
     // The message wakeFrameLoop posted: the next retrieval returns it first.
     HostMessage posted{};
     bool messagePosted = false;

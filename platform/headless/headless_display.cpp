@@ -24,6 +24,8 @@ bool openDisplay(WindowHandle, const DisplayMode& mode)
         std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
         return false;
     }
+    if (headlessRun.duringOpenDisplay)
+        headlessRun.duringOpenDisplay(headlessRun.context);
     ++headlessRun.displaysOpen;
     return true;
 }
