@@ -5,20 +5,24 @@
 //
 // A save is all or nothing. Every value is first written to a temporary
 // file in the same directory and synced; any failure there removes the
-// temporaries and leaves every old value. Then each temporary is renamed
-// over its value, the old value kept as a hard link beside it until all the
-// renames have succeeded; a rename that fails puts the old values back
-// (those that have a hard link: all of them where the file system has hard
-// links).
-// The directory is synced last. A process killed during the renames leaves
-// each value whole, old or new.
+// temporaries and leaves every old value. Then a marker (".PID.commit") is
+// made and synced: from then on the save counts as done. Each temporary is
+// renamed over its value, the old value kept as a hard link beside it until
+// all the renames have succeeded; a rename that fails takes the marker away
+// and puts the old values back (those that have a hard link: all of them
+// where the file system has hard links). The marker goes last.
+// A process killed between the marker and its end leaves a marker whose
+// process is gone: the next load or save finishes its renames, so that
+// every value is new, as it is once a save has returned.
 //
 // Platform: POSIX (any). Limits: a value file must be a regular file to
 // be read; leftovers of a killed save (hidden files) stay behind.
 #include "platform/store.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -152,8 +156,72 @@ void undo(int directory, std::vector<StagedValue>& staged)
     }
 }
 
+// The marker of a save by process pid.
+std::string commitMarker(const std::string& pid) { return "." + pid + ".commit"; }
+
+bool processGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// Finishes the saves killed after their markers were made: each temporary
+// of such a save (".NAME.PID.tmp") is renamed over its value, then its old
+// links and the marker go. A save whose process still runs is its own.
+void finishKilledSaves(int directory)
+{
+    const int listing = dup(directory);
+    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            close(listing);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(entries))
+        if (entry->d_name[0] == '.')
+            names.emplace_back(entry->d_name);
+    closedir(entries);
+    for (const std::string& marker : names) {
+        const std::string suffix = ".commit";
+        if (marker.size() <= 1 + suffix.size() || marker.compare(marker.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string pid = marker.substr(1, marker.size() - 1 - suffix.size());
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9 || !processGone(std::stol(pid)))
+            continue;
+        const std::string tail = "." + pid + ".tmp", oldTail = "." + pid + ".old";
+        for (const std::string& name : names) {
+            const bool temporary = name.size() > 1 + tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+            const bool old = name.size() > 1 + oldTail.size() && name.compare(name.size() - oldTail.size(), oldTail.size(), oldTail) == 0;
+            if (temporary) {
+                const std::string value = name.substr(1, name.size() - 1 - tail.size());
+                if (validName(value.c_str()))
+                    renameat(directory, name.c_str(), directory, value.c_str());
+            }
+            if (old)
+                unlinkat(directory, name.c_str(), 0);
+        }
+        fsync(directory);
+        unlinkat(directory, marker.c_str(), 0);
+    }
+}
+
+// Makes and syncs the marker that commits a save; false with errno set.
+bool commit(int directory, const std::string& marker)
+{
+    unlinkat(directory, marker.c_str(), 0);
+    const int fd = openat(directory, marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    if (fsync(directory) != 0) {
+        const int error = errno;
+        unlinkat(directory, marker.c_str(), 0);
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
 bool saveInto(int directory, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
 {
+    finishKilledSaves(directory);
     std::vector<StagedValue> staged(static_cast<size_t>(count));
     const std::string pid = std::to_string(static_cast<long>(getpid()));
     for (int i = 0; i < count; ++i) {
@@ -182,9 +250,17 @@ bool saveInto(int directory, const std::string& path, const StoreValue* values, 
         unlinkat(directory, v.previous.c_str(), 0);
         v.kept = v.existed && linkat(directory, v.value->name, directory, v.previous.c_str(), 0) == 0;
     }
+    const std::string marker = commitMarker(pid);
+    if (!commit(directory, marker)) {
+        const int error = errno;
+        undo(directory, staged);
+        return failed(failure, path + "/" + marker, error);
+    }
     for (StagedValue& v : staged) {
         if (renameat(directory, v.temporary.c_str(), directory, v.value->name) != 0) {
             const int error = errno;
+            unlinkat(directory, marker.c_str(), 0);
+            fsync(directory);
             undo(directory, staged);
             fsync(directory);
             return failed(failure, path + "/" + v.value->name, error);
@@ -197,6 +273,7 @@ bool saveInto(int directory, const std::string& path, const StoreValue* values, 
             unlinkat(directory, v.previous.c_str(), 0);
     // Every value is in place now: a sync that fails cannot undo that.
     fsync(directory);
+    unlinkat(directory, marker.c_str(), 0);
     return true;
 }
 
@@ -210,6 +287,7 @@ bool storeOpenForReading(StoreReader& reader)
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    finishKilledSaves(fd);
     reader = new DirectoryReader{fd};
     return true;
 }

@@ -105,19 +105,29 @@ pid_t startSave(int (&ready)[2], const Settings& record)
     return child;
 }
 
-// A save killed with SIGKILL at a random moment leaves every value with
-// either its old or its new text: no value is lost and none is cut short.
-// A kill before the renames leaves every old value; one during the renames
-// a mix of the two. QUILLANE_KILL_RUNS sets the number of kills (default
-// 1000).
+bool hasCommitMarker(const std::vector<std::string>& hidden)
+{
+    for (const std::string& name : hidden)
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".commit") == 0)
+            return true;
+    return false;
+}
+
+// A save killed with SIGKILL at any moment leaves, as the next load finds
+// it, either every old value or every new one: never a mix, nor a value
+// that is neither. A kill before the save commits leaves every old value;
+// one after it (during the renames) every new one once the load has
+// finished the renames.
 //
 // Half the kills land at moments spread over a whole save. The other half
 // follow the moment at which the renames happen, found as the runs go: a kill
-// that left every old value came too early, one that left every new value too
+// that left every old file came too early, one that left every new file too
 // late. A save's time varies a lot with the machine's load (its syncs), and
 // the renames are a small part of it, so kills at spread moments alone may
-// miss them in every run.
-TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
+// miss them in every run. The test ends once 100 runs are done and 5 kills
+// have left the files a mix of old and new (killed inside the renames), at
+// most after 2000 runs; QUILLANE_KILL_RUNS sets the number of runs instead.
+TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
 {
     ScopedConfigHome home;
     ASSERT_FALSE(home.root().empty());
@@ -141,13 +151,16 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
     std::sort(timings.begin(), timings.end());
     const double saveMicroseconds = timings[timings.size() / 2];
 
-    const int runs = runsFromEnvironment("QUILLANE_KILL_RUNS", 1000);
+    const int givenRuns = runsFromEnvironment("QUILLANE_KILL_RUNS", 0);
+    const int enoughRuns = 100, enoughMidRenames = 5, mostRuns = 2000;
     std::mt19937 random(20261222u);
     std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
     std::uniform_real_distribution<double> nearRenames(0.97, 1.03);
     double renamesMicroseconds = saveMicroseconds;
-    int killedMidSave = 0, allOld = 0, allNew = 0, killed = 0;
-    for (int run = 0; run < runs; ++run) {
+    int midRenames = 0, committed = 0, allOld = 0, allNew = 0, killed = 0, run = 0;
+    for (;; ++run) {
+        if (givenRuns > 0 ? run >= givenRuns : (run >= enoughRuns && midRenames >= enoughMidRenames) || run >= mostRuns)
+            break;
         ASSERT_TRUE(saved(before));
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
@@ -160,32 +173,35 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesOldOrNewTexts)
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
 
-        const StoreState state = compareStore(home.keyDirectory(), before, after);
-        ASSERT_TRUE(state.foreign.empty() && state.missing == 0)
-            << "run " << run << ": " << describe(state);
-        const Settings record = loaded();
-        ASSERT_TRUE(fieldsFromEither(record, before, after)) << "run " << run;
-        if (state.fromOld == 8)
-            ++allOld;
-        else if (state.fromNew == 8)
-            ++allNew;
-        else
-            ++killedMidSave;
-        if (followsRenames && state.fromOld == 8)
+        // The files as the kill left them: where the kill fell.
+        const StoreState files = compareStore(home.keyDirectory(), before, after);
+        committed += hasCommitMarker(hiddenEntries(home.keyDirectory())) ? 1 : 0;
+        if (files.fromOld != 8 && files.fromNew != 8)
+            ++midRenames;
+        if (followsRenames && files.fromOld == 8)
             renamesMicroseconds *= 1.02;
-        else if (followsRenames && state.fromNew == 8)
+        else if (followsRenames && files.fromNew == 8)
             renamesMicroseconds /= 1.02;
+
+        // The store as the next start finds it.
+        const Settings record = loaded();
+        const StoreState state = compareStore(home.keyDirectory(), before, after);
+        ASSERT_TRUE(state.foreign.empty() && state.missing == 0) << "run " << run << ": " << describe(state);
+        ASSERT_TRUE(state.fromOld == 8 || state.fromNew == 8)
+            << "run " << run << ": a mix after the load (" << describe(state) << "); the kill left "
+            << describe(files);
+        ASSERT_TRUE(sameSettings(record, state.fromOld == 8 ? before : after)) << "run " << run;
+        ++(state.fromOld == 8 ? allOld : allNew);
     }
-    // The kills have to land inside saves for the test to mean anything.
-    EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save";
+    // The kills have to land inside the renames for the test to mean anything.
+    EXPECT_GT(midRenames, 0) << "no kill landed inside the renames";
     const size_t leftovers = hiddenEntries(home.keyDirectory()).size();
-    std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing; "
-                "afterwards %d all old, %d mixed old and new, %d all new, 0 other texts; "
-                "%zu temporary files and links to old values left behind; "
-                "the renames found at %.0f us\n",
-                runs, saveMicroseconds, killed, allOld, killedMidSave, allNew, leftovers, renamesMicroseconds);
-    RecordProperty("runs", runs);
-    RecordProperty("mixed", killedMidSave);
+    std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing, "
+                "%d after the save committed, %d of them inside the renames; after the next load "
+                "%d all old, %d all new; %zu temporary files left behind; the renames found at %.0f us\n",
+                run, saveMicroseconds, killed, committed, midRenames, allOld, allNew, leftovers, renamesMicroseconds);
+    RecordProperty("runs", run);
+    RecordProperty("mixed", midRenames);
 }
 
 // Faults made in a mount namespace of the test's own: a small tmpfs mounted
