@@ -62,7 +62,8 @@ stop_x() {
 }
 
 # The ways a picture can reach the screen, as a preloaded library sees the
-# program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
+# program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS,
+# and every picture presented a line to $QUILLANE_E2E_FRAMES.
 cat >"$work/presents.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -70,6 +71,9 @@ cat >"$work/presents.c" <<'EOF'
 #include <stdlib.h>
 static void note(const char* way)
 {
+    static FILE* frames;
+    if (!frames) frames = fopen(getenv("QUILLANE_E2E_FRAMES"), "a");
+    if (frames) { fputc('\n', frames); fflush(frames); }
     static const char* last;
     if (last == way) return;
     last = way;
@@ -94,8 +98,8 @@ expected_way="window surface"
 [ -n "${SDL_RENDER_DRIVER:-}" ] && expected_way=renderer
 # start_traced ARGS...: start, noting the ways the pictures take in $presents.
 start_traced() {
-    presents=$case_dir/presents.$RANDOM
-    QUILLANE_E2E_PRESENTS=$presents LD_PRELOAD=$work/presents.so start "$@"
+    presents=$case_dir/presents.$RANDOM frames=$case_dir/frames.$RANDOM
+    QUILLANE_E2E_PRESENTS=$presents QUILLANE_E2E_FRAMES=$frames LD_PRELOAD=$work/presents.so start "$@"
 }
 drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
 # The OpenGL libraries mapped into the program: none on the window-surface
@@ -104,6 +108,17 @@ gl_libraries() { grep -oE '(libGL[A-Za-z_]*|[a-z_]*_dri|libLLVM[^/]*)\.so[.0-9]*
 gl_loaded_as_expected() {
     if [ "$expected_way" = renderer ]; then [ -n "$(gl_libraries)" ]; else [ -z "$(gl_libraries)" ]; fi
 }
+# frame_rate SECONDS: the pictures presented per second over that time, as
+# counted by start_traced's library and the clock.
+frame_rate() {
+    local n0 t0 n1 t1
+    n0=$(wc -l <"$frames"); t0=$(date +%s%N)
+    sleep "$1"
+    n1=$(wc -l <"$frames"); t1=$(date +%s%N)
+    awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e9 / t }'
+}
+# Within 10 % of 60 frames a second.
+sixty_a_second() { awk -v r="$1" 'BEGIN { exit !(r >= 54 && r <= 66) }'; }
 
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
@@ -119,6 +134,8 @@ for case in "q 81" "Escape 27" "F5 116"; do
     wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
     check "OpenGL is loaded only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
+    rate=$(frame_rate 3)
+    check "it shows 60 pictures a second (got $rate)" sixty_a_second "$rate"
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     check "the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
     check "the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
@@ -129,6 +146,20 @@ for case in "q 81" "Escape 27" "F5 116"; do
     stop_x
 done
 
+echo "== system keys: F10, Alt and Alt+q keep the run going; Alt+F4 ends it with F4's code"
+start_x 1024x768
+start /s
+check "the saver window is shown" wait_for 5 saver_shown
+sleep 0.5
+for key in F10 Alt_L alt+q; do
+    xdotool key "$key"; sleep 0.5
+    check "$key keeps the run going" alive
+done
+xdotool key alt+F4
+finish 3
+check "Alt+F4 ends the run with 115 (got $rc)" [ "$rc" = 115 ]
+stop_x
+
 echo "== XSCREENSAVER_WINDOW: the saver draws into the given window; input there is not its own"
 start_x 800x600
 root=$(xwininfo -root | awk '/Window id/ { print $4 }')
@@ -137,8 +168,9 @@ XSCREENSAVER_WINDOW=$root start /s
 sleep 1.5
 check "no window of its own is shown" not saver_shown
 check "OpenGL is loaded in the given window only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
-shot "$case_dir/a.png"
+shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
 check "the picture is drawn into the given window ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
+check "the picture in the given window changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
 check "it runs" alive
 # xscreensaver owns the input in its windows, and its preview pane lies
 # under the user's pointer: it ends its hack with a signal.
@@ -204,8 +236,10 @@ sleep 2
 for i in 0 1; do
     check "the process given window $i runs beside the lock holder" kill -0 "${given[$i]}"
     read -r wx wy ww wh < <(xwininfo -id "${windows[$i]}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
-    import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i.png"
+    import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i.png"; sleep 0.5
+    import -window root -crop "${ww}x${wh}+$wx+$wy" "$case_dir/given$i-later.png"
     save_shot "$case_dir/given$i.png" linux-window-id-$i.png
+    check "the picture in window $i changes" [ "$(differing_pixels "$case_dir/given$i.png" "$case_dir/given$i-later.png")" -gt 100 ]
     check "window $i shows a figure ($(colours "$case_dir/given$i.png") colours where xlogo has 2)" [ "$(colours "$case_dir/given$i.png")" -gt 2 ]
     check "window $i is mostly black, as the saver draws it" mostly_black_figure "$case_dir/given$i.png"
 done
@@ -242,6 +276,24 @@ echo "== what reaches the screen is the nearest-neighbour scaling of the mode's 
 # back exactly: black around the view, and every block of the view the
 # width and height that the nearest-neighbour rule gives it.
 mode_size() { case $1 in 0) echo 320 240 ;; 1|3) echo 640 480 ;; 2) echo 800 600 ;; esac; }
+# view_of SCREEN RES: the mode's size ${mw}x$mh and its view on the screen,
+# ${vw}x$vh at +$vx+$vy.
+view_of() {
+    read -r mw mh < <(mode_size "$2")
+    read -r vw vh vx vy < <(awk -v s="$1" -v w="$mw" -v h="$mh" 'BEGIN { split(s, a, "x");
+        k = a[1] / w < a[2] / h ? a[1] / w : a[2] / h; vw = int(w * k); vh = int(h * k);
+        print vw, vh, int((a[1] - vw) / 2), int((a[2] - vh) / 2) }')
+}
+# scaled_mode_differs SCREEN RES SHOT: the pixels of the screenshot that are
+# not the mode's screen (sampled from it, $case_dir/mode.png) scaled to its
+# view.
+scaled_mode_differs() {
+    view_of "$1" "$2"
+    convert "$3" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample "${mw}x${mh}!" "$case_dir/mode.png"
+    convert -size "$1" xc:black \( "$case_dir/mode.png" -sample "${vw}x${vh}!" \) -geometry "+${vx}+${vy}" \
+        -composite "$case_dir/reference.png"
+    differing_pixels "$3" "$case_dir/reference.png"
+}
 for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2" "3840x2160 0"; do
     set -- $case
     start_x "$1" wm
@@ -251,19 +303,37 @@ for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2
     kill -STOP "$app_pid"; sleep 0.3
     shot "$case_dir/shot.png"
     kill -CONT "$app_pid"
-    read -r mw mh < <(mode_size "$2")
-    read -r vw vh vx vy < <(awk -v s="$1" -v w="$mw" -v h="$mh" 'BEGIN { split(s, a, "x");
-        k = a[1] / w < a[2] / h ? a[1] / w : a[2] / h; vw = int(w * k); vh = int(h * k);
-        print vw, vh, int((a[1] - vw) / 2), int((a[2] - vh) / 2) }')
-    convert "$case_dir/shot.png" -crop "${vw}x${vh}+${vx}+${vy}" +repage -sample "${mw}x${mh}!" "$case_dir/mode.png"
-    convert -size "$1" xc:black \( "$case_dir/mode.png" -sample "${vw}x${vh}!" \) -geometry "+${vx}+${vy}" \
-        -composite "$case_dir/reference.png"
+    view_of "$1" "$2"
+    off=$(scaled_mode_differs "$1" "$2" "$case_dir/shot.png")
     check "Res $2 on $1: a picture is shown ($(lit_pixels "$case_dir/mode.png") pixels lit)" shows_figure "$case_dir/mode.png"
-    check "Res $2 on $1: the screen is the mode's screen scaled to ${vw}x${vh} at +$vx+$vy (differing pixels: $(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png"))" \
-        [ "$(differing_pixels "$case_dir/shot.png" "$case_dir/reference.png")" = 0 ]
+    check "Res $2 on $1: the screen is the mode's screen scaled to ${vw}x${vh} at +$vx+$vy (differing pixels: $off)" [ "$off" = 0 ]
     xdotool key q; finish 3
     stop_x
 done
+
+echo "== a window shown over the saver and gone again leaves no trace: the screen is drawn again"
+# A notification-like window (override-redirect: it takes no focus) over the
+# black border and the view; once it is gone the screen must again be the
+# mode's screen scaled, as above.
+start_x 1920x1080
+start /s
+wait_for 5 saver_shown; sleep 1
+xlogo -xrm '*overrideRedirect: true' -geometry 400x300+100+100 >/dev/null 2>&1 &
+cover_pid=$!
+covering() { xwininfo -root -children | grep -q '400x300+100+100'; }
+check "the covering window is shown" wait_for 5 covering
+sleep 0.5
+kill "$cover_pid"; wait "$cover_pid" 2>/dev/null
+check "the covering window is gone" wait_for 5 not covering
+sleep 0.5
+kill -STOP "$app_pid"; sleep 0.3
+shot "$case_dir/shot.png"
+kill -CONT "$app_pid"
+off=$(scaled_mode_differs 1920x1080 1 "$case_dir/shot.png")
+check "after the covering window: the screen is the mode's screen scaled ($off pixels are not)" [ "$off" = 0 ]
+check "the run goes on" alive
+xdotool key q; finish 3
+stop_x
 
 echo "== Res 0 (320x240) and 2 (800x600) on a real screen: every mode pixel a block of screen pixels"
 # Screens at a whole multiple of the mode: 320x240 at 4, 800x600 at 2. A run
@@ -455,13 +525,21 @@ for display in unset :9876; do
 done
 
 echo "== a single character and /p 123 run nothing and show no window"
+# A property set on the root window before and after the program, for xev
+# to report: once it shows the later one it has seen all the program did.
+marks() { grep -c "(QUILLANE_E2E_MARK)" "$case_dir/events"; }
+mark() { xprop -root -f QUILLANE_E2E_MARK 8s -set QUILLANE_E2E_MARK "$RANDOM"; }
+marks_above() { [ "$(marks)" -gt "$1" ]; }
+marked_more_than() { mark; marks_above "$1"; }
 for arguments in "S" "/p 123" "/a"; do
     start_x 800x600
-    xev -root -event substructure >"$case_dir/events" 2>&1 &
+    xev -root -event substructure -event property >"$case_dir/events" 2>&1 &
     xev_pid=$!
-    sleep 0.3
+    check "'$arguments': xev watches the screen" wait_for 5 marked_more_than 0
     timeout 5 "$quillane" $arguments >"$case_dir/out" 2>&1; rc=$?
-    sleep 0.3
+    seen=$(marks)
+    mark
+    check "'$arguments': xev has seen all that came before" wait_for 5 marks_above "$seen"
     kill "$xev_pid"; wait "$xev_pid" 2>/dev/null
     check "'$arguments' exits 0 (got $rc)" [ "$rc" = 0 ]
     check "'$arguments' maps no window" not grep -q MapNotify "$case_dir/events"
