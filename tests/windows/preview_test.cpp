@@ -3,6 +3,7 @@
 // handle goes to quillane.scr on the command line.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -178,12 +179,76 @@ TEST_F(Preview, AFigureFillsZoomPercentOfTheParentOnBlackAndEndsWithIt)
         }
     EXPECT_GT(inside.size(), 2u) << "no figure in the preview";
     EXPECT_EQ(litOutside, 0u) << "the preview is black around the figure";
+    pumpFor(500);
+    const std::vector<uint32_t> later = clientPixels(parent, previewWidth, previewHeight);
+    size_t changed = 0;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        changed += pixels[i] != later[i] ? 1 : 0;
+    EXPECT_GT(changed, 100u) << "the preview's picture stood still for half a second";
 
     DestroyWindow(parent);
     const long ms = millisecondsToExit(saver, timeout);
     EXPECT_GE(ms, 0) << "the preview outlived its parent";
     EXPECT_LT(ms, 1000) << "the preview took more than a second to end";
     EXPECT_EQ(waitForExit(saver, timeout), 0);
+}
+
+// The parent's window made by another process, as the Screen Saver
+// Settings program makes it; its handle read from that process's output.
+struct ParentProcess {
+    PROCESS_INFORMATION info{};
+    HWND window = nullptr;
+};
+
+ParentProcess startParentProcess()
+{
+    ParentProcess parent;
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return parent;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring path = windowsPath(QUILLANE_PREVIEW_PARENT_PATH);
+    std::wstring commandLine = L"\"" + path + L"\"";
+    const bool started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &parent.info);
+    CloseHandle(writeEnd);
+    std::string line;
+    char c = 0;
+    DWORD got = 0;
+    while (started && ReadFile(readEnd, &c, 1, &got, nullptr) && got == 1 && c != '\n')
+        line += c;
+    CloseHandle(readEnd);
+    if (!line.empty())
+        parent.window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
+    return parent;
+}
+
+TEST_F(Preview, EndsSoonAfterItsParentsProcessIsKilled)
+{
+    ParentProcess parent = startParentProcess();
+    ASSERT_NE(parent.window, nullptr) << "the parent process made no window";
+    SaverProcess saver = startSaver(handleArgument(L"/p ", parent.window));
+    ASSERT_TRUE(saver.started);
+    EXPECT_NE(waitForChild(parent.window, timeout), nullptr) << "no preview window inside the parent";
+    pumpFor(500);
+    EXPECT_EQ(WaitForSingleObject(saver.info.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the preview ended early";
+
+    TerminateProcess(parent.info.hProcess, 9);
+    WaitForSingleObject(parent.info.hProcess, timeout);
+    const long ms = millisecondsToExit(saver, timeout);
+    std::printf("the preview ended %ld ms after its parent's process\n", ms);
+    EXPECT_GE(ms, 0) << "the preview outlived its parent's process";
+    EXPECT_LT(ms, 1000) << "the preview took more than a second to end";
+    EXPECT_EQ(waitForExit(saver, timeout), 0);
+    CloseHandle(parent.info.hProcess);
+    CloseHandle(parent.info.hThread);
 }
 
 TEST_F(Preview, AClosedPreviewEndsWithZero)

@@ -148,7 +148,7 @@ check_run_screen() {
     fi
     local changed
     changed=$(compare -metric AE "$shot" "$later" null: 2>&1 || true)
-    if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 0 ]; then
+    if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 100 ]; then
         pass "$label the picture moves ($changed pixels changed in half a second)"
     else
         fail "$label the picture stood still for half a second ($changed pixels changed)"
@@ -208,9 +208,38 @@ test_arch() {
 
     local scr="$build/quillane.scr"
 
+    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
+    # The run shows 60 pictures a second (54 to 66 over three seconds): Wine's
+    # trace of the DirectDraw calls counts the flips. Through Wine's GDI
+    # renderer: wined3d's own thread takes a core here and can hold a run
+    # back to about 42 a second, which is Wine's cost, not the program's.
+    wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d gdi /f >/dev/null 2>&1
+    local flips=$work/flips-$arch.txt
+    WINEDEBUG=trace+ddraw wine "$scr" /s 2>"$flips" &
+    local saver=$!
+    if wait_for_screen 640x480; then
+        sleep 1
+        local n0 t0 n1 t1 rate
+        n0=$(grep -c "trace:ddraw:ddraw_surface[0-9]*_Flip" "$flips"); t0=$(date +%s%N)
+        sleep 3
+        n1=$(grep -c "trace:ddraw:ddraw_surface[0-9]*_Flip" "$flips"); t1=$(date +%s%N)
+        rate=$(awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e9 / t }')
+        if awk -v r="$rate" 'BEGIN { exit !(r >= 54 && r <= 66) }'; then
+            pass "$arch /s shows 60 pictures a second ($rate)"
+        else
+            fail "$arch /s shows $rate pictures a second, not 60"
+        fi
+        xdotool key a
+        wait_exit "$saver" 20
+        wait_for_screen 1024x768 || fail "$arch the screen was not given back after /s"
+    else
+        fail "$arch /s did not switch the screen to 640x480 (it is $(screen_size))"
+        wait_exit "$saver" 0
+    fi
+    wine reg delete 'HKCU\Software\Wine\Direct3D' /v renderer /f >/dev/null 2>&1 || true
+
     # The animation takes the screen in 640x480, shows the picture centred
     # on black, and a key ends it with that key's virtual-key code.
-    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
     local key code
     for key in a:65 Escape:27 space:32; do
         code=${key#*:}
