@@ -5,7 +5,7 @@
 # start it again after Wine's own failures only, at most three times, and
 # pass on the program's output, error output and exit code.
 set -uo pipefail
-source "$(dirname "$0")/../linux/checks.sh"
+source "$(dirname "$0")/../lib/counter.sh"
 wrapper=$(realpath "$(dirname "$0")/wine_run.sh")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
