@@ -104,7 +104,94 @@ std::string menuText(const char* text)
     return out;
 }
 
-void setLabel(Fl_Widget* widget, const char* text) { widget->copy_label(labelText(text).c_str()); }
+// The room a widget's label has, as FLTK draws it: inside the widget's
+// frame, 3 pixels from each side where it is aligned to a side; a check
+// box's label right of its box.
+void labelRoom(const Fl_Widget* widget, int& w, int& h)
+{
+    h = widget->h() - Fl::box_dh(widget->box());
+    if (dynamic_cast<const Fl_Check_Button*>(widget)) {
+        w = widget->w() - widget->labelsize() - 2 * (Fl::box_dx(widget->box()) + 2);
+        return;
+    }
+    w = widget->w() - Fl::box_dw(widget->box());
+    if (w > 11 && (widget->align() & (FL_ALIGN_LEFT | FL_ALIGN_RIGHT)))
+        w -= 6;
+}
+
+// The size of the widget's label as FLTK draws it at its size (wrapped at
+// the room's width where the label wraps).
+void labelExtent(const Fl_Widget* widget, int& w, int& h)
+{
+    int roomH = 0;
+    labelRoom(widget, w, roomH);
+    if (!(widget->align() & FL_ALIGN_WRAP))
+        w = 0;
+    h = 0;
+    fl_font(widget->labelfont(), widget->labelsize());
+    fl_measure(widget->label() ? widget->label() : "", w, h, 0);
+}
+
+// The label at the dialog's size, or smaller until it fits its widget: the
+// dialog's font need not be as narrow as the one the template was laid out
+// for.
+void fitLabel(Fl_Widget* widget)
+{
+    int size = dialogFontSize;
+    for (; size > 8; --size) {
+        widget->labelsize(size);
+        int roomW, roomH, w, h;
+        labelRoom(widget, roomW, roomH);
+        labelExtent(widget, w, h);
+        if (w <= roomW && h <= roomH)
+            break;
+    }
+    widget->labelsize(size);
+}
+
+void setLabel(Fl_Widget* widget, const char* text)
+{
+    widget->copy_label(labelText(text).c_str());
+    fitLabel(widget);
+}
+
+// A label's text as the user reads it, on one line: FLTK's doubled '@' and
+// '&' single again, a line break a space; a lone '@' (a symbol) shows as
+// "<symbol>" and a lone '&' (a shortcut's mark) not at all.
+std::string shownText(const char* label)
+{
+    std::string out;
+    for (const char* p = label ? label : ""; *p; ++p) {
+        if ((*p == '@' || *p == '&') && p[1] == *p)
+            out += *++p;
+        else if (*p == '@')
+            out += "<symbol>"; // FLTK draws a symbol there
+        else if (*p != '&')     // FLTK underlines the next character instead
+            out += *p == '\n' ? ' ' : *p;
+    }
+    return out;
+}
+
+// For the end-to-end tests: with QUILLANE_DIALOG_TEXTS set to a file name,
+// each control of the template as shown, a line each in template order:
+// its id, its label's size as drawn and the room it has (width and height in
+// pixels), and the label's text.
+void writeLabels(const FltkDialog& dialog)
+{
+    const char* name = std::getenv("QUILLANE_DIALOG_TEXTS");
+    FILE* file = name && *name ? std::fopen(name, "w") : nullptr;
+    if (!file)
+        return;
+    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i) {
+        const Fl_Widget* widget = dialog.controls[i];
+        int w, h, roomW, roomH;
+        labelExtent(widget, w, h);
+        labelRoom(widget, roomW, roomH);
+        std::fprintf(file, "%d %d %d %d %d %s\n", static_cast<int>(settingsDialogTemplate.controls[i].id), w, h,
+                     roomW, roomH, shownText(widget->label()).c_str());
+    }
+    std::fclose(file);
+}
 
 void sendCommand(FltkDialog* dialog, int32_t id, uint16_t code, Fl_Widget* widget)
 {
@@ -326,18 +413,6 @@ Fl_Align staticAlign(uint32_t s)
     return align;
 }
 
-// The link's caption at the dialog's size, or smaller until it fits.
-void fitLinkLabel(Fl_Widget* button)
-{
-    int size = dialogFontSize;
-    for (; size > 8; --size) {
-        fl_font(button->labelfont(), size);
-        if (fl_width(button->label()) + 6 <= button->w())
-            break;
-    }
-    button->labelsize(size);
-}
-
 Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
 {
     const int x = unitsToX(d, c.x), y = unitsToY(d, c.y);
@@ -389,8 +464,6 @@ Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
     widget->labelsize(dialogFontSize);
     if (c.text[0])
         setLabel(widget, c.text);
-    if (c.kind == ControlKind::button && (c.style & style::flat))
-        fitLinkLabel(widget);
     return widget;
 }
 
@@ -498,6 +571,7 @@ intptr_t showSettingsDialog(WindowHandle owner)
     showDialogWindow(window, x11WindowId(owner));
     if (focus)
         focus->take_focus();
+    writeLabels(dialog);
     while (window->shown())
         Fl::wait();
     const intptr_t result = dialog.result;

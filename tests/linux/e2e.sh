@@ -585,9 +585,36 @@ open_dialog() {
     dialog_geometry
 }
 
+# misfit_labels LIST: the controls of the dialog's own list of its labels
+# (QUILLANE_DIALOG_TEXTS: in template order, "ID WIDTH HEIGHT ROOMW ROOMH
+# TEXT", the label's size as drawn and the room its control gives it) whose
+# text is not the template's (the values' labels: the defaults) or whose
+# label does not fit its control, as "ID: what", one a line; empty when all
+# are right.
+misfit_labels() {
+    paste -d'|' <("$resource_tool" boxes | tail -n +2) "$1" | while IFS='|' read -r box shown; do
+        local id kind x y w h text sid tw th rw rh label
+        read -r id kind x y w h text <<<"$box"
+        read -r sid tw th rw rh label <<<"$shown"
+        case $id in 1018) text=40 ;; 1022) text=80 ;; 1023) text=300 ;; 1032) text=5 ;; 1035) text=250 ;; esac
+        [ "$kind" = combobox ] && text=
+        if [ "$sid" != "$id" ] || [ "$label" != "$text" ]; then
+            echo "$id: '$label' where the template has '$text'"
+        elif [ -n "$text" ] && { [ "$tw" -gt "$rw" ] || [ "$th" -gt "$rh" ]; }; then
+            echo "$id: '$label' takes ${tw}x$th, its control has ${rw}x$rh"
+        fi
+    done
+}
+
 echo "== the dialog opens with the defaults; OK untouched writes all eight"
 start_x 1024x768
-open_dialog
+labels=$case_dir/labels
+QUILLANE_DIALOG_TEXTS=$labels open_dialog
+check "the dialog lists its labels" wait_for 3 test -s "$labels"
+check "the dialog lists one line for each control ($(wc -l <"$labels"))" [ "$(wc -l <"$labels")" = "$("$resource_tool" boxes | tail -n +2 | wc -l)" ]
+misfits=$(misfit_labels "$labels")
+check "every label has the template's text and fits its control${misfits:+:
+$misfits}" [ -z "$misfits" ]
 check "the title is the Russian one" [ "$(xdotool getwindowname "$dialog")" = "    Quillane v.1.0 - Настройки" ]
 ox=$(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { print $4 }')
 oy=$(xwininfo -id "$dialog" | awk '/Absolute upper-left Y/ { print $4 }')
