@@ -62,18 +62,32 @@ stop_x() {
 }
 
 # The ways a picture can reach the screen, as a preloaded library sees the
-# program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS,
-# and every picture presented a line to $QUILLANE_E2E_FRAMES.
+# program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
+# $QUILLANE_E2E_FRAMES gets a line "f" for every frame (the frame pacer's
+# sleep until its slot, an absolute clock_nanosleep) and "p" for every
+# picture presented (a picture repeated unchanged is not presented again).
 cat >"$work/presents.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
-static void note(const char* way)
+#include <time.h>
+static void count(char what)
 {
     static FILE* frames;
     if (!frames) frames = fopen(getenv("QUILLANE_E2E_FRAMES"), "a");
-    if (frames) { fputc('\n', frames); fflush(frames); }
+    if (frames) { fputc(what, frames); fputc('\n', frames); fflush(frames); }
+}
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec* until, struct timespec* left)
+{
+    static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
+    if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
+    if (flags == TIMER_ABSTIME) count('f');
+    return real(clock, flags, until, left);
+}
+static void note(const char* way)
+{
+    count('p');
     static const char* last;
     if (last == way) return;
     last = way;
@@ -108,17 +122,18 @@ gl_libraries() { grep -oE '(libGL[A-Za-z_]*|[a-z_]*_dri|libLLVM[^/]*)\.so[.0-9]*
 gl_loaded_as_expected() {
     if [ "$expected_way" = renderer ]; then [ -n "$(gl_libraries)" ]; else [ -z "$(gl_libraries)" ]; fi
 }
-# frame_rate SECONDS: the pictures presented per second over that time, as
-# counted by start_traced's library and the clock.
-frame_rate() {
-    local n0 t0 n1 t1
-    n0=$(wc -l <"$frames"); t0=$(date +%s%N)
+# frame_rates SECONDS: the frames and the pictures presented per second over
+# that time ("FRAMES PRESENTS"), as counted by start_traced's library and the clock.
+frame_rates() {
+    local f0 p0 t0 f1 p1 t1
+    f0=$(grep -c f "$frames"); p0=$(grep -c p "$frames"); t0=$(date +%s%N)
     sleep "$1"
-    n1=$(wc -l <"$frames"); t1=$(date +%s%N)
-    awk -v n=$((n1 - n0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f", n * 1e9 / t }'
+    f1=$(grep -c f "$frames"); p1=$(grep -c p "$frames"); t1=$(date +%s%N)
+    awk -v f=$((f1 - f0)) -v p=$((p1 - p0)) -v t=$((t1 - t0)) 'BEGIN { printf "%.1f %.1f", f * 1e9 / t, p * 1e9 / t }'
 }
-# Within 10 % of 60 frames a second.
-sixty_a_second() { awk -v r="$1" 'BEGIN { exit !(r >= 54 && r <= 66) }'; }
+# Within 10 % of 60 frames a second; at least half of them presented (the
+# figure changes at least every second frame).
+sixty_a_second() { awk -v f="$1" -v p="$2" 'BEGIN { exit !(f >= 54 && f <= 66 && p >= 27 && p <= f + 1) }'; }
 
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
@@ -134,8 +149,8 @@ for case in "q 81" "Escape 27" "F5 116"; do
     wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
     check "OpenGL is loaded only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
-    rate=$(frame_rate 3)
-    check "it shows 60 pictures a second (got $rate)" sixty_a_second "$rate"
+    read -r fps pps < <(frame_rates 3)
+    check "it runs at 60 frames a second and presents at least 30 pictures (got $fps and $pps)" sixty_a_second "$fps" "$pps"
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
     check "the picture is not black ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
     check "the picture changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
