@@ -8,6 +8,7 @@
 #include "app/animation_run.h"
 #include "core/random_source.h"
 #include "app/host_window.h"
+#include "app/hack_arguments.h"
 #include "app/startup.h"
 #include "app/dialog_template.h"
 #include "app/settings_dialog.h"
@@ -191,6 +192,60 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
         EXPECT_EQ(script.pictureWidth, 320) << c.name << ": the run used the loaded Zoom";
         EXPECT_EQ(fakeStartup.quitPosts, 1) << c.name;
         EXPECT_EQ(fakeStartup.calls.back(), "setForegroundWindow") << c.name;
+    }
+}
+
+struct PictureNotes {
+    int32_t width = 0;
+    int64_t whitePixels = 0; // in the last picture presented
+};
+
+void notePicture(const FrameImage& image, int32_t, int32_t, void* context)
+{
+    auto& notes = *static_cast<PictureNotes*>(context);
+    notes.width = image.width;
+    notes.whitePixels = 0;
+    const auto* pixels = static_cast<const uint32_t*>(image.pixels);
+    for (size_t i = 0; i < static_cast<size_t>(image.width) * static_cast<size_t>(image.height); ++i)
+        notes.whitePixels += pixels[i] == 0x00FFFFFFu;
+}
+
+bool endAfterFrames(HostMessage& message, void*)
+{
+    message = HostMessage{hostProcess.hostWindow, headlessRun.framesPresented >= 4 ? messageKeyDown : messagePaint,
+                          0x41, 0x001E0001};
+    return true;
+}
+
+TEST_F(Startup, AHacksCommandLineHoldsForItsRunOnly)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        int32_t pictureWidth;
+        bool frameRateShown;
+    };
+    const Case cases[] = {
+        {{"quillane", "-root"}, 320, false},                // the stored Zoom of 50
+        {{"quillane", "-root", "-zoom", "30"}, 192, false}, // over the stored one
+        {{"quillane", "-root", "-fps", "-zoom", "30"}, 192, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        startFreshProcess();
+        fakeStartup = FakeStartup{};
+        HackArguments hack;
+        std::string error;
+        ASSERT_TRUE(parseHackArguments(static_cast<int>(c.arguments.size()), c.arguments.data(), hack, error));
+        PictureNotes notes;
+        headlessRun.frameLimit = 1000;
+        headlessRun.retrieve = endAfterFrames;
+        headlessRun.present = notePicture;
+        headlessRun.context = &notes;
+        resetHeadlessRun();
+        EXPECT_EQ(startQuillane(&moduleObject, "/s", 5, &hack), 0x41);
+        EXPECT_EQ(notes.width, c.pictureWidth);
+        EXPECT_EQ(notes.whitePixels > 0, c.frameRateShown) << notes.whitePixels << " white pixels";
+        EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("50", 3)) << "the store keeps its Zoom";
     }
 }
 
