@@ -70,13 +70,21 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
     // settled the desktop's layout. Their windows never take the
     // activation, so making them cannot end the run.
     CoverWindows covers;
-    openCoverWindows(covers, settings, calendarSeedClock(hostProcess.seedOffset));
+    const SeedClock clock = calendarSeedClock(hostProcess.seedOffset);
+    openCoverWindows(covers, settings, clock);
+    hostProcess.displayChanged = false;
 
     FramePacer pacer;
     startPacing(pacer);
     while (hostProcess.running) {
         if (retrieveMessage(hostProcess.lastMessage))
             dispatchMessage(hostProcess.lastMessage);
+        // Monitors added, removed, moved or split during the run: each one
+        // present is covered again.
+        if (hostProcess.displayChanged) {
+            hostProcess.displayChanged = false;
+            updateCoverWindows(covers, settings, clock);
+        }
         waitForFrameSlot(pacer);
         const int64_t frameStart = showFrameRate ? steadyNanoseconds() : 0;
         drawAnimationFrame(animation);

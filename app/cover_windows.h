@@ -13,6 +13,7 @@ constexpr int32_t coverWindowCapacity = 16;
 
 struct CoverWindow {
     PictureWindow window = nullptr;
+    ScreenRect area;
     Animation animation;
 };
 
@@ -28,6 +29,11 @@ void presentInPictureWindow(const FrameImage& image, int32_t x, int32_t y, void*
 // Covers the monitors as they are listed now, so after the display's mode
 // switch: cover n seeds from clock with an offset of its own.
 void openCoverWindows(CoverWindows& covers, const Settings& settings, const SeedClock& clock);
+// After a change of the monitors (one added, removed, moved or split):
+// when the monitors to cover are no longer those covered, every window is
+// taken away and the monitors as they are now are covered afresh, as
+// openCoverWindows does. Runs only on such a change, never in a plain frame.
+void updateCoverWindows(CoverWindows& covers, const Settings& settings, const SeedClock& clock);
 // One frame of every cover's animation, shown in its window.
 void drawCoverFrames(CoverWindows& covers);
 // Takes every window away and releases the animations.

@@ -59,6 +59,9 @@ intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
     case messageActivateApp:
         activationChanged(window, wParam != 0, wParam);
         return defaultWindowProc(window, message, wParam, lParam);
+    case messageDisplayChange:
+        hostProcess.displayChanged = true;
+        return defaultWindowProc(window, message, wParam, lParam);
     default:
         return defaultWindowProc(window, message, wParam, lParam);
     }

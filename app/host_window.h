@@ -32,6 +32,9 @@ struct HostProcess {
     // platform runs several such processes side by side, one per monitor
     // (xscreensaver's), which must not all draw the same figures.
     uint32_t seedOffset = 0;
+    // A WM_DISPLAYCHANGE arrived: the run places its windows over the
+    // other monitors anew, and clears it.
+    bool displayChanged = false;
 };
 
 extern HostProcess hostProcess;

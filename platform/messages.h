@@ -18,6 +18,7 @@ constexpr uint32_t messageDestroy = 0x0002;    // WM_DESTROY
 constexpr uint32_t messageActivate = 0x0006;   // WM_ACTIVATE: low word of wParam 0 (WA_INACTIVE) when deactivated
 constexpr uint32_t messagePaint = 0x000F;      // WM_PAINT
 constexpr uint32_t messageActivateApp = 0x001C; // WM_ACTIVATEAPP: wParam FALSE when another program is activated
+constexpr uint32_t messageDisplayChange = 0x007E; // WM_DISPLAYCHANGE: the monitors or their modes changed
 constexpr uint32_t messageKeyDown = 0x0100;    // WM_KEYDOWN: wParam = virtual-key code
 constexpr uint32_t messageSysKeyDown = 0x0104; // WM_SYSKEYDOWN
 constexpr uint32_t messageMouseMove = 0x0200;  // WM_MOUSEMOVE: lParam = x low 16 bits, y high 16 bits

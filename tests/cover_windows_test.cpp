@@ -206,3 +206,74 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 }
 
 } // namespace
+
+namespace {
+
+// The monitors a display change brings, and the frame whose retrieval brings it.
+struct LayoutChange {
+    std::vector<MonitorInfo> after;
+    uint64_t atFrame = 2;
+};
+
+bool changeLayout(HostMessage& message, void* context)
+{
+    const auto& change = *static_cast<const LayoutChange*>(context);
+    const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
+    message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    if (headlessRun.framesPresented == change.atFrame) {
+        for (size_t i = 0; i < change.after.size(); ++i)
+            headlessRun.monitors[i] = change.after[i];
+        headlessRun.monitorCount = static_cast<int32_t>(change.after.size());
+        message = HostMessage{hostProcess.hostWindow, messageDisplayChange, 32, 0};
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
+{
+    const MonitorInfo right{ScreenRect{640, 0, 800, 600}, false};
+    const MonitorInfo below{ScreenRect{0, 480, 800, 600}, false};
+    struct Case {
+        const char* name;
+        std::vector<MonitorInfo> before, after;
+        int32_t windowsMade;            // over the whole run
+        std::vector<ScreenRect> liveAt; // the windows live just before the end
+    };
+    const Case cases[] = {
+        {"nothing changed: the windows stay", {primaryAfterSwitch, right}, {primaryAfterSwitch, right}, 1,
+         {right.area}},
+        {"a monitor added", {primaryAfterSwitch, right}, {primaryAfterSwitch, right, below}, 3,
+         {right.area, below.area}},
+        {"a monitor moved", {primaryAfterSwitch, right}, {primaryAfterSwitch, below}, 2, {below.area}},
+        {"a monitor removed", {primaryAfterSwitch, right}, {primaryAfterSwitch}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        monitors(c.before);
+        LayoutChange change{c.after};
+        headlessRun.frameLimit = 5;
+        headlessRun.present = nullptr;
+        headlessRun.pictureShown = nullptr;
+        headlessRun.retrieve = changeLayout;
+        headlessRun.context = &change;
+        resetHeadlessRun();
+        ASSERT_TRUE(runAnimation(settings)) << c.name;
+        EXPECT_EQ(headlessRun.windowsMade, c.windowsMade) << c.name;
+        std::vector<ScreenRect> last;
+        for (int32_t i = 0; i < headlessRun.windowsMade; ++i)
+            if (headlessRun.windows[i].pictures > 0 && i >= headlessRun.windowsMade - static_cast<int32_t>(c.liveAt.size()))
+                last.push_back(headlessRun.windows[i].area);
+        ASSERT_EQ(last.size(), c.liveAt.size()) << c.name;
+        const int32_t replaced = headlessRun.windowsMade - static_cast<int32_t>(c.liveAt.size());
+        for (int32_t i = 0; i < replaced; ++i)
+            EXPECT_LT(headlessRun.windows[i].pictures, 5u) << c.name << ": window " << i << " went at the change";
+        for (size_t i = 0; i < last.size(); ++i) {
+            EXPECT_EQ(last[i].left, c.liveAt[i].left) << c.name;
+            EXPECT_EQ(last[i].top, c.liveAt[i].top) << c.name;
+            EXPECT_EQ(last[i].width, c.liveAt[i].width) << c.name;
+        }
+        EXPECT_EQ(headlessWindowsLive(), 0) << c.name << ": every window is gone at the end";
+        EXPECT_EQ(headlessRun.framesPresented, 5u) << c.name << ": the run goes on through the change";
+    }
+}

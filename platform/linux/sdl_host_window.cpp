@@ -16,9 +16,11 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/cover_windows.h"
 #include "app/host_window.h"
 #include "platform/linux/given_window.h"
 #include "platform/linux/gpu_driver.h"
@@ -27,6 +29,7 @@
 #include "platform/linux/sdl_keys.h"
 #include "app/startup.h"
 #include "platform/linux/x11_errors.h"
+#include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_picture_windows.h"
 
 namespace {
@@ -55,6 +58,8 @@ struct SdlHost {
     X11Window x11;                // SDL's connection and the X window, as they were when it was made
     HostMessage posted;           // the message wakeFrameLoop posted, retrieved before any event
     bool messagePosted = false;
+    int randrEventBase = -1;      // RandR's first event code, once its events are asked for
+    bool monitorsChanged = false; // RandR said that monitors came, went, moved or changed
 };
 SdlHost sdlHost;
 
@@ -77,6 +82,10 @@ int watchRawEvents(void*, SDL_Event* event)
     if (event->type != SDL_SYSWMEVENT)
         return 1;
     const SDL_SysWMmsg* raw = event->syswm.msg;
+    const int base = sdlHost.randrEventBase;
+    if (raw && raw->subsystem == SDL_SYSWM_X11 && base >= 0 &&
+        (raw->msg.x11.event.type == base + RRScreenChangeNotify || raw->msg.x11.event.type == base + RRNotify))
+        sdlHost.monitorsChanged = true;
     if (raw && raw->subsystem == SDL_SYSWM_X11 && raw->msg.x11.event.type == DestroyNotify) {
         const Window gone = raw->msg.x11.event.xdestroywindow.window;
         if (gone == x11Window().window)
@@ -147,7 +156,9 @@ SDL_Window* makeWindow()
     // manager too it covers the screen once shown.
     SDL_Rect desktop{0, 0, 640, 480};
     SDL_GetDisplayBounds(0, &desktop);
-    const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
+    // Resizable, so that its size hints let a window manager fit it to any
+    // one monitor (a split monitor included), not only to its first size.
+    const uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE;
     SDL_Window* window = nullptr;
     if (openGl)
         window = SDL_CreateWindow("Quillane", desktop.x, desktop.y, desktop.w, desktop.h, flags | SDL_WINDOW_OPENGL);
@@ -239,6 +250,60 @@ HostMessage activationMessage(const SDL_WindowEvent& window)
     return {hostProcess.hostWindow, messageActivateApp, active, 0};
 }
 
+// The host window moved or changed size (a window manager fitting it to a
+// monitor again after the monitors changed): the monitors beside it are to
+// be covered anew, as after a change of the monitors themselves.
+HostMessage placeMessage(const SDL_WindowEvent& window)
+{
+    SDL_Window* host = static_cast<SDL_Window*>(hostProcess.hostWindow);
+    if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
+        return {hostProcess.hostWindow, messageNull, 0, 0};
+    return {hostProcess.hostWindow, messageDisplayChange, 32, 0};
+}
+
+// Where no window manager fits it, the host window is made to cover one
+// monitor exactly: the primary, else the one at the desktop's origin, else
+// the first. A window that already covers one stays where it is.
+void fitHostToMonitor()
+{
+    const X11Window w = x11Window();
+    ScreenRect shown;
+    MonitorInfo monitors[coverWindowCapacity + 1];
+    const int32_t listed = listX11Monitors(w.display, monitors, coverWindowCapacity + 1);
+    if (sdlHost.foreignWindow || listed <= 0 || !x11WindowArea(w.display, w.window, shown))
+        return;
+    int32_t primary = -1, atOrigin = -1;
+    for (int32_t i = 0; i < listed; ++i) {
+        const ScreenRect& a = monitors[i].area;
+        if (a.left == shown.left && a.top == shown.top && a.width == shown.width && a.height == shown.height)
+            return;
+        if (monitors[i].primary && primary < 0)
+            primary = i;
+        if (a.left == 0 && a.top == 0 && atOrigin < 0)
+            atOrigin = i;
+    }
+    const int32_t chosen = primary >= 0 ? primary : atOrigin >= 0 ? atOrigin : 0;
+    const ScreenRect& a = monitors[chosen].area;
+    if (a.width <= 0 || a.height <= 0)
+        return;
+    XMoveResizeWindow(w.display, w.window, a.left, a.top, static_cast<unsigned int>(a.width),
+                      static_cast<unsigned int>(a.height));
+    XFlush(w.display);
+}
+
+// RandR's news of the monitors, through the host window's connection. SDL
+// asks for the changes of outputs itself; that request is kept.
+void watchMonitors()
+{
+    const X11Window w = x11Window();
+    int eventBase = 0, errorBase = 0;
+    if (!w.display || sdlHost.foreignWindow || !XRRQueryExtension(w.display, &eventBase, &errorBase))
+        return;
+    sdlHost.randrEventBase = eventBase;
+    XRRSelectInput(w.display, DefaultRootWindow(w.display),
+                   RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+}
+
 HostMessage translate(const SDL_Event& event)
 {
     switch (event.type) {
@@ -260,6 +325,8 @@ HostMessage translate(const SDL_Event& event)
             return {hostProcess.hostWindow, messagePaint, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             return activationMessage(event.window);
+        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            return placeMessage(event.window);
         return {hostProcess.hostWindow, messageNull, 0, 0};
     default:
         return {hostProcess.hostWindow, messageNull, 0, 0};
@@ -379,6 +446,7 @@ bool createHostWindow(void*, int32_t)
         setIcon(window);
     sdlHost.x11 = x11WindowOf(window);
     watchX11Window(sdlHost.x11.window);
+    watchMonitors();
     if (sdlHost.foreignWindow) {
         selectForeignEvents(sdlHost.x11);
         hostProcess.seedOffset = windowSeedOffset(sdlHost.x11.window);
@@ -405,6 +473,13 @@ bool retrieveMessage(HostMessage& message)
     if (sdlHost.messagePosted) {
         sdlHost.messagePosted = false;
         message = sdlHost.posted;
+        return true;
+    }
+    if (sdlHost.monitorsChanged) {
+        // Like Windows' WM_DISPLAYCHANGE, sent to every top-level window.
+        sdlHost.monitorsChanged = false;
+        fitHostToMonitor();
+        message = {hostProcess.hostWindow, messageDisplayChange, 32, 0};
         return true;
     }
     if (sdlHost.coverDestroyed) {

@@ -30,6 +30,7 @@
 
 #include "app/cover_windows.h"
 #include "platform/linux/sdl_host_window.h"
+#include "platform/linux/x11_monitors.h"
 
 namespace {
 
@@ -144,12 +145,12 @@ PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nul
 
 bool previewWindowOpen(PictureWindow) { return false; }
 
-int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
+namespace {
+
+// SDL's displays, where the X server lists no monitors: the primary is the
+// display the host window went full-screen on.
+int32_t listSdlDisplays(SDL_Window* host, MonitorInfo* monitors, int32_t capacity)
 {
-    SDL_Window* host = sdlHostWindow();
-    if (!host || hostWindowIsForeign())
-        return 0;
-    // The primary is the display the host window went full-screen on.
     const int shown = SDL_GetWindowDisplayIndex(host);
     const int count = SDL_GetNumVideoDisplays();
     int32_t listed = 0;
@@ -159,6 +160,34 @@ int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
             continue;
         monitors[listed++] = MonitorInfo{ScreenRect{bounds.x, bounds.y, bounds.w, bounds.h}, i == shown};
     }
+    return listed;
+}
+
+} // namespace
+
+// The monitors as the X server has them now. The primary, which the cover
+// windows leave to the host window, is the monitor where the host window
+// is (a window manager fits it to one monitor of its own choice), else the
+// one RandR calls primary.
+int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
+{
+    SDL_Window* host = sdlHostWindow();
+    if (!host || hostWindowIsForeign())
+        return 0;
+    Display* display = hostX11Display();
+    const int32_t listed = listX11Monitors(display, monitors, capacity);
+    if (listed <= 0)
+        return listSdlDisplays(host, monitors, capacity);
+    ScreenRect shown;
+    if (!x11WindowArea(display, x11WindowId(host), shown))
+        return listed;
+    int32_t holder = -1;
+    for (int32_t i = 0; i < listed && holder < 0; ++i)
+        if (holdsCentreOf(monitors[i].area, shown))
+            holder = i;
+    if (holder >= 0)
+        for (int32_t i = 0; i < listed; ++i)
+            monitors[i].primary = i == holder;
     return listed;
 }
 

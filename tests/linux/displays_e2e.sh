@@ -64,7 +64,7 @@ end_case() {
 # The program's windows as "WIDTHxHEIGHT+X+Y", one a line, sorted.
 quillane_windows() {
     xwininfo -root -tree | awk '$2 == "\"Quillane\":" { print $1 }' | while read -r id; do
-        xwininfo -id "$id" | awk '/Map State: IsViewable/ { v = 1 }
+        xwininfo -id "$id" 2>/dev/null | awk '/Map State: IsViewable/ { v = 1 }
             /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
             /Width:/ { w = $2 } /Height:/ { h = $2 } END { if (v) print w "x" h "+" x "+" y }'
     done | sort
@@ -159,6 +159,82 @@ for wm in "" evilwm; do
     check "$label: every window is gone" no_windows_left
     end_case
 done
+
+echo "== monitors that change during the run: every monitor present is covered"
+# The monitors as RandR lists them, and the program's windows, as "WIDTHxHEIGHT+X+Y".
+monitor_rects() {
+    xrandr --listmonitors | awk 'NR > 1 { split($3, a, /[\/x+]/); print a[1] "x" a[3] "+" a[5] "+" a[6] }' | sort
+}
+# Every monitor lies inside one of the program's windows (a window manager
+# may fit the host window to a whole output that RandR splits in two).
+each_monitor_covered() {
+    local windows monitor
+    windows=$(quillane_windows)
+    [ -n "$windows" ] || return 1
+    for monitor in $(monitor_rects); do
+        awk -v m="$monitor" -v list="$windows" 'BEGIN {
+            split(m, a, /[x+]/); n = split(list, w, "\n")
+            for (i = 1; i <= n; i++) { split(w[i], b, /[x+]/)
+                if (a[3] >= b[3] && a[4] >= b[4] && a[3] + a[1] <= b[3] + b[1] && a[4] + a[2] <= b[4] + b[2]) exit 0 }
+            exit 1 }' || return 1
+    done
+}
+layout() { echo "monitors $(monitor_rects | paste -sd' '), windows $(quillane_windows | paste -sd' ')"; }
+for wm in "" evilwm; do
+    start_case $wm
+    # The pointer where every layout below keeps it, so that no change moves it.
+    xdotool mousemove 100 100; sleep 0.2
+    start /s
+    check "$label: a window over each display" wait_for 5 both_covered
+    sleep 0.5
+    xrandr --output DUMMY1 --pos 0x600
+    check "$label: the second monitor moved below the primary is covered there ($(layout))" wait_for 5 each_monitor_covered
+    xrandr --addmode DUMMY2 960x600 2>/dev/null
+    xrandr --output DUMMY2 --mode 960x600 --pos 960x0
+    check "$label: a third monitor added is covered ($(layout))" wait_for 5 each_monitor_covered
+    sleep 1
+    shot "$case_dir/added.png"
+    [ -z "$wm" ] && save_shot "$case_dir/added.png" linux-monitor-added.png
+    check "$label: the added monitor shows a figure" inside "$(figure_box "$case_dir/added.png" 960x600+960+0)" 96 60 864 540
+    xrandr --output DUMMY2 --off
+    check "$label: the removed monitor's window goes ($(layout))" wait_for 5 each_monitor_covered
+    check "$label: the run goes on through the changes" alive
+    xdotool key a
+    finish 3
+    check "$label: a key ends the run with 65 (got $rc)" [ "$rc" = 65 ]
+    check "$label: every window is gone" no_windows_left
+    xrandr --output DUMMY1 --pos 960x0
+    end_case
+done
+
+echo "== a monitor split in two halves (xrandr --setmonitor): each half is covered"
+# The X server sends no news of the split itself: the run starts after it.
+xrandr --setmonitor left 480/127x600/159+0+0 DUMMY0 >/dev/null
+xrandr --setmonitor right 480/127x600/159+480+0 none >/dev/null
+for wm in "" evilwm openbox; do
+    start_case $wm
+    if [ "$wm" = openbox ]; then
+        openbox --sm-disable >/dev/null 2>&1 &
+        wm_pid=$!
+        check "openbox runs" wait_for 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+    fi
+    xdotool mousemove 100 100; sleep 0.2
+    start /s
+    check "$label: a window over each monitor ($(layout))" wait_for 5 each_monitor_covered
+    sleep 1
+    shot "$case_dir/split.png"
+    [ "$wm" = openbox ] && save_shot "$case_dir/split.png" linux-split-monitor.png
+    for half in 480x600+0+0 480x600+480+0; do
+        convert "$case_dir/split.png" -crop "$half" +repage "$case_dir/half.png"
+        check "$label: the half $half shows a figure ($(lit_pixels "$case_dir/half.png") pixels lit)" [ "$(lit_pixels "$case_dir/half.png")" -gt 100 ]
+    done
+    xdotool key a
+    finish 3
+    check "$label: a key ends the run with 65 (got $rc)" [ "$rc" = 65 ]
+    check "$label: every window is gone" no_windows_left
+    end_case
+done
+xrandr --delmonitor right; xrandr --delmonitor left
 
 echo "== the 16-bit mode on the primary; the second display's picture stays 32-bit"
 start_case
