@@ -89,11 +89,22 @@ wider_than() { # box, width, height: wider or taller than the mode's picture cou
     local w h; read -r w h _ <<<"$1"
     [ "$w" -gt "$2" ] || [ "$h" -gt "$3" ]
 }
-# More than 100 pixels of a part differ between the screenshots a and b.
-part_changes() { # geometry of the part
+# More than 100 pixels of a part differ between the screenshot a and b.
+part_differs() { # geometry of the part
     convert "$case_dir/a.png" -crop "$1" +repage "$case_dir/part-a.png"
     convert "$case_dir/b.png" -crop "$1" +repage "$case_dir/part-b.png"
     [ "$(differing_pixels "$case_dir/part-a.png" "$case_dir/part-b.png")" -gt 100 ]
+}
+# The part changes from screenshot a: one of ten later screenshots b, 0.3 s
+# apart, differs from it (a loaded machine can hold the frames back longer
+# than the time between two screenshots; a picture that stands still fails).
+part_changes() { # geometry of the part
+    local tries
+    for ((tries = 0; tries < 10; tries++)); do
+        part_differs "$1" && return 0
+        sleep 0.3; shot "$case_dir/b.png"
+    done
+    return 1
 }
 # The view's pixels sampled down to the mode's size and up again give it
 # back: the screen shows the mode scaled by nearest neighbour.
