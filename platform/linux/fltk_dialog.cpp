@@ -11,7 +11,12 @@
 //
 // Dialog units become pixels as Windows converts them, with the base units
 // measured from the dialog's font (DejaVu Sans through Xft at size 11:
-// 7 x 14 pixels, where every Russian caption fits its control).
+// 7 x 14 pixels), the horizontal one widened where the face runs wide, so
+// that every Russian caption fits on one line (dialog_units.h). The font is
+// a proportional sans face that has Cyrillic, as fontconfig finds one (a
+// face without it shows every caption blank), at 11 pixels times the scale
+// that the desktop asks for (Xft.dpi, GDK_SCALE, QT_SCALE_FACTOR): at 192
+// dpi the whole dialog is twice as large.
 //
 // Limits: its owner, the host window, stays hidden (unmapped) while the
 // dialog is shown; it needs an X display, and without one it acts as Cancel.
@@ -32,6 +37,8 @@
 #include <FL/x.H>
 #include <vector>
 #include <X11/Xatom.h>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +46,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "platform/linux/dialog_units.h"
 #include "platform/linux/icon_image.h"
 #include "platform/linux/sdl_host_window.h"
 #include "app/dialog_template.h"
@@ -49,7 +57,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int dialogFontSize = 11;
+constexpr int normalFontSize = 11;
 constexpr uint16_t notifyClicked = 0;    // BN_CLICKED
 constexpr uint16_t notifySelChange = 1;  // CBN_SELCHANGE
 constexpr uint16_t scrollPageLeft = 2;   // SB_PAGELEFT
@@ -62,19 +70,60 @@ struct FltkDialog {
     Fl_Double_Window* window = nullptr;
     std::vector<Fl_Widget*> controls = std::vector<Fl_Widget*>(settingsDialogTemplate.controlCount);
     int baseX = 7, baseY = 14;
+    int fontSize = normalFontSize; // pixels
     intptr_t result = control::cancel;
 };
 
-struct BaseUnits {
-    int x, y;
-};
-
-// Windows' rule: the average width of the 52 Latin letters, rounded, and the font's height.
-BaseUnits measureBaseUnits()
+// The font's pixels at the scale that the desktop asks for.
+int desktopFontSize(Display* display)
 {
-    fl_font(FL_HELVETICA, dialogFontSize);
+    const double scale =
+        dialogScale(XResourceManagerString(display), std::getenv("GDK_SCALE"), std::getenv("QT_SCALE_FACTOR"));
+    return static_cast<int>(std::lround(normalFontSize * scale));
+}
+
+// Pixels of the normal size's n, at the dialog's font size.
+int scaled(const FltkDialog& d, int n) { return (n * d.fontSize + normalFontSize / 2) / normalFontSize; }
+
+// A proportional sans face with Cyrillic for the dialog's font (FLTK's
+// Helvetica), when fontconfig has one; else FLTK's own choice stands.
+void chooseCyrillicFace()
+{
+    static std::string face; // FLTK keeps the name's address
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ru:spacing=proportional"));
+    if (!pattern)
+        return;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return;
+    FcLangSet* languages = nullptr;
+    FcChar8* family = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+        FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ru")) == FcLangEqual &&
+        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+        // FLTK's Xft names start with a style letter: a space for plain.
+        face = std::string(" ") + reinterpret_cast<const char*>(family);
+        Fl::set_font(FL_HELVETICA, face.c_str());
+    }
+    FcPatternDestroy(match);
+}
+
+int textWidth(const char* text) { return static_cast<int>(std::ceil(fl_width(text))); }
+
+// Windows' rule: the average width of the 52 Latin letters, rounded, and
+// the font's height; the width then widened until every caption fits.
+void measureBaseUnits(FltkDialog& d)
+{
+    fl_font(FL_HELVETICA, d.fontSize);
     const double letters = fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return {static_cast<int>((letters / 26.0 + 1.0) / 2.0), fl_height()};
+    d.baseY = fl_height();
+    // A check box's text starts after its box (the font's size) and two gaps.
+    d.baseX = fittingBaseX(settingsDialogTemplate, static_cast<int>((letters / 26.0 + 1.0) / 2.0), d.baseY,
+                           textWidth, d.fontSize + 8);
 }
 
 int unitsToX(const FltkDialog& d, int units) { return dialogUnitsToX(units, d.baseX); }
@@ -135,10 +184,10 @@ void labelExtent(const Fl_Widget* widget, int& w, int& h)
 // The label at the dialog's size, or smaller until it fits its widget: the
 // dialog's font need not be as narrow as the one the template was laid out
 // for.
-void fitLabel(Fl_Widget* widget)
+void fitLabel(Fl_Widget* widget, int fontSize)
 {
-    int size = dialogFontSize;
-    for (; size > 8; --size) {
+    int size = fontSize;
+    for (; size > (fontSize * 8 + normalFontSize / 2) / normalFontSize; --size) {
         widget->labelsize(size);
         int roomW, roomH, w, h;
         labelRoom(widget, roomW, roomH);
@@ -149,10 +198,10 @@ void fitLabel(Fl_Widget* widget)
     widget->labelsize(size);
 }
 
-void setLabel(Fl_Widget* widget, const char* text)
+void setLabel(Fl_Widget* widget, const char* text, int fontSize)
 {
     widget->copy_label(labelText(text).c_str());
-    fitLabel(widget);
+    fitLabel(widget, fontSize);
 }
 
 // A label's text as the user reads it, on one line: FLTK's doubled '@' and
@@ -425,8 +474,8 @@ Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
         break;
     case ControlKind::comboBox: {
         // The template's height includes the dropped list; the box itself is one line.
-        auto* choice = new Fl_Choice(x, y, w, fl_height() + 8);
-        choice->textsize(dialogFontSize);
+        auto* choice = new Fl_Choice(x, y, w, fl_height() + scaled(d, 8));
+        choice->textsize(d.fontSize);
         choice->callback(choiceCallback, id);
         widget = choice;
         break;
@@ -461,9 +510,9 @@ Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
     }
     }
     widget->labelfont(FL_HELVETICA);
-    widget->labelsize(dialogFontSize);
+    widget->labelsize(d.fontSize);
     if (c.text[0])
-        setLabel(widget, c.text);
+        setLabel(widget, c.text, d.fontSize);
     return widget;
 }
 
@@ -542,12 +591,11 @@ intptr_t showSettingsDialog(WindowHandle owner)
     }
     Fl::fatal = dialogCannotBeShown;
     fl_open_display(display);
-    FL_NORMAL_SIZE = dialogFontSize;
-
     FltkDialog dialog;
-    const BaseUnits base = measureBaseUnits();
-    dialog.baseX = base.x;
-    dialog.baseY = base.y;
+    dialog.fontSize = desktopFontSize(display);
+    FL_NORMAL_SIZE = dialog.fontSize;
+    chooseCyrillicFace();
+    measureBaseUnits(dialog);
     const DialogTemplate& t = settingsDialogTemplate;
     const int width = unitsToX(dialog, t.width), height = unitsToY(dialog, t.height);
     int areaX, areaY, areaW, areaH;
@@ -557,7 +605,7 @@ intptr_t showSettingsDialog(WindowHandle owner)
     window->copy_label(t.title);
     window->user_data(&dialog);
     window->callback(windowCallback);
-    fl_font(FL_HELVETICA, dialogFontSize);
+    fl_font(FL_HELVETICA, dialog.fontSize);
     for (int i = 0; i < t.controlCount; ++i)
         dialog.controls[i] = makeControl(dialog, t.controls[i]);
     putLinksInReadingOrder(dialog);
@@ -627,7 +675,7 @@ int32_t getCheck(ControlHandle checkBox)
 void setItemText(DialogHandle dialog, int32_t id, const char* text)
 {
     if (auto* widget = static_cast<Fl_Widget*>(dialogItem(dialog, id))) {
-        setLabel(widget, text);
+        setLabel(widget, text, static_cast<const FltkDialog*>(dialog)->fontSize);
         widget->redraw();
     }
 }
@@ -650,13 +698,14 @@ namespace {
 // when there is none) and transient for it, with an exclamation mark, the
 // text and one button "OK", as on Windows; Enter, Escape and the close box
 // close it.
-void runMessageBox(const char* caption, const char* text, const Fl_Window* owner)
+void runMessageBox(const char* caption, const char* text, const Fl_Window* owner, int fontSize)
 {
     const std::string label = labelText(text);
-    fl_font(FL_HELVETICA, dialogFontSize);
+    fl_font(FL_HELVETICA, fontSize);
     int textW = 0, textH = 0;
     fl_measure(label.c_str(), textW, textH, 0);
-    constexpr int margin = 12, icon = 40, buttonW = 80, buttonH = 26;
+    const auto scaled = [fontSize](int n) { return (n * fontSize + normalFontSize / 2) / normalFontSize; };
+    const int margin = scaled(12), icon = scaled(40), buttonW = scaled(80), buttonH = scaled(26);
     const int bodyH = textH > icon ? textH : icon;
     const int w = margin + icon + margin + textW + margin;
     const int h = margin + bodyH + margin + buttonH + margin;
@@ -671,15 +720,15 @@ void runMessageBox(const char* caption, const char* text, const Fl_Window* owner
     mark->box(FL_THIN_UP_BOX);
     mark->color(FL_WHITE);
     mark->labelfont(FL_TIMES_BOLD);
-    mark->labelsize(34);
+    mark->labelsize(scaled(34));
     mark->labelcolor(FL_BLUE);
     auto* message = new Fl_Box(margin + icon + margin, margin, textW, bodyH);
     message->copy_label(label.c_str());
     message->labelfont(FL_HELVETICA);
-    message->labelsize(dialogFontSize);
+    message->labelsize(fontSize);
     message->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_TOP);
     auto* ok = new Fl_Return_Button(w - margin - buttonW, h - margin - buttonH, buttonW, buttonH, "OK");
-    ok->labelsize(dialogFontSize);
+    ok->labelsize(fontSize);
     ok->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.end();
     box.set_modal();
@@ -705,7 +754,8 @@ void showSaveFailure(DialogHandle handle, const char* text)
         if (c == '\n')
             c = ' ';
     std::fprintf(stderr, "quillane: %s\n", line.c_str());
-    runMessageBox(saveFailureCaption, text, static_cast<FltkDialog*>(handle)->window);
+    const FltkDialog& dialog = *static_cast<FltkDialog*>(handle);
+    runMessageBox(saveFailureCaption, text, dialog.window, dialog.fontSize);
 }
 
 void showErrorBox(const char* caption, const char* text)
@@ -717,7 +767,7 @@ void showErrorBox(const char* caption, const char* text)
         Fl::fatal = boxCannotBeShown;
         fl_open_display(display);
     }
-    runMessageBox(caption, text, nullptr);
+    runMessageBox(caption, text, nullptr, desktopFontSize(fl_display));
 }
 
 namespace {

@@ -18,6 +18,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 # FLTK 1.3 has no pkg-config file on Debian: its fltk-config gives the flags.
 find_program(FLTK_CONFIG fltk-config REQUIRED)
@@ -39,10 +40,12 @@ add_library(quillane_linux OBJECT
   platform/linux/nearest_scale.cpp
   platform/linux/sdl_display.cpp
   platform/linux/fltk_dialog.cpp
+  platform/linux/dialog_units.cpp
   platform/linux/x11_picture_windows.cpp
   platform/linux/x11_monitors.cpp
 )
-target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::SDL2 PkgConfig::X11 PkgConfig::XRANDR)
+target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::SDL2 PkgConfig::X11
+                      PkgConfig::XRANDR PkgConfig::FONTCONFIG)
 set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")
 
 add_executable(quillane platform/linux/main.cpp platform/linux/program_information.cpp)

@@ -6,7 +6,8 @@
 #
 #   tests/linux/e2e.sh [path/to/quillane] [screenshot directory]
 #
-# QUILLANE_E2E_CASES=run runs the cases of the run only (not the dialog's).
+# QUILLANE_E2E_CASES=run runs the cases of the run only (not the dialog's),
+# QUILLANE_E2E_CASES=dialog those of the dialog only.
 # With SDL_RENDER_DRIVER set (SDL's own variable) the saver draws through
 # that SDL renderer, and the cases check that it does.
 set -uo pipefail
@@ -139,6 +140,7 @@ has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
 
 # -- the run -----------------------------------------------------------------
+if [ "${QUILLANE_E2E_CASES:-}" != dialog ]; then
 
 echo "== /s shows a changing picture full-screen; a key ends it with its virtual-key code"
 for case in "q 81" "Escape 27" "F5 116"; do
@@ -564,6 +566,7 @@ done
 if [ "${QUILLANE_E2E_CASES:-}" = run ]; then
     report; exit
 fi
+fi # the run's cases
 
 # -- the settings dialog -------------------------------------------------------
 
@@ -592,6 +595,21 @@ label_crop() { # x y w h (dialog units): the label's pixels
     local ox oy
     read -r ox oy < <(xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
     import -window root -crop "$(px "$3")x$(py "$4")+$((ox + $(px "$1")))+$((oy + $(py "$2")))" "$5"
+}
+# Dark pixels between the last row of the upper group ("Интенсивность
+# деформации фигуры (1 - 10):", 46 to 54 units) and the group's frame: a
+# caption's second line when it wraps.
+wrapped_caption_pixels() {
+    local w h
+    read -r w h < <(convert "$1" +repage -format '%w %h\n' info:)
+    dark_pixels "$1" "$(( 150 * w / 229 ))x$(( 5 * h / 183 ))+$(( 10 * w / 229 ))+$(( 55 * h / 183 ))"
+}
+# Dark pixels of the about text's second line, which is all Cyrillic
+# ("фрактальная заставка"): blank in a face without Cyrillic.
+cyrillic_line_pixels() {
+    local w h
+    read -r w h < <(convert "$1" +repage -format '%w %h\n' info:)
+    dark_pixels "$1" "$(( 120 * w / 229 ))x$(( 9 * h / 183 ))+$(( 54 * w / 229 ))+$(( 123 * h / 183 ))"
 }
 open_dialog() {
     start "$@"
@@ -645,6 +663,66 @@ finish 3
 check "OK: exit 0 (got $rc)" [ "$rc" = 0 ]
 check "OK writes the defaults" [ "$(for v in Quality Zoom LifeTimeOneFig Brightness IntensityDeformation Res on3D onColor; do printf '%s ' "$(stored $v)"; done)" = "40 80 300 250 5 1 1 0 " ]
 stop_x
+
+# check_dialog_texts WHAT SHOT-NAME: the open dialog shows every text, its
+# Cyrillic, and no caption on a second line; then Escape ends it.
+check_dialog_texts() {
+    local shot=$case_dir/client.png missing
+    import -window "$dialog" "$shot"
+    save_shot "$shot" "$2"
+    missing=$(missing_dialog_texts "$shot")
+    check "$1 every label and control shows its text${missing:+ (not: $missing)}" [ -z "$missing" ]
+    check "$1 the Cyrillic texts show ($(cyrillic_line_pixels "$shot") dark pixels in a Cyrillic line)" \
+        [ "$(cyrillic_line_pixels "$shot")" -gt 40 ]
+    check "$1 no caption wraps ($(wrapped_caption_pixels "$shot") dark pixels under the last row)" \
+        [ "$(wrapped_caption_pixels "$shot")" = 0 ]
+    xdotool key Escape
+    finish 3
+    stop_x
+}
+
+echo "== the dialog at 96 and 192 dpi (Xft.dpi): about twice as large, every text shown"
+declare -A dialog_size
+for dpi in 96 192; do
+    start_x 1600x1200
+    echo "Xft.dpi: $dpi" | xrdb -merge
+    open_dialog
+    dialog_size[$dpi]=$(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+    check_dialog_texts "at $dpi dpi" "linux-dialog-${dpi}dpi.png"
+done
+read -r w1 h1 <<<"${dialog_size[96]}"; read -r w2 h2 <<<"${dialog_size[192]}"
+twice() { awk -v a="$1" -v b="$2" 'BEGIN { r = b / a; exit !(r > 1.8 && r < 2.2) }'; }
+check "at 192 dpi the dialog is about twice the size it is at 96 (${w1}x$h1, ${w2}x$h2)" eval 'twice "$w1" "$w2" && twice "$h1" "$h2"'
+
+echo "== fonts: each common face alone, and a preferred face without Cyrillic"
+# FONTCONFIG_FILE whose <dir> holds only the given font files: a minimal
+# set of fonts. A user's preference (an alias) may put a face without
+# Cyrillic first; the dialog still finds one that has it.
+font_set() { # name prefer-family files...
+    local dir=$work/fonts/$1 prefer=$2; shift 2
+    mkdir -p "$dir"; ln -sf "$@" "$dir/"
+    {
+        echo '<?xml version="1.0"?><!DOCTYPE fontconfig SYSTEM "fonts.dtd">'
+        echo "<fontconfig><dir>$dir</dir><cachedir>$work/fonts/cache</cachedir>"
+        echo '<include ignore_missing="yes">/etc/fonts/conf.d</include>'
+        [ -n "$prefer" ] && echo "<alias><family>sans-serif</family><prefer><family>$prefer</family></prefer></alias>"
+        echo '</fontconfig>'
+    } >"$dir.conf"
+    echo "$dir.conf"
+}
+fonts=/usr/share/fonts/truetype
+for set in "dejavu||$fonts/dejavu/DejaVuSans.ttf $fonts/dejavu/DejaVuSans-Bold.ttf" \
+           "liberation||$fonts/liberation/LiberationSans-Regular.ttf $fonts/liberation/LiberationSans-Bold.ttf" \
+           "noto||$fonts/noto/NotoSans-Regular.ttf $fonts/noto/NotoSans-Bold.ttf" \
+           "latin-first|Special Elite|/usr/share/fonts/xscreensaver/SpecialElite.ttf $fonts/liberation/LiberationSans-Regular.ttf"; do
+    IFS='|' read -r name prefer files <<<"$set"
+    config=$(font_set "$name" "$prefer" $files)
+    start_x 1024x768
+    export FONTCONFIG_FILE=$config
+    open_dialog
+    unset FONTCONFIG_FILE
+    check_dialog_texts "$name:" "linux-dialog-$name.png"
+done
 
 echo "== arrows step and refuse at the limits; OK writes every control's state"
 start_x 1024x768
