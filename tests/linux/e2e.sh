@@ -451,17 +451,15 @@ for how in alt-tab new-window; do
     stop_x
 done
 
-echo "== Alt+F4: F4's code (115) without a window manager; 0 under one, which closes the window itself"
-for case in "no-wm 115" "openbox 0"; do
-    set -- $case
-    start_x 1024x768 "${1/no-wm/}"
-    start /s
-    wait_for 5 saver_shown; sleep 1
-    xdotool key alt+F4
-    finish 3
-    check "Alt+F4 ($1): exit $2 (got $rc)" [ "$rc" = "$2" ]
-    stop_x
-done
+echo "== Alt+F4 under a window manager, which closes the window itself: exit 0"
+# (Without one, the key reaches the saver: 115, F4's code, as the system keys' case shows.)
+start_x 1024x768 openbox
+start /s
+wait_for 5 saver_shown; sleep 1
+xdotool key alt+F4
+finish 3
+check "Alt+F4 under openbox: exit 0 (got $rc)" [ "$rc" = 0 ]
+stop_x
 
 echo "== the window destroyed by another client ends the run cleanly"
 for wm in "" wm; do
