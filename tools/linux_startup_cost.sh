@@ -20,16 +20,8 @@ quillanes=("$(realpath "${1:-build/release/quillane}")")
 runs=${2:-7}
 for other in "${@:3}"; do quillanes+=("$(realpath "$other")"); done
 ifs=/usr/libexec/xscreensaver/ifs
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-packages=(xvfb x11-utils x11-apps openbox evilwm xscreensaver-data-extra libx11-dev libxtst6 gcc)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+source "$(dirname "$0")/lib/packages.sh"
+need_packages xvfb x11-utils x11-apps openbox evilwm xscreensaver-data-extra libx11-dev libxtst6 gcc
 
 work=$(mktemp -d /tmp/quillane-startup.XXXXXX)
 xvfb_pid= wm_pid=
@@ -72,8 +64,10 @@ measure() {
         echo "$line" >>"$work/lines"
         sleep 0.3
     done
+    # In a given window the program draws over what the window shows: no
+    # first picture to see (xlogo's own drawing), and no key of its own.
     printf '%-28s %8s %9s %8s %9s   exit codes %s\n' "$name" \
-        "$(awk '$1 != "-" { print $1 }' "$work/lines" | median)" \
+        "$(awk -v given="${given_window:-}" '$1 != "-" && given == "" { print $1 }' "$work/lines" | median)" \
         "$(awk '$2 > 0 { printf "%.1f\n", $2 / 1024 }' "$work/lines" | median)" \
         "$(awk '{ print $3 }' "$work/lines" | median)" \
         "$(awk '$4 != "-" { print $4 }' "$work/lines" | median)" \
@@ -96,15 +90,17 @@ for wm in none openbox evilwm; do
         # a key there is the daemon's, so the run ends on SIGTERM instead.
         xlogo -geometry 800x600+112+84 >/dev/null 2>&1 & logo=$!
         for _ in $(seq 50); do
-            given=$(xwininfo -root -tree | awk '/"xlogo"/ { print $1; exit }'); [ -n "$given" ] && break; sleep 0.1
+            top=$(xwininfo -root -tree | awk '/"xlogo"/ { print $1; exit }'); [ -n "$top" ] && break; sleep 0.1
         done
+        # The logo widget's own window, which fills the top-level one.
+        given=$(xwininfo -children -id "$top" | awk '/child(ren)?:$/ { getline; print $1 }')
         echo "-- in a given 800x600 window"
         for q in "${quillanes[@]}"; do
             name=quillane
             [ ${#quillanes[@]} -gt 1 ] && name="quillane ($(basename "$(dirname "$q")"))"
-            XSCREENSAVER_WINDOW=$given measure "$name" "$q" /s
+            XSCREENSAVER_WINDOW=$given given_window=yes measure "$name" "$q" /s
         done
-        measure ifs "$ifs" -window-id "$given"
+        given_window=yes measure ifs "$ifs" -window-id "$given"
         kill "$logo"; wait "$logo" 2>/dev/null || true
     fi
     stop_x
