@@ -49,6 +49,11 @@ intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
         hostProcess.running = 0;
         return 0;
     case messagePaint:
+        // Nothing is drawn, but the window is validated: an update region
+        // left standing would bring paint messages without end, and a modal
+        // loop (the settings dialog, a message box) shows its window only
+        // once the queue is idle.
+        validateWindow(window);
         return 0;
     case messageMouseMove:
         mouseMoved(lParam);

@@ -4,9 +4,15 @@
 
 #include "platform/messages.h"
 
-// Retrieves one message of the thread into message, waiting while none is
-// pending if the platform must (GetMessageA). False for the quit message.
+// Retrieves one message of the thread into message without waiting: when
+// none is pending it is a paint message for the host window (wParam 0), so
+// that frames go on without input although the window is validated. False
+// when there is nothing to dispatch (the quit message, or that paint
+// message where the platform has no real one).
 bool retrieveMessage(HostMessage& message);
+// Answers a paint message: marks the window's update region as drawn,
+// drawing nothing, so that the platform stops sending paint messages.
+void validateWindow(WindowHandle window);
 // Posts a null message carrying wParam to window: a retrieval that waits
 // returns it before any paint message. A run ended by a message sent
 // straight to the procedure (which the frame loop never retrieves) thus

@@ -95,6 +95,7 @@ struct MessageCase {
     uint32_t message;
     bool clearsRunning;
     bool passedOn;
+    bool validates = false; // the window is validated, so that paint messages stop
 };
 
 class Messages : public HostWindowProc, public testing::WithParamInterface<MessageCase> {};
@@ -115,12 +116,16 @@ TEST_P(Messages, ActionAndResult)
         EXPECT_TRUE(calls.messages.empty());
         EXPECT_EQ(result, 0);
     }
+    EXPECT_EQ(headlessRun.validations, c.validates ? 1u : 0u);
+    if (c.validates) {
+        EXPECT_EQ(headlessRun.lastValidated, hostProcess.hostWindow);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Messages,
                          testing::Values(MessageCase{"KeyDown", messageKeyDown, true, false},
                                          MessageCase{"Destroy", messageDestroy, true, false},
-                                         MessageCase{"Paint", messagePaint, false, false},
+                                         MessageCase{"Paint", messagePaint, false, false, true},
                                          MessageCase{"SysKeyDown", messageSysKeyDown, false, true},
                                          MessageCase{"LeftButtonDown", messageLeftButtonDown, false, true},
                                          MessageCase{"Create", 0x0001, false, true},

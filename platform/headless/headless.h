@@ -62,6 +62,9 @@ struct HeadlessRun {
     // the host window procedure itself, as a platform delivers the
     // activation changes that an exclusive mode switch can send.
     void (*duringOpenDisplay)(void* context) = nullptr;
+    // The windows validated (paint messages answered) and the last of them.
+    uint64_t validations = 0;
+    WindowHandle lastValidated = nullptr;
     // The message wakeFrameLoop posted: the next retrieval returns it first.
     HostMessage posted{};
     bool messagePosted = false;

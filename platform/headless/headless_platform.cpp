@@ -34,6 +34,8 @@ void resetHeadlessRun()
         window = HeadlessPictureWindow{};
     headlessRun.messagePosted = false;
     headlessRun.sleeps = 0;
+    headlessRun.lastValidated = nullptr;
+    headlessRun.validations = 0;
     hostProcess = HostProcess{};
     hostProcess.hostWindow = &headlessWindow;
     hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
@@ -70,7 +72,7 @@ void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
     headlessRun.messagePosted = true;
 }
 
-// A never-validated paint message keeps frames coming; the last frame's
+// An idle queue's paint message keeps frames coming; the last frame's
 // message destroys the window, which ends the run after that frame.
 bool retrieveMessage(HostMessage& message)
 {
@@ -107,6 +109,12 @@ void dispatchMessage(const HostMessage& message)
         const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
         hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, pointParam(x, y));
     }
+}
+
+void validateWindow(WindowHandle window)
+{
+    headlessRun.lastValidated = window;
+    ++headlessRun.validations;
 }
 
 intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)

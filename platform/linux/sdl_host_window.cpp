@@ -494,8 +494,8 @@ bool retrieveMessage(HostMessage& message)
         return true;
     }
     SDL_Event event;
-    // The window is never validated, so on Windows a paint message is always
-    // there when nothing else is: frames go on without input.
+    // With nothing pending the frame's message is a paint message, as the
+    // Windows retrieval makes: frames go on without input.
     message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
     return true;
 }
@@ -503,6 +503,12 @@ bool retrieveMessage(HostMessage& message)
 void dispatchMessage(const HostMessage& message)
 {
     hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+void validateWindow(WindowHandle)
+{
+    // Not needed on this platform: SDL sends no paint message of its own, and
+    // the one an idle retrieval makes is never pending.
 }
 
 intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -14,7 +14,7 @@
 struct Win32Process {
     HINSTANCE instance = nullptr; // the module instance WinMain was given: the dialog and windows come from it
     HANDLE instanceMutex = nullptr; // the single-instance mutex, held until the process ends
-    MSG retrieved = {};           // the record GetMessageA filled last: its time and cursor position go with
+    MSG retrieved = {};           // the record PeekMessageA filled last: its time and cursor position go with
                                   // the message to TranslateMessage and DispatchMessageA
 };
 extern Win32Process win32Process;

@@ -1,7 +1,8 @@
 // Platform: Windows (Win32, 32- and 64-bit; Wine).
 //
-// Provides: the frame loop's Win32 calls: one GetMessageA per frame, translated
-// and dispatched, the default window procedure, and the cursor.
+// Provides: the frame loop's Win32 calls: one PeekMessageA per frame, translated
+// and dispatched, the validation that answers a paint message, the default
+// window procedure, and the cursor.
 //
 // Limits: none.
 //
@@ -24,12 +25,19 @@ static_assert(messageLeftButtonDown == WM_LBUTTONDOWN);
 bool retrieveMessage(HostMessage& message)
 {
     MSG& retrieved = win32Process.retrieved;
-    const BOOL result = GetMessageA(&retrieved, nullptr, 0, 0);
+    // The host window is validated, so an idle queue holds no paint message
+    // and GetMessageA would wait for input: peek instead, and stand in the
+    // paint message that an idle window used to bring (wParam 0, so that the
+    // exit code is the same), with nothing to dispatch.
+    if (!PeekMessageA(&retrieved, nullptr, 0, 0, PM_REMOVE)) {
+        message = HostMessage{hostProcess.hostWindow, WM_PAINT, 0, 0};
+        return false;
+    }
     message.window = retrieved.hwnd;
     message.message = retrieved.message;
     message.wParam = retrieved.wParam;
     message.lParam = retrieved.lParam;
-    return result > 0; // 0 for WM_QUIT, -1 for a failed call: nothing to dispatch
+    return retrieved.message != WM_QUIT;
 }
 
 void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
@@ -51,6 +59,13 @@ void dispatchMessage(const HostMessage& message)
 intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
     return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
+}
+
+void validateWindow(WindowHandle window)
+{
+    PAINTSTRUCT paint;
+    BeginPaint(static_cast<HWND>(window), &paint);
+    EndPaint(static_cast<HWND>(window), &paint);
 }
 
 void hideCursor() { ShowCursor(FALSE); }

@@ -60,8 +60,11 @@ void registerHostClass(void* moduleInstance)
 
 bool createHostWindow(void* moduleInstance, int32_t showCommand)
 {
-    const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, GetSystemMetrics(SM_CXSCREEN), 0, 100, 100,
-                                        nullptr, nullptr, static_cast<HINSTANCE>(moduleInstance), nullptr);
+    // Just beyond the right edge of the desktop, all monitors together: at the
+    // primary's width it would lie on a monitor to the primary's right.
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, x, 0, 100, 100, nullptr, nullptr,
+                                        static_cast<HINSTANCE>(moduleInstance), nullptr);
     if (!window)
         return false;
     ShowWindow(window, showCommand);

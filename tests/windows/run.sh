@@ -491,6 +491,111 @@ test_two_monitors() {
     wineserver -w || true
 }
 
+# Puts the second monitor on the given side of the primary, DUMMY0.
+set_second_side() {
+    case "$1" in
+    right) xrandr --output DUMMY0 --pos 0x0 --primary --output DUMMY1 --pos 800x0 ;;
+    left) xrandr --output DUMMY1 --pos 0x0 --output DUMMY0 --pos 800x0 --primary ;;
+    esac
+}
+
+# Whether a WxH+X+Y rectangle overlaps one of the monitors.
+on_a_monitor() {
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$1"
+    local monitor mw mh mx my
+    for monitor in $(monitor_layout); do
+        IFS='x+' read -r mw mh mx my <<<"$monitor"
+        if [ "$x" -lt $((mx + mw)) ] && [ $((x + w)) -gt "$mx" ] && [ "$y" -lt $((my + mh)) ] &&
+            [ $((y + h)) -gt "$my" ]; then
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The processor time (clock ticks, 100 a second) that the process owning X
+# window $1 takes in two seconds.
+ticks_in_two_seconds() {
+    local pid before after
+    pid=$(xdotool getwindowpid "$1") || return 1
+    before=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+    sleep 2
+    after=$(awk '{ print $14 + $15 }' "/proc/$pid/stat") || return 1
+    echo $((after - before))
+}
+
+# Checks that the process of X window $2 is at rest, closes the window with
+# key $3 and checks that process $4 then ends with exit code 0. $1: a label.
+close_at_rest() {
+    local label=$1 window=$2 key=$3 pid=$4 ticks
+    ticks=$(ticks_in_two_seconds "$window") || ticks=unknown
+    if [[ "$ticks" =~ ^[0-9]+$ ]] && [ "$ticks" -lt 20 ]; then
+        pass "$label waits at rest ($ticks ticks in 2 s)"
+    else
+        fail "$label: its process took $ticks ticks in 2 s"
+    fi
+    xdotool windowfocus --sync "$window"
+    xdotool key "$key"
+    wait_exit "$pid" 20
+    [ "$exit_status" = 0 ] || fail "$label: exit code $exit_status after $key"
+}
+
+# The host window lies beyond the right edge of all the monitors, whichever
+# side the second is on, and, its paint messages answered, lets the settings
+# dialog open (with and without a window argument) and the failure box of a
+# mode that cannot open wait at rest. An idle process takes next to no
+# processor time; a process spinning on paint messages takes about half a core.
+test_host_window_over_two() {
+    local arch=$1 side=$2
+    local build="$root/build/windows-$arch"
+    local scr="$build/quillane.scr"
+    export WINEPREFIX="$work/prefix-$arch-two-monitors"
+    set_second_side "$side"
+    # Wine reads the monitors' places when its server starts.
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    local label="$arch second monitor on the $side ($(monitor_layout)):"
+    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
+    local argument dialog window host
+    for argument in /c /c:999999; do
+        wine "$scr" "$argument" &
+        dialog=$!
+        window=$(timeout 20 xdotool search --sync --onlyvisible --name "Quillane v.1.0 - " | head -1) || true
+        if [ -z "$window" ]; then
+            fail "$label $argument showed no dialog"
+            wait_exit "$dialog" 0
+            continue
+        fi
+        host=$(xdotool search --name '^Quillane$' | head -1)
+        host=$(xdotool getwindowgeometry --shell "$host" | awk -F= '
+            /^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 } /^HEIGHT=/ { h = $2 }
+            END { printf "%sx%s+%s+%s", w, h, x, y }')
+        if on_a_monitor "$host"; then
+            fail "$label $argument: the host window at $host shows on a monitor"
+        else
+            pass "$label $argument: the dialog opened, the host window at $host beyond the monitors"
+        fi
+        close_at_rest "$label $argument: the dialog" "$window" Escape "$dialog"
+    done
+
+    wine reg add 'HKCU\Software\Quillane' /v Res /t REG_SZ /d 4 /f >/dev/null 2>&1
+    wine "$scr" /s &
+    local saver=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ERROR$' | head -1) || true
+    if [ -n "$window" ]; then
+        close_at_rest "$label Res 4: the failure box" "$window" Return "$saver"
+    else
+        fail "$label Res 4: no failure box"
+        wait_exit "$saver" 0
+    fi
+    wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
+
+    wineserver -k || true
+    wineserver -w || true
+    set_second_side right
+}
+
 for arch in "${arches[@]}"; do
     test_arch "$arch"
 done
@@ -500,6 +605,9 @@ if start_two_monitors; then
     export DISPLAY=$two_monitor_display
     for arch in "${arches[@]}"; do
         test_two_monitors "$arch"
+        for side in right left; do
+            test_host_window_over_two "$arch" "$side"
+        done
     done
     export DISPLAY=$primary_display
 else
