@@ -2,8 +2,9 @@
 // Windows and Linux programs cannot drift apart:
 //   resource_tool dialog FILE   the DIALOG statement of the settings dialog,
 //                               from the shared template table (UTF-8 .rc)
-//   resource_tool icon FILE     the program's icon, a 32 x 32 16-colour .ico,
-//                               from the shared icon pixels
+//   resource_tool icon FILE     the program's icon, a 16-colour .ico at 16,
+//                               32, 48 and 256 pixels with a transparent
+//                               background, from the shared icon pixels
 //   resource_tool png SIZE FILE the same icon as a SIZE x SIZE PNG for the
 //                               desktop's icon theme, scaled by nearest
 //                               neighbour
@@ -119,35 +120,39 @@ std::vector<uint8_t> iconIndices()
     return indices;
 }
 
-// An icon file with one image: 32 x 32 pixels at 4 bits, rows bottom first,
-// followed by an all-opaque mask. Empty when the pixel rows are malformed.
-std::vector<uint8_t> iconFile()
+// The palette index of every pixel of the icon at size x size, scaled from
+// the 32 x 32 picture by nearest neighbour, rows top first.
+std::vector<uint8_t> scaledIndices(const std::vector<uint8_t>& indices, int size)
 {
-    constexpr uint32_t xorRowBytes = iconSize / 2; // 4 bits a pixel; 16 bytes keep rows 32-bit aligned
-    constexpr uint32_t andRowBytes = 4;            // 1 bit a pixel, rounded up to 32 bits
-    constexpr uint32_t imageBytes = 40 + iconColours * 4 + iconSize * (xorRowBytes + andRowBytes);
-    const std::vector<uint8_t> indices = iconIndices();
-    if (indices.empty())
-        return {};
+    std::vector<uint8_t> scaled;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            scaled.push_back(indices[(y * iconSize / size) * iconSize + x * iconSize / size]);
+    return scaled;
+}
+
+// The background: the palette index that the masks make transparent.
+constexpr uint8_t backgroundIndex = 0;
+
+// One icon image in the bitmap form: a BITMAPINFOHEADER whose height counts
+// both masks, the palette, the 4-bit colour rows and the 1-bit mask rows
+// (set where the background shows through), each bottom row first and
+// padded to 32 bits. The background's colour is black, so the colour rows
+// leave the screen as it is where the mask is set.
+std::vector<uint8_t> bitmapImage(const std::vector<uint8_t>& indices, int size)
+{
+    const std::vector<uint8_t> pixels = scaledIndices(indices, size);
+    const auto usize = static_cast<uint32_t>(size);
+    const uint32_t xorRowBytes = (usize * 4 + 31) / 32 * 4;
+    const uint32_t andRowBytes = (usize + 31) / 32 * 4;
     std::vector<uint8_t> out;
-    put16(out, 0); // icon directory: reserved, type 1 (icon), one image
-    put16(out, 1);
-    put16(out, 1);
-    out.push_back(iconSize); // directory entry
-    out.push_back(iconSize);
-    out.push_back(iconColours);
-    out.push_back(0);
+    put32(out, 40);
+    put32(out, usize);
+    put32(out, usize * 2);
     put16(out, 1); // planes
     put16(out, 4); // bits a pixel
-    put32(out, imageBytes);
-    put32(out, 6 + 16);
-    put32(out, 40); // the image's BITMAPINFOHEADER; the height counts both masks
-    put32(out, iconSize);
-    put32(out, iconSize * 2);
-    put16(out, 1);
-    put16(out, 4);
     put32(out, 0);
-    put32(out, iconSize * (xorRowBytes + andRowBytes));
+    put32(out, usize * (xorRowBytes + andRowBytes));
     put32(out, 0);
     put32(out, 0);
     put32(out, iconColours);
@@ -158,12 +163,19 @@ std::vector<uint8_t> iconFile()
         out.push_back(static_cast<uint8_t>(colour >> 16));
         out.push_back(0);
     }
-    for (int row = iconSize - 1; row >= 0; --row) {
-        for (int column = 0; column < iconSize; column += 2)
-            out.push_back(static_cast<uint8_t>(indices[row * iconSize + column] << 4 |
-                                               indices[row * iconSize + column + 1]));
+    for (int row = size - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(xorRowBytes, 0);
+        for (int column = 0; column < size; ++column)
+            line[column / 2] |= static_cast<uint8_t>(pixels[row * size + column] << (column % 2 == 0 ? 4 : 0));
+        out.insert(out.end(), line.begin(), line.end());
     }
-    out.insert(out.end(), iconSize * andRowBytes, 0);
+    for (int row = size - 1; row >= 0; --row) {
+        std::vector<uint8_t> line(andRowBytes, 0);
+        for (int column = 0; column < size; ++column)
+            if (pixels[row * size + column] == backgroundIndex)
+                line[column / 8] |= static_cast<uint8_t>(0x80 >> (column % 8));
+        out.insert(out.end(), line.begin(), line.end());
+    }
     return out;
 }
 
@@ -217,17 +229,15 @@ std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& data)
     return out;
 }
 
-// The icon as a 4-bit palette PNG of size x size pixels; empty when the
-// pixel rows are malformed.
-std::vector<uint8_t> iconPng(int size)
+// The icon as a 4-bit palette PNG of size x size pixels, its background
+// transparent when asked; empty when the pixel rows are malformed.
+std::vector<uint8_t> iconPng(int size, bool transparentBackground)
 {
     const std::vector<uint8_t> indices = iconIndices();
     if (indices.empty())
         return {};
-    // The source pixel of a target pixel, by nearest neighbour.
-    const auto source = [&](int x, int y) -> uint8_t {
-        return x < size ? indices[(y * iconSize / size) * iconSize + x * iconSize / size] : 0;
-    };
+    const std::vector<uint8_t> pixels = scaledIndices(indices, size);
+    const auto source = [&](int x, int y) -> uint8_t { return x < size ? pixels[y * size + x] : 0; };
     std::vector<uint8_t> scanlines;
     for (int y = 0; y < size; ++y) {
         scanlines.push_back(0); // filter: none
@@ -245,8 +255,46 @@ std::vector<uint8_t> iconPng(int size)
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     pngChunk(out, "IHDR", header);
     pngChunk(out, "PLTE", palette);
+    if (transparentBackground) {
+        std::vector<uint8_t> alpha(backgroundIndex + 1, 0xFF); // entries past the list stay opaque
+        alpha[backgroundIndex] = 0;
+        pngChunk(out, "tRNS", alpha);
+    }
     pngChunk(out, "IDAT", zlibStored(scanlines));
     pngChunk(out, "IEND", {});
+    return out;
+}
+
+// The icon file: the picture at 16, 32, 48 (bitmaps with masks) and 256
+// pixels (a PNG, as the system reads the large size), all from the 32 x 32
+// pixels. Empty when the pixel rows are malformed.
+std::vector<uint8_t> iconFile()
+{
+    const std::vector<uint8_t> indices = iconIndices();
+    if (indices.empty())
+        return {};
+    const int sizes[] = {16, 32, 48, 256};
+    std::vector<std::vector<uint8_t>> images;
+    for (int size : sizes)
+        images.push_back(size == 256 ? iconPng(size, true) : bitmapImage(indices, size));
+    std::vector<uint8_t> out;
+    put16(out, 0); // icon directory: reserved, type 1 (icon), the image count
+    put16(out, 1);
+    put16(out, static_cast<uint32_t>(images.size()));
+    auto offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF)); // 0 stands for 256
+        out.push_back(static_cast<uint8_t>(sizes[i] & 0xFF));
+        out.push_back(iconColours);
+        out.push_back(0);
+        put16(out, 1); // planes
+        put16(out, 4); // bits a pixel
+        put32(out, static_cast<uint32_t>(images[i].size()));
+        put32(out, offset);
+        offset += static_cast<uint32_t>(images[i].size());
+    }
+    for (const std::vector<uint8_t>& image : images)
+        out.insert(out.end(), image.begin(), image.end());
     return out;
 }
 
@@ -334,7 +382,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "resource_tool: the PNG size must be 16 to 1024\n");
             return 2;
         }
-        const std::vector<uint8_t> image = iconPng(size);
+        const std::vector<uint8_t> image = iconPng(size, false);
         if (image.empty()) {
             std::fprintf(stderr, "resource_tool: the icon rows are not 32 hex digits each\n");
             return 1;

@@ -6,8 +6,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,53 +165,148 @@ TEST_F(SaverResources, DescriptionIsStringOne)
     EXPECT_STREQ(text, L"Quillane v.1.0");
 }
 
-TEST_F(SaverResources, IconIsTheSharedPicture)
+// The 32 x 32 picture's palette index at (column, row) of a size x size image
+// scaled from it by nearest neighbour.
+int sourceIndex(int size, int column, int row)
 {
-    const auto* group = resource(resourceType::groupIcon, 104);
-    ASSERT_NE(group, nullptr) << "no Russian icon group 104";
-    TemplateReader r{group};
-    EXPECT_EQ(r.word(), 0);
-    EXPECT_EQ(r.word(), 1) << "icon";
-    ASSERT_EQ(r.word(), 1) << "one image";
-    EXPECT_EQ(r.p[0], iconSize);
-    EXPECT_EQ(r.p[1], iconSize);
-    EXPECT_EQ(r.p[2], iconColours);
-    r.p += 4;
-    EXPECT_EQ(r.word(), 1) << "planes";
-    EXPECT_EQ(r.word(), 4) << "bits a pixel";
-    r.dword();
-    const WORD imageId = r.word();
+    return iconPixelIndex(row * iconSize / size, column * iconSize / size);
+}
 
-    DWORD size = 0;
-    const auto* image = resource(resourceType::icon, imageId, &size);
-    ASSERT_NE(image, nullptr);
-    BITMAPINFOHEADER header;
-    std::memcpy(&header, image, sizeof header);
-    EXPECT_EQ(header.biWidth, iconSize);
-    EXPECT_EQ(header.biHeight, iconSize * 2);
-    EXPECT_EQ(header.biBitCount, 4);
-    const unsigned char* palette = image + header.biSize;
-    for (int i = 0; i < iconColours; ++i) {
-        const uint32_t colour = palette[i * 4] | palette[i * 4 + 1] << 8 | palette[i * 4 + 2] << 16;
-        EXPECT_EQ(colour, iconPalette[i]) << "palette entry " << i;
-    }
-    const unsigned char* pixels = palette + iconColours * 4;
-    ASSERT_GE(size, static_cast<DWORD>(pixels - image) + iconSize * (iconSize / 2 + 4));
-    for (int row = 0; row < iconSize; ++row) {
-        const unsigned char* line = pixels + (iconSize - 1 - row) * (iconSize / 2); // bottom row first
-        std::string digits;
-        for (int column = 0; column < iconSize; ++column) {
-            const int index = column % 2 == 0 ? line[column / 2] >> 4 : line[column / 2] & 0xF;
-            digits += "0123456789ABCDEF"[index];
+constexpr int iconSizes[] = {16, 32, 48, 256};
+
+// The image of each size in icon group 104, by its entry in the group.
+class SaverIcon : public SaverResources {
+protected:
+    void SetUp() override
+    {
+        SaverResources::SetUp();
+        const auto* group = resource(resourceType::groupIcon, 104);
+        ASSERT_NE(group, nullptr) << "no Russian icon group 104";
+        TemplateReader r{group};
+        EXPECT_EQ(r.word(), 0);
+        EXPECT_EQ(r.word(), 1) << "icon";
+        ASSERT_EQ(r.word(), std::size(iconSizes)) << "images";
+        for (int size : iconSizes) {
+            SCOPED_TRACE("size " + std::to_string(size));
+            EXPECT_EQ(r.p[0], size & 0xFF);
+            EXPECT_EQ(r.p[1], size & 0xFF);
+            EXPECT_EQ(r.p[2], iconColours);
+            r.p += 4;
+            EXPECT_EQ(r.word(), 1) << "planes";
+            EXPECT_EQ(r.word(), 4) << "bits a pixel";
+            r.dword();
+            ids.push_back(r.word());
         }
-        std::string expected = iconRows[row];
-        for (char& c : expected)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(digits, expected) << "row " << row;
+    }
+    // The bytes of the image of the given size; null when there is none.
+    const unsigned char* image(int size, DWORD* bytes)
+    {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (iconSizes[i] == size)
+                return resource(resourceType::icon, ids[i], bytes);
+        return nullptr;
+    }
+    std::vector<WORD> ids;
+};
+
+TEST_F(SaverIcon, BitmapsAreTheSharedPictureWithTheBackgroundMasked)
+{
+    for (int size : {16, 32, 48}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        DWORD bytes = 0;
+        const unsigned char* data = image(size, &bytes);
+        ASSERT_NE(data, nullptr);
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, data, sizeof header);
+        EXPECT_EQ(header.biWidth, size);
+        EXPECT_EQ(header.biHeight, size * 2) << "the height counts both masks";
+        ASSERT_EQ(header.biBitCount, 4);
+        const unsigned char* palette = data + header.biSize;
+        for (int i = 0; i < iconColours; ++i) {
+            const uint32_t colour = palette[i * 4] | palette[i * 4 + 1] << 8 | palette[i * 4 + 2] << 16;
+            EXPECT_EQ(colour, iconPalette[i]) << "palette entry " << i;
+        }
+        const unsigned char* colours = palette + iconColours * 4;
+        const int colourRowBytes = (size * 4 + 31) / 32 * 4;
+        const int maskRowBytes = (size + 31) / 32 * 4;
+        const unsigned char* mask = colours + size * colourRowBytes;
+        ASSERT_GE(bytes, static_cast<DWORD>(mask + size * maskRowBytes - data));
+        int masked = 0;
+        for (int row = 0; row < size; ++row) {
+            const unsigned char* line = colours + (size - 1 - row) * colourRowBytes; // bottom row first
+            const unsigned char* maskLine = mask + (size - 1 - row) * maskRowBytes;
+            std::string digits, expected;
+            for (int column = 0; column < size; ++column) {
+                const int index = column % 2 == 0 ? line[column / 2] >> 4 : line[column / 2] & 0xF;
+                digits += "0123456789ABCDEF"[index];
+                const int source = sourceIndex(size, column, row);
+                expected += "0123456789ABCDEF"[source];
+                const bool transparent = (maskLine[column / 8] & (0x80 >> (column % 8))) != 0;
+                EXPECT_EQ(transparent, source == 0) << "mask at (" << column << ", " << row << ")";
+                masked += transparent;
+            }
+            EXPECT_EQ(digits, expected) << "row " << row;
+        }
+        EXPECT_GT(masked, size * size / 4) << "the background shows through";
+        EXPECT_LT(masked, size * size) << "the leaf does not";
     }
 }
 
-TEST_F(SaverResources, VersionIsOnePointZeroInRussianUnicode)
+TEST_F(SaverIcon, LargestIsAPng)
+{
+    DWORD bytes = 0;
+    const unsigned char* data = image(256, &bytes);
+    ASSERT_NE(data, nullptr);
+    ASSERT_GE(bytes, 24u);
+    EXPECT_EQ(std::memcmp(data, "\x89PNG\r\n\x1A\n", 8), 0);
+    EXPECT_EQ(std::memcmp(data + 12, "IHDR", 4), 0);
+    const auto big32 = [&](int at) { return uint32_t{data[at]} << 24 | data[at + 1] << 16 | data[at + 2] << 8 | data[at + 3]; };
+    EXPECT_EQ(big32(16), 256u);
+    EXPECT_EQ(big32(20), 256u);
+}
+
+// Drawn by the system onto white, at every size: the background stays
+// white and the leaf's pixels take their colours.
+TEST_F(SaverIcon, SystemDrawsEverySizeWithTheBackgroundClear)
+{
+    for (int size : iconSizes) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const auto icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(104), IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = size;
+        info.bmiHeader.biHeight = -size; // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        const HDC context = CreateCompatibleDC(nullptr);
+        const HBITMAP bitmap = CreateDIBSection(context, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        const HGDIOBJ previous = SelectObject(context, bitmap);
+        auto* pixels = static_cast<uint32_t*>(bits);
+        std::fill(pixels, pixels + size * size, 0xFFFFFFu);
+        EXPECT_TRUE(DrawIconEx(context, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL));
+        GdiFlush();
+        int wrong = 0;
+        for (int row = 0; row < size; ++row) {
+            for (int column = 0; column < size; ++column) {
+                const int source = sourceIndex(size, column, row);
+                const uint32_t expected = source == 0 ? 0xFFFFFFu : iconPalette[source];
+                wrong += (pixels[row * size + column] & 0xFFFFFFu) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels not as the picture on white";
+        SelectObject(context, previous);
+        DeleteObject(bitmap);
+        DeleteDC(context);
+        DestroyIcon(icon);
+    }
+}
+
+// The version resource as the file's properties show it: 1.0, with its
+// texts in Russian and in English.
+TEST_F(SaverResources, VersionIsOnePointZeroInRussianAndEnglish)
 {
     EXPECT_NE(resource(resourceType::version, 1), nullptr) << "no Russian version resource";
     const std::wstring path = saverPath();
@@ -226,13 +323,26 @@ TEST_F(SaverResources, VersionIsOnePointZeroInRussianUnicode)
     WORD* translation = nullptr;
     ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                                &length));
-    ASSERT_GE(length, 4u);
+    ASSERT_EQ(length, 8u) << "two languages";
     EXPECT_EQ(translation[0], 0x0419);
     EXPECT_EQ(translation[1], 0x04B0);
-    wchar_t* version = nullptr;
-    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\041904B0\\FileVersion",
-                               reinterpret_cast<void**>(&version), &length));
-    EXPECT_STREQ(version, L"1.0");
+    EXPECT_EQ(translation[2], 0x0409);
+    EXPECT_EQ(translation[3], 0x04B0);
+    const auto text = [&](const wchar_t* block, const wchar_t* name) {
+        wchar_t* value = nullptr;
+        UINT count = 0;
+        const std::wstring query = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
+        return VerQueryValueW(data.data(), query.c_str(), reinterpret_cast<void**>(&value), &count) && value
+                   ? std::wstring(value)
+                   : std::wstring(L"(none)");
+    };
+    EXPECT_EQ(text(L"041904B0", L"FileDescription"), wideFromUtf8("Quillane — фрактальная заставка"));
+    EXPECT_EQ(text(L"040904B0", L"FileDescription"), wideFromUtf8("Quillane — fractal screen saver"));
+    for (const wchar_t* block : {L"041904B0", L"040904B0"}) {
+        EXPECT_EQ(text(block, L"LegalCopyright"), wideFromUtf8("Copyright © 2026 The Quillane developers"));
+        EXPECT_EQ(text(block, L"FileVersion"), L"1.0");
+        EXPECT_EQ(text(block, L"OriginalFilename"), L"quillane.scr");
+    }
 }
 
 // The system's loader reads the manifest into an activation context; what it
