@@ -72,9 +72,12 @@ void drawPicture(HDC context, const PictureWindowRecord& record)
 
 // Wine (8.0) gives a child window of another process's window a surface of
 // its own that never reaches the screen: what the preview draws through its
-// own device context stays unseen there. Under Wine the preview draws
-// through a device context of its parent instead, clipped to the preview's
-// rectangle (the parent's whole client area), as Windows would show it.
+// own device context stays unseen there, and so does what it draws through
+// its parent's when the parent is itself a child window (the settings page's
+// little monitor picture is a control of its dialog). Under Wine the preview
+// draws through a device context of the top-level window it lies in instead,
+// its origin moved to the preview's corner and clipped to the preview's
+// rectangle, as Windows would show it.
 bool underWine()
 {
     static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -89,13 +92,17 @@ struct DrawingContext {
 DrawingContext drawingContext(const PictureWindowRecord& record)
 {
     if (record.parent && underWine()) {
-        const HDC context = GetDCEx(record.parent, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+        const HWND top = GetAncestor(record.parent, GA_ROOT);
+        const HDC context = top ? GetDCEx(top, nullptr, DCX_CACHE) : nullptr;
         if (context) {
+            POINT corner = {0, 0};
+            MapWindowPoints(record.window, top, &corner, 1);
+            SetViewportOrgEx(context, corner.x, corner.y, nullptr);
             RECT area;
             GetClientRect(record.window, &area);
             IntersectClipRect(context, area.left, area.top, area.right, area.bottom);
         }
-        return {record.parent, context};
+        return {top, context};
     }
     return {record.window, GetDC(record.window)};
 }

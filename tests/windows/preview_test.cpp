@@ -41,22 +41,54 @@ void pumpFor(DWORD ms)
     } while (GetTickCount64() < end);
 }
 
-// A top-level window whose client area is the size of the system's little
-// monitor picture, painted white so that any part the preview leaves
-// uncovered shows.
-HWND makeParent(int left, int top)
+constexpr wchar_t whiteClass[] = L"QuillanePreviewParentTest";
+
+void registerWhiteClass()
 {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = parentProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = L"QuillanePreviewParentTest";
+    windowClass.lpszClassName = whiteClass;
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"preview test", WS_POPUP | WS_VISIBLE, left,
-                                        top, previewWidth, previewHeight, nullptr, nullptr, windowClass.hInstance,
+}
+
+// A top-level window whose client area is the size of the system's little
+// monitor picture, painted white so that any part the preview leaves
+// uncovered shows.
+HWND makeParent(int left, int top)
+{
+    registerWhiteClass();
+    const HWND window = CreateWindowExW(0, whiteClass, L"preview test", WS_POPUP | WS_VISIBLE, left, top,
+                                        previewWidth, previewHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
                                         nullptr);
     pumpFor(200);
     return window;
+}
+
+// The settings page's own arrangement: the little monitor picture is a child
+// control of its dialog. A white top-level window at (left, top) with such a
+// control inside, away from its corner; the control is returned.
+HWND makeChildParent(int left, int top)
+{
+    registerWhiteClass();
+    const HWND page = CreateWindowExW(0, whiteClass, L"preview page test", WS_POPUP | WS_VISIBLE, left, top,
+                                      previewWidth + 60, previewHeight + 80, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+    const HWND control = CreateWindowExW(0, whiteClass, L"monitor picture", WS_CHILD | WS_VISIBLE, 30, 40,
+                                         previewWidth, previewHeight, page, nullptr, GetModuleHandleW(nullptr),
+                                         nullptr);
+    pumpFor(200);
+    return control;
+}
+
+// The number of pixels that differ between two pictures of the same size.
+size_t changedPixels(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after)
+{
+    size_t changed = 0;
+    for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+        changed += before[i] != after[i];
+    return changed;
 }
 
 std::wstring handleArgument(const wchar_t* prefix, HWND window)
@@ -149,9 +181,14 @@ long millisecondsToExit(SaverProcess& saver, DWORD ms)
 
 using Preview = SettingsKeyTest;
 
-TEST_F(Preview, AFigureFillsZoomPercentOfTheParentOnBlackAndEndsWithIt)
+// In a top-level parent, and in a child control of another top-level window
+// as the settings page hosts it: the preview shows on the screen, moving.
+class PreviewIn : public SettingsKeyTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PreviewIn, AFigureFillsZoomPercentOfTheParentOnBlackMovesAndEndsWithIt)
 {
-    const HWND parent = makeParent(40, 40);
+    const bool childControl = GetParam();
+    const HWND parent = childControl ? makeChildParent(40, 40) : makeParent(40, 40);
     ASSERT_NE(parent, nullptr);
     SaverProcess saver = startSaver(handleArgument(L"/p ", parent));
     ASSERT_TRUE(saver.started);
@@ -165,7 +202,7 @@ TEST_F(Preview, AFigureFillsZoomPercentOfTheParentOnBlackAndEndsWithIt)
     pumpFor(1500);
 
     const std::vector<uint32_t> pixels = clientPixels(parent, previewWidth, previewHeight);
-    saveShot(pixels, previewWidth, previewHeight, "preview.bmp");
+    saveShot(pixels, previewWidth, previewHeight, childControl ? "preview-in-a-control.bmp" : "preview.bmp");
     // The picture: 80 % of 152 x 112, that is 121 x 89 at (15, 11).
     std::set<uint32_t> inside;
     size_t litOutside = 0;
@@ -180,18 +217,23 @@ TEST_F(Preview, AFigureFillsZoomPercentOfTheParentOnBlackAndEndsWithIt)
     EXPECT_GT(inside.size(), 2u) << "no figure in the preview";
     EXPECT_EQ(litOutside, 0u) << "the preview is black around the figure";
     pumpFor(500);
-    const std::vector<uint32_t> later = clientPixels(parent, previewWidth, previewHeight);
-    size_t changed = 0;
-    for (size_t i = 0; i < pixels.size(); ++i)
-        changed += pixels[i] != later[i] ? 1 : 0;
-    EXPECT_GT(changed, 100u) << "the preview's picture stood still for half a second";
+    EXPECT_GT(changedPixels(pixels, clientPixels(parent, previewWidth, previewHeight)), 100u)
+        << "the preview stood still for half a second";
 
+    const HWND top = GetAncestor(parent, GA_ROOT);
     DestroyWindow(parent);
     const long ms = millisecondsToExit(saver, timeout);
     EXPECT_GE(ms, 0) << "the preview outlived its parent";
     EXPECT_LT(ms, 1000) << "the preview took more than a second to end";
     EXPECT_EQ(waitForExit(saver, timeout), 0);
+    if (top != parent)
+        DestroyWindow(top);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parents, PreviewIn, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AChildControl" : "ATopLevelWindow");
+                         });
 
 // The parent's window made by another process, as the Screen Saver
 // Settings program makes it; its handle read from that process's output.

@@ -190,7 +190,7 @@ test_arch() {
     # The unit tests of the shared code, the reference frames of
     # quillane-render.exe and the Windows tests.
     # The preview test leaves what its window showed in the screenshots.
-    rm -f "$shots/preview.bmp"
+    rm -f "$shots/preview.bmp" "$shots/preview-in-a-control.bmp"
     if [ "$e2e_only" = yes ]; then
         :
     elif QUILLANE_SHOTS="Z:$shots" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"; then
@@ -198,13 +198,16 @@ test_arch() {
     else
         fail "$arch ctest"
     fi
-    if [ -f "$shots/preview.bmp" ]; then
-        convert "$shots/preview.bmp" "$shots/preview.png"
-        rm -f "$shots/preview.bmp"
-        echo "preview screenshot: $shots/preview.png"
-    elif [ "$e2e_only" = no ]; then
-        fail "$arch the preview test left no screenshot"
-    fi
+    local preview
+    for preview in preview preview-in-a-control; do
+        if [ -f "$shots/$preview.bmp" ]; then
+            convert "$shots/$preview.bmp" "$shots/$preview.png"
+            rm -f "$shots/$preview.bmp"
+            echo "preview screenshot: $shots/$preview.png"
+        elif [ "$e2e_only" = no ]; then
+            fail "$arch the preview test left no screenshot $preview.png"
+        fi
+    done
 
     local scr="$build/quillane.scr"
 
