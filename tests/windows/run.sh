@@ -31,7 +31,10 @@ done
 
 export LC_ALL=C.UTF-8 # a non-Russian locale: ANSI code page 1252
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# A program that crashes ends at once with its exception code: Wine's
+# debugger, which would otherwise attach to it, is never started (under load
+# it was seen to hold a whole run up).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 work=$(mktemp -d /tmp/quillane-windows.XXXXXX)
 xvfb_pid=
@@ -170,6 +173,17 @@ check_dialog_screen() {
     fi
 }
 
+# make_prefix: a fresh Wine prefix in $WINEPREFIX and its server. One server
+# serves all the runs that follow, with Wine's own services already started:
+# a service started by a test program would inherit its output pipe and keep
+# ctest waiting for the end of the output.
+make_prefix() {
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
 # --- one architecture ----------------------------------------------------------
 test_arch() {
     local arch=$1
@@ -179,13 +193,7 @@ test_arch() {
     mkdir -p "$shots"
     export WINEPREFIX="$work/prefix-$arch"
     echo "== Windows $arch: Wine prefix $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    # One server for all the runs below, with Wine's own services already
-    # started: a service started by a test program would inherit its output
-    # pipe and keep ctest waiting for the end of the output.
-    wineserver -p
-    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    make_prefix
 
     # The unit tests of the shared code, the reference frames of
     # quillane-render.exe and the Windows tests.
@@ -423,10 +431,7 @@ test_two_monitors() {
     local scr="$build/quillane.scr"
     export WINEPREFIX="$work/prefix-$arch-two-monitors"
     echo "== Windows $arch over two monitors: Wine prefix $WINEPREFIX, display $DISPLAY"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-    wineserver -p
-    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    make_prefix
     local before
     before=$(monitor_layout)
     if [ "$before" != "800x600+0+0 800x600+800+0" ]; then
