@@ -45,6 +45,12 @@ finish() {
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
+# stop_pids: the processes in the array pids, the last started first.
+stop_pids() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+}
+
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/x_servers.sh"
 
 # The id of the top-level window with exactly this name.

@@ -12,7 +12,7 @@ work=$(mktemp -d /tmp/quillane-fps.XXXXXX)
 source "$(dirname "$0")/checks.sh"
 pids=()
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    stop_pids
     wait 2>/dev/null
     rm -rf "$work"
 }

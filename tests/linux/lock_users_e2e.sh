@@ -13,9 +13,8 @@
 # default) and files owned by the second one.
 set -uo pipefail
 
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E bash "$0" "$@"
-fi
+source "$(dirname "$0")/test_users.sh"
+become_root "$@"
 
 quillane=$(realpath "${1:-build/release/quillane}")
 user=${QUILLANE_TEST_USER:-qla1}
@@ -26,7 +25,7 @@ source "$(dirname "$0")/checks.sh"
 pids=()
 
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    stop_pids
     wait 2>/dev/null
     [ -n "${uid:-}" ] && rm -f "/tmp/quillane-$uid.lock"
     rm -rf "$work"
@@ -37,12 +36,10 @@ trap cleanup EXIT
 as() { local u=$1 h=$2; shift 2; runuser -u "$u" -- env -i DISPLAY="$DISPLAY" HOME="$h" PATH=/usr/bin:/bin "$@"; }
 
 for u in "$user" "$other"; do
-    id "$u" >/dev/null 2>&1 || useradd -m "$u" || { echo "cannot make the user $u"; exit 1; }
+    test_user "$u"
 done
 uid=$(id -u "$user")
-mkdir -p "$work/bin"
-cp "$quillane" "$work/bin/quillane"
-chmod 755 "$work/bin" "$work/bin/quillane"
+program_for_users "$quillane"
 
 start_server Xvfb -screen 0 800x600x24 -nolisten tcp -noreset -ac
 pids+=($server_pid)

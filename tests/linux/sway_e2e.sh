@@ -16,9 +16,8 @@
 # display, as any X server started with -displayfd does.
 set -uo pipefail
 
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E bash "$0" "$@"
-fi
+source "$(dirname "$0")/test_users.sh"
+become_root "$@"
 
 quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
@@ -38,10 +37,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-id "$user" >/dev/null 2>&1 || useradd -m "$user" || { echo "cannot make the user $user"; exit 1; }
-mkdir -p "$work/bin" "$work/home" "$work/run"
-cp "$quillane" "$work/bin/quillane"
-chmod 755 "$work/bin" "$work/bin/quillane"
+test_user "$user"
+program_for_users "$quillane"
+mkdir -p "$work/home" "$work/run"
 chown "$user": "$work/home" "$work/run"
 chmod 700 "$work/run"
 run=$work/run

@@ -13,9 +13,8 @@
 # with a home directory of the test's own.
 set -uo pipefail
 
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E bash "$0" "$@"
-fi
+source "$(dirname "$0")/test_users.sh"
+become_root "$@"
 
 quillane=$(realpath "${1:-build/release/quillane}")
 shots=${2:-}
@@ -28,7 +27,7 @@ daemon_pid=
 
 cleanup() {
     [ -n "$daemon_pid" ] && kill "$daemon_pid" 2>/dev/null
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    stop_pids
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -39,12 +38,10 @@ as_user() { runuser -u "$user" -- env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/u
 hacks() { pgrep -u "$user" -f "^$work/bin/quillane" | sort | tr '\n' ' '; }
 forks() { grep -c "forked \"$work/bin/quillane" "$work/daemon.log"; }
 
-id "$user" >/dev/null 2>&1 || useradd -m "$user" || { echo "cannot make the user $user"; exit 1; }
+test_user "$user"
 
 # The program where the user can run it, whatever the permissions of the build tree.
-mkdir -p "$work/bin"
-cp "$quillane" "$work/bin/quillane"
-chmod 755 "$work/bin" "$work/bin/quillane"
+program_for_users "$quillane"
 home=$work/home
 mkdir -p "$home"
 cat >"$home/.xscreensaver" <<CONFIG

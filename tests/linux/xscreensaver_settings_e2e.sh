@@ -18,9 +18,8 @@
 # (Debian 12) on a 1280x900 screen.
 set -uo pipefail
 
-if [ "$(id -u)" -ne 0 ]; then
-    exec sudo -E bash "$0" "$@"
-fi
+source "$(dirname "$0")/test_users.sh"
+become_root "$@"
 
 build=$(realpath "${1:-build/release}")
 shots=${2:-}
@@ -32,7 +31,7 @@ source "$(dirname "$0")/checks.sh"
 pids=()
 
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null; done
+    stop_pids
     wait 2>/dev/null
     if [ -f "$work/config.saved" ]; then cp "$work/config.saved" "$config"; else rm -f "$config"; fi
     rm -rf "$work"
@@ -48,14 +47,12 @@ preview_window() { hack_line | sed -n 's/.*--window-id \(0x[0-9a-fA-F]*\).*/\1/p
 figure_size() { convert "$1" -fuzz 10% -trim -format '%w %h' info:; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 1; }
 
-id "$user" >/dev/null 2>&1 || useradd -m "$user" || { echo "cannot make the user $user"; exit 1; }
+test_user "$user"
 mkdir -p "$(dirname "$config")"
 [ -f "$config" ] && cp "$config" "$work/config.saved"
 cp "$build/resources/quillane.xml" "$config"
 
-mkdir -p "$work/bin"
-cp "$build/quillane" "$work/bin/quillane"
-chmod 755 "$work/bin" "$work/bin/quillane"
+program_for_users "$build/quillane"
 home=$work/home
 mkdir -p "$home"
 cat >"$home/.xscreensaver" <<CONFIG
