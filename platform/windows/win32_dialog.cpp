@@ -11,6 +11,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <string>
+
 #include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
 #include "app/dialog_template.h"
@@ -36,9 +38,91 @@ static_assert(style::leftNoWordWrap == SS_LEFTNOWORDWRAP && style::centerImage =
 
 namespace {
 
+// Smaller fonts made for texts that the dialog's own font makes wider than
+// their controls (a system's font need not measure as the one the template
+// was laid out with); they live as long as the dialog.
+HFONT fittedFonts[32];
+int fittedCount = 0;
+
+// The text fits the control in that font: a single line (a static that
+// centres its text vertically, or a button) within the control's width, a
+// wrapping static within its height; a check box's text right of its box, a
+// push button's inside its edges.
+bool textFits(HWND control, HFONT font, const std::wstring& text, bool isStatic, uint32_t style)
+{
+    RECT client{};
+    GetClientRect(control, &client);
+    LONG roomW = client.right;
+    UINT format = DT_CALCRECT;
+    if (isStatic) {
+        const uint32_t type = style & SS_TYPEMASK;
+        const bool wraps = (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) && !(style & SS_CENTERIMAGE);
+        format |= wraps ? DT_WORDBREAK : DT_SINGLELINE;
+        if (style & SS_NOPREFIX)
+            format |= DT_NOPREFIX;
+    } else {
+        format |= DT_SINGLELINE;
+        const uint32_t kind = style & BS_TYPEMASK;
+        roomW -= (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) ? GetSystemMetrics(SM_CXMENUCHECK) + 4
+                                                                  : 2 * GetSystemMetrics(SM_CXEDGE);
+    }
+    const HDC context = GetDC(control);
+    const HGDIOBJ old = SelectObject(context, font);
+    RECT needed{0, 0, roomW, 0};
+    DrawTextW(context, text.c_str(), -1, &needed, format);
+    SelectObject(context, old);
+    ReleaseDC(control, context);
+    return needed.right <= roomW && needed.bottom <= client.bottom;
+}
+
+// Gives a static or button whose text does not fit it the largest smaller
+// font of the same face that it fits (6 pixels high at the least).
+void fitText(HWND control)
+{
+    wchar_t kind[16] = L"";
+    GetClassNameW(control, kind, 16);
+    const auto style = static_cast<uint32_t>(GetWindowLongW(control, GWL_STYLE));
+    const bool isStatic = lstrcmpiW(kind, L"Static") == 0;
+    const bool isButton = lstrcmpiW(kind, L"Button") == 0 && (style & BS_TYPEMASK) != BS_GROUPBOX;
+    const int length = GetWindowTextLengthW(control);
+    if ((!isStatic && !isButton) || length <= 0)
+        return;
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), length + 1)));
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    LOGFONTW shape{};
+    if (!font || textFits(control, font, text, isStatic, style) || !GetObjectW(font, sizeof shape, &shape))
+        return;
+    const LONG height = shape.lfHeight < 0 ? -shape.lfHeight : shape.lfHeight;
+    for (LONG h = height - 1; h >= 6 && fittedCount < 32; --h) {
+        shape.lfHeight = shape.lfHeight < 0 ? -h : h;
+        shape.lfWidth = 0;
+        const HFONT smaller = CreateFontIndirectW(&shape);
+        if (!smaller)
+            return;
+        if (textFits(control, smaller, text, isStatic, style) || h == 6) {
+            fittedFonts[fittedCount++] = smaller;
+            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(smaller), TRUE);
+            return;
+        }
+        DeleteObject(smaller);
+    }
+}
+
+void deleteFittedFonts()
+{
+    for (int i = 0; i < fittedCount; ++i)
+        DeleteObject(fittedFonts[i]);
+    fittedCount = 0;
+}
+
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return settingsDialogProc(dialog, message, wParam, lParam);
+    const INT_PTR result = settingsDialogProc(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG)
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            fitText(child);
+    return result;
 }
 
 HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
@@ -49,6 +133,7 @@ intptr_t showSettingsDialog(WindowHandle parent)
 {
     const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
                                            static_cast<HWND>(parent), dialogProcedure, 0);
+    deleteFittedFonts();
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
 }
 
@@ -83,6 +168,7 @@ int32_t getCheck(ControlHandle checkBox)
 void setItemText(DialogHandle dialog, int32_t id, const char* text)
 {
     SetDlgItemTextW(static_cast<HWND>(dialog), id, wideFromUtf8(text).c_str());
+    fitText(GetDlgItem(static_cast<HWND>(dialog), id));
 }
 
 void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)

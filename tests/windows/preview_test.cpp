@@ -108,36 +108,6 @@ HWND waitForChild(HWND parent, DWORD ms)
     }
 }
 
-// The screen's pixels over a window's client area, 0x00RRGGBB, top row first.
-std::vector<uint32_t> clientPixels(HWND window, int width, int height)
-{
-    POINT origin = {0, 0};
-    ClientToScreen(window, &origin);
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                                 static_cast<const uint32_t*>(bits) + static_cast<size_t>(width) * height);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0x00FFFFFFu;
-    return pixels;
-}
-
 // Writes the pixels as a 32-bit bottom-up BMP, for the eye (QUILLANE_SHOTS).
 void saveShot(const std::vector<uint32_t>& pixels, int width, int height, const char* name)
 {

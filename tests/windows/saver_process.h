@@ -2,7 +2,10 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The Windows path of a file of the build (a Unix path under Wine).
 std::wstring windowsPath(const char* buildPath);
@@ -28,3 +31,9 @@ void endSaver(SaverProcess& process);
 HWND waitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
 // The text of a window or control (WM_GETTEXT, as GetDlgItemTextW), in UTF-16.
 std::wstring windowText(HWND window);
+// The pixels that draw puts on a 32-bit picture of that size (a memory
+// context it is given), 0x00RRGGBB, top row first.
+std::vector<uint32_t> drawnPixels(int width, int height, const std::function<void(HDC)>& draw);
+// The screen's pixels over a window's client area, 0x00RRGGBB, top row
+// first (what the screen shows there, whichever process drew it).
+std::vector<uint32_t> clientPixels(HWND window, int width, int height);

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,107 @@ TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
     EXPECT_EQ(send(control::lightingCheck, BM_GETCHECK), BST_CHECKED);
     EXPECT_EQ(send(control::colourCheck, BM_GETCHECK), BST_UNCHECKED);
     EXPECT_EQ(label(control::lightingCheck), L"Освещение");
+    press(IDCANCEL);
+}
+
+// The template's face at a height in pixels, made as the dialog manager
+// makes the dialog's font.
+HFONT templateFont(LONG height)
+{
+    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY,
+                       FF_DONTCARE, wideFromUtf8(settingsDialogTemplate.font).c_str());
+}
+
+// What a static control shows: its text drawn as the system's static
+// control draws it, in the font of that height and the template's face, on
+// the dialog's face colour, over a picture of the control's client size.
+std::vector<uint32_t> staticDrawn(const std::wstring& text, uint32_t style, LONG fontHeight, int width, int height)
+{
+    UINT format = DT_EXPANDTABS;
+    switch (style & SS_TYPEMASK) {
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
+    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE)
+        format |= DT_SINGLELINE | DT_VCENTER;
+    return drawnPixels(width, height, [&](HDC memory) {
+        const HFONT font = templateFont(fontHeight);
+        const HGDIOBJ old = SelectObject(memory, font);
+        RECT area{0, 0, width, height};
+        FillRect(memory, &area, GetSysColorBrush(COLOR_3DFACE));
+        SetTextColor(memory, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(memory, GetSysColor(COLOR_3DFACE));
+        DrawTextW(memory, text.c_str(), -1, &area, format);
+        SelectObject(memory, old);
+        DeleteObject(font);
+    });
+}
+
+// The size the text needs in the font of that height, as the control lays
+// it out (wrapped at the width unless it keeps to one line).
+SIZE staticNeeds(const std::wstring& text, uint32_t style, LONG fontHeight, int width)
+{
+    UINT format = DT_CALCRECT | DT_EXPANDTABS;
+    const uint32_t type = style & SS_TYPEMASK;
+    if ((style & SS_CENTERIMAGE) || type == SS_LEFTNOWORDWRAP)
+        format |= DT_SINGLELINE;
+    else
+        format |= DT_WORDBREAK;
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    const HDC screen = GetDC(nullptr);
+    const HFONT font = templateFont(fontHeight);
+    const HGDIOBJ old = SelectObject(screen, font);
+    RECT needed{0, 0, width, 0};
+    DrawTextW(screen, text.c_str(), -1, &needed, format);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return SIZE{needed.right, needed.bottom};
+}
+
+// Every label shows its whole text, in the dialog's font or, where the text
+// does not fit its control in that font (a system's font need not measure
+// as the one the template was laid out with), in a smaller one of the same
+// face that it fits: the control's pixels on the screen are that text drawn
+// whole at a size at which it fits, never a text cut off at the control's
+// edge.
+TEST_F(SettingsDialog, EveryLabelShowsItsWholeTextWithinItsControl)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    Sleep(500);
+    const HDC screen = GetDC(nullptr);
+    const LONG dialogFont = MulDiv(settingsDialogTemplate.pointSize, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    int labels = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = L"";
+        GetClassNameW(child, kind, 16);
+        const std::wstring text = windowText(child);
+        if (_wcsicmp(kind, L"Static") != 0 || text.empty())
+            continue;
+        SCOPED_TRACE(utf8FromWide(text.c_str()));
+        ++labels;
+        const auto style = static_cast<uint32_t>(GetWindowLongW(child, GWL_STYLE));
+        RECT client{};
+        GetClientRect(child, &client);
+        const int width = client.right, height = client.bottom;
+        const std::vector<uint32_t> shown = clientPixels(child, width, height);
+        LONG shownAt = 0;
+        for (LONG size = dialogFont; size >= 6 && shownAt == 0; --size) {
+            const SIZE needs = staticNeeds(text, style, size, width);
+            if (needs.cx <= width && needs.cy <= height && staticDrawn(text, style, size, width, height) == shown)
+                shownAt = size;
+        }
+        EXPECT_NE(shownAt, 0) << "not the whole text at a size that fits its " << width << "x" << height
+                              << " control (at the dialog's size it needs "
+                              << staticNeeds(text, style, dialogFont, width).cx << " pixels)";
+    }
+    EXPECT_GE(labels, 10);
     press(IDCANCEL);
 }
 
