@@ -114,7 +114,9 @@ void traceClearing(const WideMap (&maps)[4], const MapThresholds& thresholds, Pa
                    int32_t n, const PixelsToClear& clearing)
 {
     auto* pixels = static_cast<Pixel*>(clearing.pixels);
-    const int32_t both = clearing.count < n ? clearing.count : n;
+    // A pass of no points (a Quality of 0 or less) still clears the whole list.
+    const int32_t traced = n > 0 ? n : 0;
+    const int32_t both = clearing.count < traced ? clearing.count : traced;
     tracePass<Pixel>(maps, thresholds, pass, points, 0, both, pixels, clearing.indices);
     tracePass<void>(maps, thresholds, pass, points, both, n, nullptr, nullptr);
     for (int32_t i = both; i < clearing.count; ++i)
