@@ -5,6 +5,7 @@
 #include "app/cover_windows.h"
 #include "app/frame_rate_meter.h"
 #include "core/frame_rate_text.h"
+#include "app/display_failure.h"
 #include "app/frame_pacer.h"
 #include "app/host_window.h"
 #include "platform/clock.h"
@@ -47,6 +48,10 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
 {
     const DisplayMode mode = displayModeFor(settings.Res);
     hideCursor();
+    if (const uint32_t code = displayModeFailure(mode)) {
+        reportDisplayFailure(hostProcess.hostWindow, code, "the display mode is not one of the four");
+        return false;
+    }
     if (!openDisplay(hostProcess.hostWindow, mode))
         return false;
 

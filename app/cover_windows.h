@@ -9,8 +9,6 @@
 #include "app/animation.h"
 #include "platform/picture_window.h"
 
-constexpr int32_t coverWindowCapacity = 16;
-
 struct CoverWindow {
     PictureWindow window = nullptr;
     ScreenRect area;

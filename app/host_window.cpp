@@ -4,6 +4,14 @@
 
 HostProcess hostProcess;
 
+void startHostProcess(WindowHandle hostWindow)
+{
+    hostProcess = HostProcess{};
+    hostProcess.hostWindow = hostWindow;
+}
+
+void endHostRun() { hostProcess.running = 0; }
+
 namespace {
 
 void mouseMoved(intptr_t lParam)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/entry_points.h"
 #include "platform/messages.h"
 
 // The host window's activation, as its last activation message (WM_ACTIVATE
@@ -16,10 +17,12 @@ struct ActivationMemo {
 };
 
 // The shared program's process state, one per process: what start-up, the
-// host window procedure and the run loop share.
+// host window procedure and the run loop share. Start-up owns it: it makes
+// it fresh (startHostProcess) and keeps the host window the platform made;
+// the run loop and the host window procedure update it. No platform sees
+// it: a platform is handed what it needs (the host window) as arguments.
 struct HostProcess {
     WindowHandle hostWindow = nullptr;      // the HostWindow, once made
-    void* hostDC = nullptr;                 // its device context, where the platform has one
     WindowHandle savedForeground = nullptr; // given back at the common end
     uint8_t running = 1;                    // only the window procedure clears it
     HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
@@ -39,4 +42,13 @@ struct HostProcess {
 
 extern HostProcess hostProcess;
 
-intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Makes the process state fresh for a run in hostWindow (null until the
+// host window is made): running, nothing retrieved, no mouse move seen, not
+// active. Start-up calls it before it makes the host window; a run without
+// start-up (the renderer's, a test's) before the run.
+void startHostProcess(WindowHandle hostWindow);
+
+// Ends the run after the frame in progress, as a key press does.
+void endHostRun();
+
+// The host window's procedure is hostWindowProc (platform/entry_points.h).

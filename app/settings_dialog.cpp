@@ -85,7 +85,7 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
         // user learns why, and can try again or cancel.
         StoreFailure failure;
         if (!saveSettings(record, failure)) {
-            showSaveFailure(dialog, saveFailureMessage(failure).c_str());
+            showSaveFailure(dialog, saveFailureCaption, saveFailureMessage(failure).c_str());
             return 1;
         }
         edited = record;
@@ -113,7 +113,7 @@ Settings& settingsBeingEdited() { return edited; }
 intptr_t editSettings(WindowHandle parent, Settings& record)
 {
     edited = record;
-    const intptr_t result = showSettingsDialog(parent);
+    const intptr_t result = showSettingsDialog(parent, settingsDialogTemplate);
     if (result == control::ok)
         record = edited;
     return result;

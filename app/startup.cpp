@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <string>
+
 #include "app/animation_run.h"
 #include "app/hack_arguments.h"
 #include "app/host_window.h"
@@ -38,7 +41,27 @@ WindowHandle argumentWindow(const char* argumentText)
 
 } // namespace
 
-int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand, const HackArguments* hack)
+int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand)
+{
+    return startQuillaneRun(moduleInstance, argumentText, showCommand, nullptr);
+}
+
+bool startQuillaneAsHack(int argc, const char* const* argv, int32_t& exitCode)
+{
+    if (!isHackCommandLine(argc, argv))
+        return false;
+    HackArguments hack;
+    std::string error;
+    if (!parseHackArguments(argc, argv, hack, error)) {
+        std::fprintf(stderr, "quillane: %s\n", error.c_str());
+        exitCode = 2;
+        return true;
+    }
+    exitCode = startQuillaneRun(nullptr, "/s", showNormal, &hack);
+    return true;
+}
+
+int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t showCommand, const HackArguments* hack)
 {
     RunMode mode = chooseRunMode(argumentText);
     if (mode == RunMode::preview) {
@@ -53,6 +76,9 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
     if (otherInstanceRunning())
         return 0;
 
+    // The run's state, owned here: fresh before the host window's first
+    // message reaches its procedure.
+    startHostProcess(nullptr);
     WindowHandle& savedForeground = hostProcess.savedForeground;
     savedForeground = foregroundWindow();
     const WindowHandle taskbar = taskbarWindow();
@@ -60,8 +86,10 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
         savedForeground = nullptr;
 
     registerHostClass(moduleInstance);
-    if (!createHostWindow(moduleInstance, showCommand))
+    hostProcess.hostWindow = createHostWindow(moduleInstance, showCommand);
+    if (!hostProcess.hostWindow)
         return 0;
+    hostProcess.seedOffset = hostWindowSeedOffset();
     loadSettings();
     if (hack)
         applySettingOverrides(hack->overrides, settings);

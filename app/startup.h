@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/entry_points.h"
 #include "platform/messages.h"
 #include "platform/startup_services.h"
 
@@ -15,13 +16,14 @@ enum class RunMode { settingsDialog, animation, preview, none };
 // follows; anything else runs nothing.
 RunMode chooseRunMode(const char* argumentText);
 
-// The program: returns the exit code. The preview stands outside the
+// The program is startQuillane (platform/entry_points.h), and as an
+// xscreensaver hack startQuillaneAsHack. The preview stands outside the
 // single-instance rule: it makes no host window and is not seen by other
 // starts; a preview whose window argument names no window runs nothing.
 // hack, when given, is the command line of an xscreensaver hack: its
 // settings replace loaded ones for this run only, and -fps shows the frame
 // rate.
 struct HackArguments;
-int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand,
-                      const HackArguments* hack = nullptr);
+int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t showCommand,
+                         const HackArguments* hack);
 

@@ -21,6 +21,7 @@
 #include "core/frame_painter.h"
 #include "core/plot.h"
 #include "app/animation_run.h"
+#include "app/host_window.h"
 #include "core/random_source.h"
 #include "core/settings.h"
 #include "platform/headless/headless.h"
@@ -337,6 +338,7 @@ void headlessRunFrames(benchmark::State& state)
     headlessRun.frameLimit = runFrames;
     for (auto _ : state) {
         resetHeadlessRun();
+        startHostProcess(headlessHostWindow());
         runAnimation(settings);
     }
     setLabel(state, settings);

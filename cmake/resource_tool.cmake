@@ -19,6 +19,6 @@ add_custom_command(
   COMMAND ${QUILLANE_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${resource_tool_definitions}
           ${resource_tool_sources} -o ${resource_tool}
   DEPENDS ${resource_tool_sources} ${PROJECT_SOURCE_DIR}/app/dialog_template.h
-          ${PROJECT_SOURCE_DIR}/resources/icon_pixels.h
+          ${PROJECT_SOURCE_DIR}/resources/icon_pixels.h ${PROJECT_SOURCE_DIR}/platform/dialog_layout.h
   COMMENT "Building the resource tool for the build machine"
   VERBATIM)

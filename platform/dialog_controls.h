@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/dialog_layout.h"
 #include "platform/messages.h"
 
 using DialogHandle = void*;
@@ -16,10 +17,11 @@ constexpr uint16_t scrollLineLeft = 0;         // SB_LINELEFT
 constexpr uint16_t scrollLineRight = 1;        // SB_LINERIGHT
 constexpr int32_t showNormal = 1;              // SW_SHOWNORMAL
 
-// Shows the modal dialog over parent and returns when it closes, with 1
-// (OK) or 2 (Cancel); a dialog that cannot be made acts as Cancel. The
-// platform runs settingsDialogProc for it.
-intptr_t showSettingsDialog(WindowHandle parent);
+// Shows the modal dialog that layout describes over parent and returns when
+// it closes, with 1 (OK) or 2 (Cancel); a dialog that cannot be made acts as
+// Cancel. The platform runs settingsDialogProc (platform/entry_points.h) for
+// it.
+intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout);
 
 // Control calls (GetDlgItem, CB_ADDSTRING, CB_SETCURSEL, CB_GETCURSEL,
 // BM_SETCHECK, BM_GETCHECK, SetDlgItemText, SetScrollRange, EndDialog,
@@ -36,8 +38,8 @@ void setItemText(DialogHandle dialog, int32_t id, const char* text);
 void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum);
 void endDialog(DialogHandle dialog, intptr_t result);
 // Shows text (UTF-8, lines separated by line feeds) in a modal error
-// message box owned by the dialog, and returns when the user has closed it;
-// the dialog stays open. Its caption is saveFailureCaption.
-void showSaveFailure(DialogHandle dialog, const char* text);
+// message box with caption, owned by the dialog, and returns when the user
+// has closed it; the dialog stays open.
+void showSaveFailure(DialogHandle dialog, const char* caption, const char* text);
 // Opens a link; failures are ignored.
 void openLink(const char* link, int32_t showCommand);

@@ -3,6 +3,7 @@
 // copied onto the back page at its place and flipped. Pacing is the run's.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "core/frame_image.h"
 #include "core/settings.h"
@@ -10,9 +11,24 @@
 
 using PictureBitmap = void*;
 
-// True when the display is open in mode. On failure it has shown the
-// failure message (app/display_failure.h), with the mouse cursor that the
-// run hid shown again over it, and left nothing open.
+// The failure text every display shows for a result code:
+// "Direct Draw Init Failed (%08lx)\n".
+constexpr int displayFailureTextSize = 40;
+inline void displayFailureText(uint32_t code, char (&text)[displayFailureTextSize])
+{
+    std::snprintf(text, sizeof text, "Direct Draw Init Failed (%08lx)\n", static_cast<unsigned long>(code));
+}
+
+// Tells the user that the display cannot open, with code: shows the mouse
+// cursor that the run hid, and the failure text for code in a modal box
+// titled "ERROR" over hostWindow, and returns when the user has closed it.
+// reason (English, one line) goes only where the platform has a log, beside
+// the text (on Linux, standard error).
+void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char* reason);
+
+// True when the display is open in mode, which the caller has checked (both
+// sides positive, 32 or 16 bits). On failure it has reported it
+// (reportDisplayFailure) and left nothing open.
 bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode);
 // One all-black frame over the whole screen, shown.
 void clearScreen();

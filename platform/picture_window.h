@@ -11,6 +11,9 @@
 
 using PictureWindow = void*;
 
+// The most cover windows a run asks for (one per monitor beside the primary).
+constexpr int32_t coverWindowCapacity = 16;
+
 // A rectangle of the desktop, in pixels; left and top may be negative.
 struct ScreenRect {
     int32_t left = 0;

@@ -12,7 +12,15 @@ WindowHandle foregroundWindow();
 WindowHandle taskbarWindow();
 void setForegroundWindow(WindowHandle window);
 // Registers the host window's class, and makes, shows and updates the host
-// window, taking hostDC; createHostWindow returns false when it cannot.
+// window (taking its device context, where the platform draws through one);
+// createHostWindow returns the window, or null when it cannot make it. Its
+// messages go to hostWindowProc (platform/entry_points.h), also while it is
+// being made.
 void registerHostClass(void* moduleInstance);
-bool createHostWindow(void* moduleInstance, int32_t showCommand);
+WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand);
+// The offset of the run's seeds in the host window just made: 0 in a window
+// of the program's own; in a window given by another program (one head of
+// xscreensaver's), an offset of that window's own, so that heads started in
+// the same second show other figures.
+uint32_t hostWindowSeedOffset();
 void postQuitMessage();

@@ -73,7 +73,7 @@ protected:
         headlessRun.present = recordPresent;
         headlessRun.defaultProc = recordPassedOn;
         headlessRun.context = &recorder;
-        resetHeadlessRun();
+        startHeadlessRun();
         return runAnimation(settings);
     }
     void script(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, bool result = true)
@@ -215,8 +215,8 @@ TEST_F(AnimationRun, AlreadyClearDrawsNothingAndReleasesEverything)
     headlessRun.frameLimit = 0;
     headlessRun.present = recordPresent;
     headlessRun.context = &recorder;
-    resetHeadlessRun();
-    ASSERT_EQ(hostProcess.running, 0);
+    startHeadlessRun();
+    endHostRun();
     startCountingAllocations();
     EXPECT_TRUE(runAnimation(settings));
     const AllocationCounts counts = stopCountingAllocations();
@@ -355,7 +355,7 @@ TEST_F(AnimationRun, AFrameLateByMoreThanAPeriodStartsANewSchedule)
     headlessRun.frameLimit = 6;
     headlessRun.present = slowThirdFrame;
     headlessRun.context = &recorder;
-    resetHeadlessRun();
+    startHeadlessRun();
     ASSERT_TRUE(runAnimation(settings));
     // Frames 1 to 3 sleep to their slots; frame 4 is two periods late and
     // starts at once, and frames 5 and 6 keep one period from it.

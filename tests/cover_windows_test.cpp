@@ -71,7 +71,7 @@ protected:
         headlessRun.context = &recorder;
         if (scripted)
             headlessRun.retrieve = playScript;
-        resetHeadlessRun();
+        startHeadlessRun();
         return runAnimation(settings);
     }
     std::vector<uint64_t> shownIn(int32_t window) const
@@ -174,7 +174,7 @@ TEST_F(CoverRun, AWindowThatCannotBeMadeLeavesTheOthers)
 TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 {
     monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false}});
-    resetHeadlessRun();
+    startHeadlessRun();
     const WindowHandle host = hostProcess.hostWindow;
     const WindowHandle cover = &headlessRun.windows[0]; // the first window the run makes
     struct Case {
@@ -257,7 +257,7 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
         headlessRun.pictureShown = nullptr;
         headlessRun.retrieve = changeLayout;
         headlessRun.context = &change;
-        resetHeadlessRun();
+        startHeadlessRun();
         ASSERT_TRUE(runAnimation(settings)) << c.name;
         EXPECT_EQ(headlessRun.windowsMade, c.windowsMade) << c.name;
         std::vector<ScreenRect> last;

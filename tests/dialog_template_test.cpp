@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/display_failure.h"
+#include "platform/display.h"
 #include "app/dialog_template.h"
 #include "core/settings.h"
 

@@ -82,11 +82,12 @@ void endDialog(DialogHandle dialog, intptr_t result)
     d.result = result;
 }
 
-void showSaveFailure(DialogHandle dialog, const char* text)
+void showSaveFailure(DialogHandle dialog, const char* caption, const char* text)
 {
     FakeDialog& d = dialogOf(dialog);
     d.calls.push_back(std::string("save failure ") + text);
     d.saveFailures.push_back(text);
+    d.saveFailureCaptions.push_back(caption);
 }
 
 void openLink(const char* link, int32_t showCommand)
@@ -96,11 +97,12 @@ void openLink(const char* link, int32_t showCommand)
         fakeActiveDialog->links.push_back(FakeLink{link, showCommand});
 }
 
-intptr_t showSettingsDialog(WindowHandle parent)
+intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
 {
     FakeDialogSession& session = fakeDialogSession;
     ++session.shown;
     session.parent = parent;
+    session.layout = &layout;
     session.dialog = FakeDialog{};
     FakeDialog& dialog = session.dialog;
     fakeActiveDialog = &dialog;

@@ -1,6 +1,5 @@
 // The start-up platform calls over FakeStartup.
-#include "app/host_window.h"
-#include "app/startup.h"
+#include "platform/startup_services.h"
 #include "tests/fakes.h"
 
 FakeStartup fakeStartup;
@@ -36,16 +35,15 @@ void registerHostClass(void* moduleInstance)
     fakeStartup.registeredInstance = moduleInstance;
 }
 
-bool createHostWindow(void* moduleInstance, int32_t showCommand)
+WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand)
 {
     fakeStartup.calls.push_back("createHostWindow");
     fakeStartup.createdInstance = moduleInstance;
     fakeStartup.showCommand = showCommand;
-    if (!fakeStartup.windowCreated)
-        return false;
-    hostProcess.hostWindow = &fakeHostWindowObject;
-    return true;
+    return fakeStartup.windowCreated ? &fakeHostWindowObject : nullptr;
 }
+
+uint32_t hostWindowSeedOffset() { return fakeStartup.seedOffset; }
 
 void postQuitMessage()
 {

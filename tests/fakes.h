@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_layout.h"
 #include "platform/messages.h"
 
 struct FakeControl {
@@ -32,6 +33,7 @@ struct FakeDialog {
     std::vector<std::string> calls;           // every control call, in order
     std::vector<FakeLink> links;
     std::vector<std::string> saveFailures; // texts of the message boxes shown
+    std::vector<std::string> saveFailureCaptions; // and their captions
     bool ended = false;
     intptr_t result = 0;
 
@@ -57,12 +59,14 @@ struct FakeDialogSession {
     std::vector<FakeDialogMessage> script;
     int shown = 0;
     WindowHandle parent = nullptr;
+    const DialogTemplate* layout = nullptr; // the template it was handed
     FakeDialog dialog;
 };
 extern FakeDialogSession fakeDialogSession;
 
 struct FakeStartup {
     bool otherInstance = false;
+    uint32_t seedOffset = 0; // what hostWindowSeedOffset gives
     WindowHandle foreground = nullptr;
     WindowHandle taskbar = nullptr;
     bool windowCreated = true;

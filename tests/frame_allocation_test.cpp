@@ -53,7 +53,7 @@ TEST_P(FrameAllocation, NothingBetweenTheSecondAndTheLastPresent)
     headlessRun.monitorCount = 2;
     headlessRun.present = countBetweenPresents;
     headlessRun.context = &window;
-    resetHeadlessRun();
+    startHeadlessRun();
     lastCounts = AllocationCounts{};
     lastCounts.allocations = ~0ull; // unchanged if the hook never stopped counting
     ASSERT_TRUE(runAnimation(settings));

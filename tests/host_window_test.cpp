@@ -6,6 +6,7 @@
 #include "app/host_window.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
+#include "platform/wake_message.h"
 
 namespace {
 
@@ -178,12 +179,12 @@ TEST_P(Activation, ADeactivationAfterTheSetUpEndsTheRunAndWakesTheLoop)
         const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
         ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after step " << i + 1;
         const bool endsHere = c.endsAt == i + 1;
-        ASSERT_EQ(headlessRun.messagePosted, endsHere) << "after step " << i + 1 << ": the loop is woken once";
+        HostMessage woken;
+        ASSERT_EQ(takeWakeMessage(woken), endsHere) << "after step " << i + 1 << ": the loop is woken once";
         if (endsHere) {
-            EXPECT_EQ(headlessRun.posted.window, hostProcess.hostWindow);
-            EXPECT_EQ(headlessRun.posted.message, messageNull);
-            EXPECT_EQ(headlessRun.posted.wParam, c.wakeParameter);
-            headlessRun.messagePosted = false; // retrieved
+            EXPECT_EQ(woken.window, hostProcess.hostWindow);
+            EXPECT_EQ(woken.message, messageNull);
+            EXPECT_EQ(woken.wParam, c.wakeParameter);
         }
     }
 }
@@ -225,7 +226,8 @@ TEST_F(HostWindowProc, ADeactivationAfterAKeyPostsNothing)
     send(messageKeyDown, 0x41);
     send(messageActivate, inactive);
     EXPECT_EQ(hostProcess.running, 0);
-    EXPECT_FALSE(headlessRun.messagePosted) << "the run already ends after this frame";
+    HostMessage woken;
+    EXPECT_FALSE(takeWakeMessage(woken)) << "the run already ends after this frame";
 }
 
 } // namespace

@@ -147,7 +147,7 @@ TEST_P(HostileRun, PictureSizesOutsideTheRangeStillRunSafely)
     settings.Zoom = GetParam().zoom;
     settings.Quality = 10;
     headlessRun.frameLimit = 4;
-    resetHeadlessRun();
+    startHeadlessRun();
     EXPECT_TRUE(runAnimation(settings));
     EXPECT_EQ(headlessRun.framesPresented, 4u);
     EXPECT_EQ(headlessRun.displaysOpen, 0);

@@ -11,6 +11,7 @@
 
 #include "app/dialog_template.h"
 #include "core/settings.h"
+#include "app/save_failure_message.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
 #include "tests/fakes.h"
@@ -277,6 +278,8 @@ TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogO
     EXPECT_FALSE(dialog.ended) << "the dialog ended although nothing was saved";
     ASSERT_EQ(dialog.saveFailures.size(), 1u);
     EXPECT_EQ(dialog.saveFailures[0], expectedMessage);
+    ASSERT_EQ(dialog.saveFailureCaptions.size(), 1u);
+    EXPECT_STREQ(dialog.saveFailureCaptions[0].c_str(), saveFailureCaption);
     EXPECT_EQ(dialog.calls.back(), "save failure " + expectedMessage);
     EXPECT_EQ(readFileBytes(home.keyDirectory()), "");
     EXPECT_EQ(settingsBeingEdited().Zoom, 70) << "the stepped value stays for another try";

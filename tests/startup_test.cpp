@@ -16,6 +16,7 @@
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
+#include "platform/wake_message.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ protected:
         fakeStartup.taskbar = &taskbarObject;
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
-        resetHeadlessRun();
+        startHeadlessRun();
         hostProcess.hostWindow = nullptr;
         // A stored Zoom shows whether the settings were loaded.
         home.writeValue("Zoom", std::string("50", 3));
@@ -129,6 +130,7 @@ TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
     EXPECT_EQ(start(""), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
     EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject);
+    EXPECT_EQ(fakeDialogSession.layout, &settingsDialogTemplate) << "the dialog is built from the one template";
     EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "50");
     EXPECT_EQ(fakeDialogSession.dialog.result, 2);
     EXPECT_EQ(fakeStartup.quitPosts, 1);
@@ -185,7 +187,7 @@ TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
         headlessRun.retrieve = playScript;
         headlessRun.present = notePictureWidth;
         headlessRun.context = &script;
-        resetHeadlessRun();
+        startHeadlessRun();
         EXPECT_EQ(start("/s"), static_cast<int32_t>(c.exitCode)) << c.name;
         EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
         EXPECT_EQ(settings.Zoom, 50) << c.name;
@@ -241,8 +243,8 @@ TEST_F(Startup, AHacksCommandLineHoldsForItsRunOnly)
         headlessRun.retrieve = endAfterFrames;
         headlessRun.present = notePicture;
         headlessRun.context = &notes;
-        resetHeadlessRun();
-        EXPECT_EQ(startQuillane(&moduleObject, "/s", 5, &hack), 0x41);
+        startHeadlessRun();
+        EXPECT_EQ(startQuillaneRun(&moduleObject, "/s", 5, &hack), 0x41);
         EXPECT_EQ(notes.width, c.pictureWidth);
         EXPECT_EQ(notes.whitePixels > 0, c.frameRateShown) << notes.whitePixels << " white pixels";
         EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("50", 3)) << "the store keeps its Zoom";
@@ -266,7 +268,7 @@ TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
 {
     headlessRun.frameLimit = 1000;
     headlessRun.sendDuringRetrieval = activateThenLose;
-    resetHeadlessRun();
+    startHeadlessRun();
     EXPECT_EQ(start("/s"), 0x10000);
     EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose retrieval saw the loss is finished";
     EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << "the loop was woken by the posted message";
@@ -288,20 +290,22 @@ TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
 {
     headlessRun.frameLimit = 120;
     headlessRun.duringOpenDisplay = activateThenLoseDuringTheModeSwitch;
-    resetHeadlessRun();
+    startHeadlessRun();
     EXPECT_EQ(start("/s"), 0);
     EXPECT_EQ(headlessRun.framesPresented, 120u) << "every frame of the run is shown";
-    EXPECT_FALSE(headlessRun.messagePosted) << "nothing woke the frame loop to end it";
+    HostMessage woken;
+    EXPECT_FALSE(takeWakeMessage(woken)) << "nothing woke the frame loop to end it";
 }
 
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
 {
     fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
-    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
     EXPECT_EQ(start("/c"), 0);
+    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
     hostWindowProc(hostProcess.hostWindow, messageActivate, 0, 0);
     EXPECT_EQ(hostProcess.running, 1);
-    EXPECT_FALSE(headlessRun.messagePosted);
+    HostMessage woken;
+    EXPECT_FALSE(takeWakeMessage(woken));
 }
 
 TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
@@ -340,7 +344,7 @@ protected:
 TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstanceTest)
 {
     for (const char* prefix : {"/p ", "/p:", "/P "}) {
-        resetHeadlessRun();
+        startHeadlessRun();
         headlessRun.parentWindow = &previewParentObject;
         fakeStartup = FakeStartup{};
         fakeStartup.otherInstance = true; // a run beside it does not stop the preview
@@ -373,7 +377,7 @@ TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
     int otherObject;
     const std::string texts[] = {"/p", "/p 0", "/p x", "/p 99999999999999999999", handleText("/p ", &otherObject)};
     for (const std::string& text : texts) {
-        resetHeadlessRun();
+        startHeadlessRun();
         headlessRun.parentWindow = &previewParentObject;
         fakeStartup = FakeStartup{};
         EXPECT_EQ(start(text.c_str()), 0) << text;

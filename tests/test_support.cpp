@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/host_window.h"
 #include "app/settings_store.h"
 #include "core/frame_image.h"
 #include "platform/headless/headless.h"
@@ -29,7 +30,13 @@ void startFreshProcess()
 {
     settings = Settings{};
     headlessRun = HeadlessRun{};
+    startHeadlessRun();
+}
+
+void startHeadlessRun()
+{
     resetHeadlessRun();
+    startHostProcess(headlessHostWindow());
 }
 
 namespace {

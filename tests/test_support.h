@@ -33,8 +33,12 @@ SeedClock seedClockOf(FrameClock& clock, uint32_t offset = 0);
 
 // A fresh process for the shared program: the loaded settings at their
 // defaults and a new headless run as first built (clock 1000000000 at 60
-// frames a second, no hooks), which gives a fresh host process.
+// frames a second, no hooks), started (startHeadlessRun).
 void startFreshProcess();
+
+// Starts a headless run as the test has set it up, with the host process
+// fresh for the headless host window, as start-up makes it.
+void startHeadlessRun();
 
 // Seeds the generator so that its next draw returns n (0 to 32767).
 void seedForDraw(RandomSource& random, int32_t n);

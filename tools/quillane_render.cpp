@@ -13,6 +13,7 @@
 
 #include "app/animation.h"
 #include "app/animation_run.h"
+#include "app/display_failure.h"
 #include "app/host_window.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
@@ -43,7 +44,7 @@ void stopRun(Output& out, const std::string& error)
 {
     out.failed = true;
     out.error = error;
-    hostProcess.running = 0;
+    endHostRun();
 }
 
 std::string pngName(const RenderOptions& options, uint64_t frame)
@@ -62,7 +63,7 @@ void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
     const RenderOptions& options = *out.options;
     const uint64_t frame = headlessRun.framesPresented + 1;
     if (out.failed) {
-        hostProcess.running = 0;
+        endHostRun();
         return;
     }
     if (options.hash) {
@@ -157,12 +158,16 @@ bool flushStandardOutput(std::string& error)
 // Draws a run on a screen of the given size, of the mode's bits per pixel,
 // the same frames the mode's own screen shows: the same clock and
 // figures, each picture Zoom % of the screen. Frames before the first wanted
-// are counted and their figures advanced without being drawn. False when
-// the display refuses the mode (a Res outside the table).
+// are counted and their figures advanced without being drawn. False, as the
+// run refuses it, for the mode of a Res outside the table.
 bool runOnScreen(const RenderOptions& options, Output& out)
 {
     const DisplayMode mode{static_cast<int16_t>(out.screenWidth), static_cast<int16_t>(out.screenHeight),
                            displayModeFor(options.settings.Res).bitsPerPixel};
+    if (const uint32_t code = displayModeFailure(mode)) {
+        reportDisplayFailure(hostProcess.hostWindow, code, "the display mode is not one of the four");
+        return false;
+    }
     if (!openDisplay(hostProcess.hostWindow, mode))
         return false;
     Animation animation;
@@ -254,6 +259,7 @@ int main(int argc, char** argv)
     headlessRun.present = outputFrame;
     headlessRun.context = &out;
     resetHeadlessRun();
+    startHostProcess(headlessHostWindow());
 
     const bool opened = onScreen ? runOnScreen(options, out) : runAnimation(options.settings);
     const double seconds = std::chrono::duration<double>(Clock::now() - out.started).count();

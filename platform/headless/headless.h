@@ -9,14 +9,13 @@
 // sleeps take no time.
 //
 // Limits: no window, no input, no real time; nothing reaches a screen. One
-// headless run at a time (its record is process-wide, like the host's).
+// headless run at a time (its record is process-wide).
 //
 // Libraries: the C++ standard library only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-#include "app/cover_windows.h"
 #include "core/frame_image.h"
 #include "platform/messages.h"
 #include "platform/picture_window.h"
@@ -36,7 +35,8 @@ struct HeadlessRun {
     // The clock reads clockBase + framesPresented / framesPerSecond.
     uint32_t clockBase = 1000000000u;
     uint32_t framesPerSecond = 60;
-    // The run ends after this frame; 0 ends it before the first.
+    // The run ends after this frame; 0 ends it before the first (the host
+    // window is destroyed as the display opens).
     uint64_t frameLimit = 1;
     uint64_t framesPresented = 0;
     // Called with every presented picture and its place on the screen.
@@ -65,9 +65,9 @@ struct HeadlessRun {
     // The windows validated (paint messages answered) and the last of them.
     uint64_t validations = 0;
     WindowHandle lastValidated = nullptr;
-    // The message wakeFrameLoop posted: the next retrieval returns it first.
-    HostMessage posted{};
-    bool messagePosted = false;
+    // The host window the display was opened for: the messages of the
+    // built-in sequence are its, and the cover windows' input goes to it.
+    WindowHandle hostWindow = nullptr;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t bitmapsLive = 0;
@@ -100,10 +100,13 @@ struct HeadlessRun {
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, no message retrieved, no picture
-// windows made, and the host process fresh, with a window of its own and
-// running set unless the frame limit is 0.
+// Starts a new run: nothing presented, no message retrieved or kept for the
+// next retrieval (platform/wake_message.h), no picture windows made.
 void resetHeadlessRun();
+
+// The window that stands for the host window in a headless run: the
+// caller, as start-up would, gives it to the run.
+WindowHandle headlessHostWindow();
 
 // The number of picture windows made and not yet destroyed.
 int32_t headlessWindowsLive();

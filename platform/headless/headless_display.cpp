@@ -5,28 +5,33 @@
 // run's present hook (unless presents are set to fail), then counts as
 // presented.
 //
-// Limits: nothing reaches a screen; any mode of positive size at 32 or 16
-// bits opens, and every other is refused.
+// Limits: nothing reaches a screen; every mode it is given opens.
 //
 // Libraries: the C++ standard library only.
 #include "platform/display.h"
 
 #include <cstdio>
 
-#include "app/display_failure.h"
+#include "platform/entry_points.h"
 #include "platform/headless/headless.h"
 
-bool openDisplay(WindowHandle, const DisplayMode& mode)
+void reportDisplayFailure(WindowHandle, uint32_t code, const char*)
 {
-    if (const uint32_t code = displayModeFailure(mode)) {
-        char text[displayFailureTextSize];
-        displayFailureText(code, text);
-        std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
-        return false;
-    }
+    char text[displayFailureTextSize];
+    displayFailureText(code, text);
+    std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
+}
+
+bool openDisplay(WindowHandle hostWindow, const DisplayMode&)
+{
+    headlessRun.hostWindow = hostWindow;
     if (headlessRun.duringOpenDisplay)
         headlessRun.duringOpenDisplay(headlessRun.context);
     ++headlessRun.displaysOpen;
+    // A frame limit of 0 ends the run before its first frame: the window
+    // goes as the display opens.
+    if (headlessRun.frameLimit == 0)
+        hostWindowProc(hostWindow, messageDestroy, 0, 0);
     return true;
 }
 

@@ -10,9 +10,10 @@
 // Libraries: the C++ standard library only.
 #include "platform/headless/headless.h"
 
-#include "app/host_window.h"
 #include "platform/clock.h"
+#include "platform/entry_points.h"
 #include "platform/pacing.h"
+#include "platform/wake_message.h"
 #include "platform/window.h"
 
 HeadlessRun headlessRun;
@@ -32,14 +33,14 @@ void resetHeadlessRun()
     headlessRun.windowsMade = 0;
     for (HeadlessPictureWindow& window : headlessRun.windows)
         window = HeadlessPictureWindow{};
-    headlessRun.messagePosted = false;
+    headlessRun.hostWindow = nullptr;
+    dropWakeMessage();
     headlessRun.sleeps = 0;
     headlessRun.lastValidated = nullptr;
     headlessRun.validations = 0;
-    hostProcess = HostProcess{};
-    hostProcess.hostWindow = &headlessWindow;
-    hostProcess.running = headlessRun.frameLimit > 0 ? 1 : 0;
 }
+
+WindowHandle headlessHostWindow() { return &headlessWindow; }
 
 uint32_t clockSeconds()
 {
@@ -66,27 +67,18 @@ void endPacedSleeps()
     // Not needed on this platform.
 }
 
-void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
-{
-    headlessRun.posted = HostMessage{window, messageNull, wParam, 0};
-    headlessRun.messagePosted = true;
-}
-
 // An idle queue's paint message keeps frames coming; the last frame's
 // message destroys the window, which ends the run after that frame.
 bool retrieveMessage(HostMessage& message)
 {
     if (headlessRun.sendDuringRetrieval)
         headlessRun.sendDuringRetrieval(headlessRun.framesPresented, headlessRun.context);
-    if (headlessRun.messagePosted) {
-        headlessRun.messagePosted = false;
-        message = headlessRun.posted;
+    if (takeWakeMessage(message))
         return true;
-    }
     if (headlessRun.retrieve)
         return headlessRun.retrieve(message, headlessRun.context);
     const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    message = HostMessage{headlessRun.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
     return true;
 }
 
@@ -102,12 +94,12 @@ void dispatchMessage(const HostMessage& message)
     }
     const ScreenRect& area = headlessRun.windows[cover].area;
     if (message.message == messageKeyDown) {
-        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, message.lParam);
+        hostWindowProc(headlessRun.hostWindow, message.message, message.wParam, message.lParam);
     } else if (message.message == messageMouseMove) {
         const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(message.lParam));
         const int32_t x = static_cast<int16_t>(bits & 0xFFFFu) + area.left;
         const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
-        hostWindowProc(hostProcess.hostWindow, message.message, message.wParam, pointParam(x, y));
+        hostWindowProc(headlessRun.hostWindow, message.message, message.wParam, pointParam(x, y));
     }
 }
 

@@ -13,7 +13,7 @@
 // Libraries: the C library.
 #pragma once
 
-#include "app/dialog_template.h"
+#include "platform/dialog_layout.h"
 
 // The largest of Xft.dpi / 96 (from the X resource text, nullptr when the
 // server has none), GDK_SCALE and QT_SCALE_FACTOR (nullptr when unset); a

@@ -23,7 +23,7 @@
 //
 // Libraries: FLTK 1.3 (with Xft fonts), Xlib; posix_spawn for the links
 // (xdg-open).
-#include "app/settings_dialog.h"
+#include "platform/dialog_controls.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -45,12 +45,12 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
+#include "platform/entry_points.h"
 #include "platform/linux/dialog_units.h"
 #include "platform/linux/icon_image.h"
 #include "platform/linux/sdl_host_window.h"
-#include "app/dialog_template.h"
-#include "app/save_failure_message.h"
 #include "platform/linux/fltk_dialog.h"
 
 extern char** environ;
@@ -68,7 +68,8 @@ constexpr uint16_t scrollEnd = 8;        // SB_ENDSCROLL
 
 struct FltkDialog {
     Fl_Double_Window* window = nullptr;
-    std::vector<Fl_Widget*> controls = std::vector<Fl_Widget*>(settingsDialogTemplate.controlCount);
+    const DialogTemplate* layout = nullptr;
+    std::vector<Fl_Widget*> controls; // in the layout's order
     int baseX = 7, baseY = 14;
     int fontSize = normalFontSize; // pixels
     intptr_t result = control::cancel;
@@ -122,7 +123,7 @@ void measureBaseUnits(FltkDialog& d)
     const double letters = fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     d.baseY = fl_height();
     // A check box's text starts after its box (the font's size) and two gaps.
-    d.baseX = fittingBaseX(settingsDialogTemplate, static_cast<int>((letters / 26.0 + 1.0) / 2.0), d.baseY,
+    d.baseX = fittingBaseX(*d.layout, static_cast<int>((letters / 26.0 + 1.0) / 2.0), d.baseY,
                            textWidth, d.fontSize + 8);
 }
 
@@ -231,12 +232,12 @@ void writeLabels(const FltkDialog& dialog)
     FILE* file = name && *name ? std::fopen(name, "w") : nullptr;
     if (!file)
         return;
-    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i) {
+    for (int i = 0; i < dialog.layout->controlCount; ++i) {
         const Fl_Widget* widget = dialog.controls[i];
         int w, h, roomW, roomH;
         labelExtent(widget, w, h);
         labelRoom(widget, roomW, roomH);
-        std::fprintf(file, "%d %d %d %d %d %s\n", static_cast<int>(settingsDialogTemplate.controls[i].id), w, h,
+        std::fprintf(file, "%d %d %d %d %d %s\n", static_cast<int>(dialog.layout->controls[i].id), w, h,
                      roomW, roomH, shownText(widget->label()).c_str());
     }
     std::fclose(file);
@@ -526,23 +527,30 @@ void setIcon(Fl_Window* window)
 }
 
 // Tab takes the focus from widget to widget in the order in which they are
-// the window's children, the template's. The template lists the web link
-// (on the right) after Cancel and the mail link (on the left) last of all,
-// so that Tab would jump right, then back left: the mail link is moved
-// before the web link, and Tab goes along the row of links as it is read.
+// the window's children, the template's. The settings dialog's template
+// lists the web link (on the right) after Cancel and the mail link (on the
+// left) last of all, so that Tab would jump right, then back left: a link
+// (a flat button) listed after a link to its right is moved before that
+// one, and Tab goes along the row of links as it is read.
 void putLinksInReadingOrder(FltkDialog& d)
 {
-    Fl_Widget* mail = static_cast<Fl_Widget*>(dialogItem(&d, control::mailLink));
-    Fl_Widget* web = static_cast<Fl_Widget*>(dialogItem(&d, control::webLink));
-    if (mail && web)
-        d.window->insert(*mail, d.window->find(web));
+    int first = -1;
+    for (int i = 0; i < d.layout->controlCount; ++i) {
+        const DialogControl& c = d.layout->controls[i];
+        if (c.kind != ControlKind::button || (c.style & style::flat) == 0 || !d.controls[i])
+            continue;
+        if (first < 0)
+            first = i;
+        else if (c.x < d.layout->controls[first].x)
+            d.window->insert(*d.controls[i], d.window->find(d.controls[first]));
+    }
 }
 
 // The first control with a tab stop, which WM_INITDIALOG's TRUE gives the focus.
 Fl_Widget* firstTabStop(const FltkDialog& d)
 {
-    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i)
-        if (settingsDialogTemplate.controls[i].style & style::tabStop)
+    for (int i = 0; i < d.layout->controlCount; ++i)
+        if (d.layout->controls[i].style & style::tabStop)
             return d.controls[i];
     return nullptr;
 }
@@ -582,7 +590,7 @@ void dialogCannotBeShown(const char* format, ...)
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle owner)
+intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -592,11 +600,12 @@ intptr_t showSettingsDialog(WindowHandle owner)
     Fl::fatal = dialogCannotBeShown;
     fl_open_display(display);
     FltkDialog dialog;
+    dialog.layout = &t;
+    dialog.controls.assign(static_cast<size_t>(t.controlCount), nullptr);
     dialog.fontSize = desktopFontSize(display);
     FL_NORMAL_SIZE = dialog.fontSize;
     chooseCyrillicFace();
     measureBaseUnits(dialog);
-    const DialogTemplate& t = settingsDialogTemplate;
     const int width = unitsToX(dialog, t.width), height = unitsToY(dialog, t.height);
     int areaX, areaY, areaW, areaH;
     Fl::screen_work_area(areaX, areaY, areaW, areaH);
@@ -630,8 +639,8 @@ intptr_t showSettingsDialog(WindowHandle owner)
 ControlHandle dialogItem(DialogHandle handle, int32_t id)
 {
     const auto* dialog = static_cast<const FltkDialog*>(handle);
-    for (int i = 0; i < settingsDialogTemplate.controlCount; ++i)
-        if (settingsDialogTemplate.controls[i].id == id)
+    for (int i = 0; i < dialog->layout->controlCount; ++i)
+        if (dialog->layout->controls[i].id == id)
             return dialog->controls[i];
     return nullptr;
 }
@@ -747,7 +756,7 @@ void boxCannotBeShown(const char*, ...)
 
 // The message box over the dialog; the text also goes to standard error,
 // on one line.
-void showSaveFailure(DialogHandle handle, const char* text)
+void showSaveFailure(DialogHandle handle, const char* caption, const char* text)
 {
     std::string line = text;
     for (char& c : line)
@@ -755,7 +764,7 @@ void showSaveFailure(DialogHandle handle, const char* text)
             c = ' ';
     std::fprintf(stderr, "quillane: %s\n", line.c_str());
     const FltkDialog& dialog = *static_cast<FltkDialog*>(handle);
-    runMessageBox(saveFailureCaption, text, dialog.window, dialog.fontSize);
+    runMessageBox(caption, text, dialog.window, dialog.fontSize);
 }
 
 void showErrorBox(const char* caption, const char* text)

@@ -16,9 +16,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/hack_arguments.h"
-#include "app/startup.h"
-#include "app/settings_dialog.h"
+#include "platform/dialog_controls.h"
+#include "platform/entry_points.h"
 #include "platform/linux/given_window.h"
 #include "platform/linux/program_information.h"
 
@@ -27,15 +26,9 @@ int main(int argc, char** argv)
     if (const char* information = programInformation(argc, argv))
         return std::fputs(information, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
     takeGivenWindowArgument(argc, argv);
-    if (isHackCommandLine(argc, argv)) {
-        HackArguments hack;
-        std::string error;
-        if (!parseHackArguments(argc, argv, hack, error)) {
-            std::fprintf(stderr, "quillane: %s\n", error.c_str());
-            return 2;
-        }
-        return startQuillane(nullptr, "/s", showNormal, &hack);
-    }
+    int32_t exitCode = 0;
+    if (startQuillaneAsHack(argc, argv, exitCode))
+        return exitCode;
     std::string argumentText;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

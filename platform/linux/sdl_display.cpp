@@ -53,8 +53,8 @@
 
 #include <SDL2/SDL.h>
 #include <cstdio>
+#include <string>
 
-#include "app/display_failure.h"
 #include "platform/linux/fltk_dialog.h"
 #include "platform/linux/nearest_scale.h"
 #include "platform/linux/sdl_host_window.h"
@@ -197,28 +197,11 @@ bool showsAlready(const FrameImage& image, const SDL_Rect& place)
 bool failDisplay(uint32_t code, const char* what)
 {
     const char* detail = SDL_GetError();
+    std::string reason = what;
+    if (detail && *detail)
+        reason = reason + ": " + detail;
     closeDisplay();
-    char text[displayFailureTextSize];
-    displayFailureText(code, text);
-    std::fputs(text, stderr);
-    std::fprintf(stderr, "quillane: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
-    if (hostWindowIsForeign()) {
-        // The screen is its owner's (xscreensaver's), who ends the process
-        // with a signal: no box over it, and no quick exit, which the
-        // owner would answer by starting the process again at once.
-        waitForGivenWindowEnd();
-        return false;
-    }
-    // The run hid the cursor before it opened the display: it is shown
-    // again so that the user can aim at OK. The box is this process's own
-    // (SDL's would be drawn by a child process, which outlives it when the
-    // process is killed).
-    SDL_ShowCursor(SDL_ENABLE);
-    text[sizeof text - 1] = '\0';
-    for (char& c : text)
-        if (c == '\n')
-            c = '\0';
-    showErrorBox("ERROR", text);
+    reportDisplayFailure(nullptr, code, reason.c_str());
     return false;
 }
 
@@ -309,11 +292,34 @@ void presentWithRenderer(const SDL_Rect& place)
 
 } // namespace
 
+void reportDisplayFailure(WindowHandle, uint32_t code, const char* reason)
+{
+    char text[displayFailureTextSize];
+    displayFailureText(code, text);
+    std::fputs(text, stderr);
+    std::fprintf(stderr, "quillane: %s\n", reason);
+    if (hostWindowIsForeign()) {
+        // The screen is its owner's (xscreensaver's), who ends the process
+        // with a signal: no box over it, and no quick exit, which the
+        // owner would answer by starting the process again at once.
+        waitForGivenWindowEnd();
+        return;
+    }
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK. The box is this process's own
+    // (SDL's would be drawn by a child process, which outlives it when the
+    // process is killed).
+    SDL_ShowCursor(SDL_ENABLE);
+    text[sizeof text - 1] = '\0';
+    for (char& c : text)
+        if (c == '\n')
+            c = '\0';
+    showErrorBox("ERROR", text);
+}
+
 bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode)
 {
     SDL_ClearError();
-    if (const uint32_t code = displayModeFailure(mode))
-        return failDisplay(code, "the display mode is not one of the four");
     // SDL and the GL driver must never be handed a window that is gone.
     if (hostWindowLost())
         return failDisplay(windowLostCode, "the window has been destroyed");

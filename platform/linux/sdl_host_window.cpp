@@ -20,17 +20,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/cover_windows.h"
-#include "app/host_window.h"
+#include "platform/entry_points.h"
 #include "platform/linux/given_window.h"
 #include "platform/linux/gpu_driver.h"
 #include "platform/linux/icon_image.h"
-#include "platform/window.h"
 #include "platform/linux/sdl_keys.h"
-#include "app/startup.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_picture_windows.h"
+#include "platform/startup_services.h"
+#include "platform/wake_message.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -51,15 +51,15 @@ struct X11Window {
 
 // The Linux host window's own process state.
 struct SdlHost {
+    SDL_Window* window = nullptr; // the host window, once made
     bool foreignWindow = false;   // xscreensaver's window, not one of ours
     bool lossReported = false;    // the destroy message for a lost window has been retrieved
     bool destroyNotified = false; // the X server said the window was destroyed
     bool coverDestroyed = false;  // ...or one of the windows over the other displays
     X11Window x11;                // SDL's connection and the X window, as they were when it was made
-    HostMessage posted;           // the message wakeFrameLoop posted, retrieved before any event
-    bool messagePosted = false;
     int randrEventBase = -1;      // RandR's first event code, once its events are asked for
     bool monitorsChanged = false; // RandR said that monitors came, went, moved or changed
+    uint32_t seedOffset = 0;      // the run's seed offset: a given window's own
 };
 SdlHost sdlHost;
 
@@ -186,7 +186,7 @@ HostMessage keyMessage(const SDL_KeyboardEvent& key)
         bits |= 1u << 31;
     const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
                                   : (system ? messageSysKeyUp : messageKeyUp);
-    return {hostProcess.hostWindow, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+    return {sdlHost.window, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
 }
 
 // Like Windows, a mouse move reports where the pointer is when the message
@@ -220,7 +220,7 @@ HostMessage mouseMoveMessage()
         buttons |= 0x0010; // MK_MBUTTON
     // Later moves already queued are this same position.
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    return {hostProcess.hostWindow, messageMouseMove, buttons, pointParam(x, y)};
+    return {sdlHost.window, messageMouseMove, buttons, pointParam(x, y)};
 }
 
 HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
@@ -232,7 +232,7 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
         message = messageMiddleButtonDown;
     if (button.type == SDL_MOUSEBUTTONUP)
         message += messageLeftButtonUp - messageLeftButtonDown;
-    return {hostProcess.hostWindow, message, 0, pointParam(button.x, button.y)};
+    return {sdlHost.window, message, 0, pointParam(button.x, button.y)};
 }
 
 // The keyboard focus of the program's own top-level window is the
@@ -243,11 +243,11 @@ HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
 // own to lose.
 HostMessage activationMessage(const SDL_WindowEvent& window)
 {
-    SDL_Window* host = static_cast<SDL_Window*>(hostProcess.hostWindow);
+    SDL_Window* host = sdlHost.window;
     if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
-        return {hostProcess.hostWindow, messageNull, 0, 0};
+        return {sdlHost.window, messageNull, 0, 0};
     const uintptr_t active = window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
-    return {hostProcess.hostWindow, messageActivateApp, active, 0};
+    return {sdlHost.window, messageActivateApp, active, 0};
 }
 
 // The host window moved or changed size (a window manager fitting it to a
@@ -255,10 +255,10 @@ HostMessage activationMessage(const SDL_WindowEvent& window)
 // be covered anew, as after a change of the monitors themselves.
 HostMessage placeMessage(const SDL_WindowEvent& window)
 {
-    SDL_Window* host = static_cast<SDL_Window*>(hostProcess.hostWindow);
+    SDL_Window* host = sdlHost.window;
     if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
-        return {hostProcess.hostWindow, messageNull, 0, 0};
-    return {hostProcess.hostWindow, messageDisplayChange, 32, 0};
+        return {sdlHost.window, messageNull, 0, 0};
+    return {sdlHost.window, messageDisplayChange, 32, 0};
 }
 
 // Where no window manager fits it, the host window is made to cover one
@@ -316,20 +316,20 @@ HostMessage translate(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP:
         return buttonMessage(event.button);
     case SDL_MOUSEWHEEL:
-        return {hostProcess.hostWindow, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
+        return {sdlHost.window, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
                 0};
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            return {hostProcess.hostWindow, messageClose, 0, 0};
+            return {sdlHost.window, messageClose, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            return {hostProcess.hostWindow, messagePaint, 0, 0};
+            return {sdlHost.window, messagePaint, 0, 0};
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             return activationMessage(event.window);
         if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             return placeMessage(event.window);
-        return {hostProcess.hostWindow, messageNull, 0, 0};
+        return {sdlHost.window, messageNull, 0, 0};
     default:
-        return {hostProcess.hostWindow, messageNull, 0, 0};
+        return {sdlHost.window, messageNull, 0, 0};
     }
 }
 
@@ -358,7 +358,7 @@ bool windowLost()
 
 } // namespace
 
-SDL_Window* sdlHostWindow() { return static_cast<SDL_Window*>(hostProcess.hostWindow); }
+SDL_Window* sdlHostWindow() { return sdlHost.window; }
 
 Display* hostX11Display() { return sdlHost.x11.display; }
 
@@ -428,19 +428,19 @@ void registerHostClass(void*)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
 
-bool createHostWindow(void*, int32_t)
+WindowHandle createHostWindow(void*, int32_t)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* name = std::getenv("DISPLAY");
         std::fprintf(stderr, "quillane: cannot open the X display %s%s%s: %s\n", name ? "\"" : "(DISPLAY is not set)",
                      name ? name : "", name ? "\"" : "", SDL_GetError());
-        return false;
+        return nullptr;
     }
     installX11ErrorHandler();
     SDL_Window* window = makeWindow();
     if (!window)
-        return false;
-    hostProcess.hostWindow = window;
+        return nullptr;
+    sdlHost.window = window;
     // hostDC: not needed on this platform (the display draws on the window itself).
     if (!sdlHost.foreignWindow)
         setIcon(window);
@@ -449,54 +449,47 @@ bool createHostWindow(void*, int32_t)
     watchMonitors();
     if (sdlHost.foreignWindow) {
         selectForeignEvents(sdlHost.x11);
-        hostProcess.seedOffset = windowSeedOffset(sdlHost.x11.window);
+        sdlHost.seedOffset = windowSeedOffset(sdlHost.x11.window);
     }
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);
-    return true;
+    return window;
 }
+
+uint32_t hostWindowSeedOffset() { return sdlHost.seedOffset; }
 
 void postQuitMessage()
 {
     // Not needed on this platform: nothing retrieves messages after the mode has ended.
 }
 
-void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
-{
-    sdlHost.posted = {window, messageNull, wParam, 0};
-    sdlHost.messagePosted = true;
-}
-
 bool retrieveMessage(HostMessage& message)
 {
-    if (sdlHost.messagePosted) {
-        sdlHost.messagePosted = false;
-        message = sdlHost.posted;
+    if (takeWakeMessage(message))
         return true;
-    }
     if (sdlHost.monitorsChanged) {
         // Like Windows' WM_DISPLAYCHANGE, sent to every top-level window.
         sdlHost.monitorsChanged = false;
         fitHostToMonitor();
-        message = {hostProcess.hostWindow, messageDisplayChange, 32, 0};
+        message = {sdlHost.window, messageDisplayChange, 32, 0};
         return true;
     }
     if (sdlHost.coverDestroyed) {
         // Like the host window's own destruction, it ends the run.
         sdlHost.coverDestroyed = false;
-        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
+        message = {sdlHost.window, messageDestroy, 0, 0};
         return true;
     }
     if (!sdlHost.lossReported && windowLost()) {
         sdlHost.lossReported = true;
-        message = {hostProcess.hostWindow, messageDestroy, 0, 0};
+        message = {sdlHost.window, messageDestroy, 0, 0};
         return true;
     }
     SDL_Event event;
     // With nothing pending the frame's message is a paint message, as the
     // Windows retrieval makes: frames go on without input.
-    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
+    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{sdlHost.window, messagePaint, 0, 0};
     return true;
 }
 

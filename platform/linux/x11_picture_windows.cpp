@@ -16,7 +16,7 @@
 // (xscreensaver's) lists no displays: the screens are xscreensaver's, and it
 // covers each of them itself.
 //
-// Limits: at most coverWindowCapacity cover windows (app/cover_windows.h);
+// Limits: at most coverWindowCapacity cover windows (platform/picture_window.h);
 // a desktop whose pixels are not 32 bits gets its pictures converted on the
 // way.
 //
@@ -28,7 +28,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "app/cover_windows.h"
 #include "platform/linux/sdl_host_window.h"
 #include "platform/linux/x11_monitors.h"
 

@@ -12,9 +12,8 @@
 
 #include <cstdlib>
 
-#include "app/display_failure.h"
-#include "app/host_window.h"
 #include "platform/display.h"
+#include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
 
 Display display;
@@ -47,7 +46,7 @@ BITMAPINFO bitmapHeader(int32_t width, int32_t height, int32_t bitsPerPixel)
 HBITMAP createDisplayBitmap(int32_t width, int32_t height, const void* pixels)
 {
     const BITMAPINFO info = bitmapHeader(width, height, display.mode.bitsPerPixel);
-    return CreateDIBitmap(static_cast<HDC>(hostProcess.hostDC), &info.bmiHeader, CBM_INIT, pixels, &info,
+    return CreateDIBitmap(win32Process.hostDC, &info.bmiHeader, CBM_INIT, pixels, &info,
                           DIB_RGB_COLORS);
 }
 
@@ -100,26 +99,10 @@ void showPage(HBITMAP bitmap, int32_t left, int32_t top, int32_t width, int32_t 
         flip();
 }
 
-// A mode that no display takes is refused before DirectDraw sees it (Wine
-// would accept 0 x 0 at 0 bits), with the code Windows refuses it with.
-static_assert(invalidDisplayModeCode == static_cast<uint32_t>(DDERR_INVALIDPARAMS));
-HRESULT setDisplayMode(const DisplayMode& mode)
-{
-    if (const uint32_t code = displayModeFailure(mode))
-        return static_cast<HRESULT>(code);
-    return display.directDraw->SetDisplayMode(mode.width, mode.height, mode.bitsPerPixel);
-}
-
-void reportFailure(HRESULT code)
+void reportFailure(WindowHandle hostWindow, HRESULT code)
 {
     closeDisplay();
-    char text[displayFailureTextSize];
-    displayFailureText(static_cast<uint32_t>(code), text);
-    // The run hid the cursor before it opened the display: it is shown
-    // again so that the user can aim at OK. The program ends after the box.
-    ShowCursor(TRUE);
-    // The "W" box shows the same text on every code page.
-    MessageBoxW(static_cast<HWND>(hostProcess.hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+    reportDisplayFailure(hostWindow, static_cast<uint32_t>(code), nullptr);
 }
 
 } // namespace
@@ -150,18 +133,29 @@ HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t
     return result;
 }
 
+void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char*)
+{
+    char text[displayFailureTextSize];
+    displayFailureText(code, text);
+    // The run hid the cursor before it opened the display: it is shown
+    // again so that the user can aim at OK. The program ends after the box.
+    ShowCursor(TRUE);
+    // The "W" box shows the same text on every code page.
+    MessageBoxW(static_cast<HWND>(hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+}
+
 bool openDisplay(WindowHandle window, const DisplayMode& mode)
 {
     display.mode = mode;
     HRESULT result = DirectDrawCreate(nullptr, &display.directDraw, nullptr);
     if (result != DD_OK) {
         display.directDraw = nullptr;
-        reportFailure(result);
+        reportFailure(window, result);
         return false;
     }
     result = display.directDraw->SetCooperativeLevel(static_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (result == DD_OK)
-        result = setDisplayMode(mode);
+        result = display.directDraw->SetDisplayMode(mode.width, mode.height, mode.bitsPerPixel);
     if (result == DD_OK) {
         DDSURFACEDESC description = {};
         description.dwSize = sizeof description;
@@ -178,7 +172,7 @@ bool openDisplay(WindowHandle window, const DisplayMode& mode)
         result = display.primarySurface->GetAttachedSurface(&capabilities, &display.backBuffer);
     }
     if (result != DD_OK) {
-        reportFailure(result);
+        reportFailure(window, result);
         return false;
     }
     return true;

@@ -9,7 +9,7 @@
 // Libraries: kernel32 (WinMain).
 #include <windows.h>
 
-#include "app/startup.h"
+#include "platform/entry_points.h"
 #include "platform/windows/win32_host.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR argumentText, int showCommand)

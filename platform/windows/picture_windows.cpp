@@ -15,7 +15,7 @@
 
 #include <new>
 
-#include "app/host_window.h"
+#include "platform/entry_points.h"
 #include "platform/picture_window.h"
 #include "platform/windows/win32_host.h"
 
@@ -158,7 +158,7 @@ LPARAM hostPoint(HWND window, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
-    ScreenToClient(static_cast<HWND>(hostProcess.hostWindow), &point);
+    ScreenToClient(win32Process.hostWindow, &point);
     return static_cast<LPARAM>(pointParam(point.x, point.y));
 }
 
@@ -169,9 +169,9 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     switch (message) {
     case WM_KEYDOWN:
-        return hostWindowProc(hostProcess.hostWindow, message, wParam, lParam);
+        return hostWindowProc(win32Process.hostWindow, message, wParam, lParam);
     case WM_MOUSEMOVE:
-        return hostWindowProc(hostProcess.hostWindow, message, wParam, hostPoint(window, lParam));
+        return hostWindowProc(win32Process.hostWindow, message, wParam, hostPoint(window, lParam));
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;

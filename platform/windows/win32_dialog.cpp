@@ -13,11 +13,10 @@
 
 #include <string>
 
+#include "platform/dialog_controls.h"
+#include "platform/entry_points.h"
 #include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
-#include "app/dialog_template.h"
-#include "app/save_failure_message.h"
-#include "app/settings_dialog.h"
 
 static_assert(messageInitDialog == WM_INITDIALOG);
 static_assert(messageCommand == WM_COMMAND);
@@ -129,9 +128,10 @@ HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle parent)
+intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
 {
-    const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(settingsDialogTemplate.resourceId),
+    // The resource tool made the dialog resource from the same template.
+    const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(layout.resourceId),
                                            static_cast<HWND>(parent), dialogProcedure, 0);
     deleteFittedFonts();
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
@@ -178,9 +178,9 @@ void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
 
 void endDialog(DialogHandle dialog, intptr_t result) { EndDialog(static_cast<HWND>(dialog), result); }
 
-void showSaveFailure(DialogHandle dialog, const char* text)
+void showSaveFailure(DialogHandle dialog, const char* caption, const char* text)
 {
-    MessageBoxW(static_cast<HWND>(dialog), wideFromUtf8(text).c_str(), wideFromUtf8(saveFailureCaption).c_str(),
+    MessageBoxW(static_cast<HWND>(dialog), wideFromUtf8(text).c_str(), wideFromUtf8(caption).c_str(),
                 MB_OK | MB_ICONERROR);
 }
 

@@ -1,8 +1,8 @@
 // Platform: Windows (Win32, 32- and 64-bit; Wine).
 //
 // Provides: what the Win32 platform files share: the module instance given to
-// WinMain and the window procedure that the host window's class is registered
-// with.
+// WinMain, the host window and its device context, and the window procedure
+// that the host window's class is registered with.
 //
 // Limits: none.
 //
@@ -14,6 +14,8 @@
 struct Win32Process {
     HINSTANCE instance = nullptr; // the module instance WinMain was given: the dialog and windows come from it
     HANDLE instanceMutex = nullptr; // the single-instance mutex, held until the process ends
+    HWND hostWindow = nullptr;    // the host window createHostWindow made; the cover windows' input goes to it
+    HDC hostDC = nullptr;         // its device context, taken when it was made: the display's bitmaps are made for it
     MSG retrieved = {};           // the record PeekMessageA filled last: its time and cursor position go with
                                   // the message to TranslateMessage and DispatchMessageA
 };

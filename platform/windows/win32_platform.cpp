@@ -9,7 +9,7 @@
 // Libraries: user32.
 #include <windows.h>
 
-#include "app/host_window.h"
+#include "platform/entry_points.h"
 #include "platform/window.h"
 #include "platform/windows/win32_host.h"
 
@@ -30,7 +30,7 @@ bool retrieveMessage(HostMessage& message)
     // paint message that an idle window used to bring (wParam 0, so that the
     // exit code is the same), with nothing to dispatch.
     if (!PeekMessageA(&retrieved, nullptr, 0, 0, PM_REMOVE)) {
-        message = HostMessage{hostProcess.hostWindow, WM_PAINT, 0, 0};
+        message = HostMessage{win32Process.hostWindow, WM_PAINT, 0, 0};
         return false;
     }
     message.window = retrieved.hwnd;

@@ -8,8 +8,7 @@
 // Libraries: user32, gdi32 (GetDC).
 #include <windows.h>
 
-#include "app/host_window.h"
-#include "app/startup.h"
+#include "platform/startup_services.h"
 #include "platform/windows/win32_host.h"
 
 Win32Process win32Process;
@@ -58,7 +57,7 @@ void registerHostClass(void* moduleInstance)
     RegisterClassExA(&windowClass);
 }
 
-bool createHostWindow(void* moduleInstance, int32_t showCommand)
+WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand)
 {
     // Just beyond the right edge of the desktop, all monitors together: at the
     // primary's width it would lie on a monitor to the primary's right.
@@ -66,12 +65,14 @@ bool createHostWindow(void* moduleInstance, int32_t showCommand)
     const HWND window = CreateWindowExA(0, hostName, hostName, WS_POPUP, x, 0, 100, 100, nullptr, nullptr,
                                         static_cast<HINSTANCE>(moduleInstance), nullptr);
     if (!window)
-        return false;
+        return nullptr;
     ShowWindow(window, showCommand);
     UpdateWindow(window);
-    hostProcess.hostDC = GetDC(window);
-    hostProcess.hostWindow = window;
-    return true;
+    win32Process.hostDC = GetDC(window);
+    win32Process.hostWindow = window;
+    return window;
 }
+
+uint32_t hostWindowSeedOffset() { return 0; }
 
 void postQuitMessage() { PostQuitMessage(0); }

@@ -201,6 +201,7 @@ bool runSegment(uint64_t index, uint64_t frames, uint64_t share, Totals& totals)
     headlessRun.present = present;
     headlessRun.context = &watch;
     resetHeadlessRun();
+    startHostProcess(headlessHostWindow());
 
     const size_t heapBefore = heapBytesInUse();
     const bool opened = runAnimation(settings);

@@ -13,7 +13,11 @@
 #include "platform/display.h"
 #include "core/frame_image.h"
 #include "app/animation_run.h"
-#include "app/host_window.h"
+#include "app/display_failure.h"
+#include "platform/windows/win32_host.h"
+
+// A Res outside the table is refused with the code Windows refuses its mode with.
+static_assert(invalidDisplayModeCode == static_cast<uint32_t>(DDERR_INVALIDPARAMS));
 
 namespace {
 
@@ -128,8 +132,8 @@ protected:
                                  nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(window, nullptr);
         ShowWindow(window, SW_SHOW);
-        hostProcess.hostWindow = window;
-        hostProcess.hostDC = GetDC(window);
+        win32Process.hostWindow = window;
+        win32Process.hostDC = GetDC(window);
         mode = DisplayMode{640, 480, GetParam()};
         ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
@@ -137,11 +141,11 @@ protected:
     {
         closeDisplay();
         if (window) {
-            ReleaseDC(window, static_cast<HDC>(hostProcess.hostDC));
+            ReleaseDC(window, win32Process.hostDC);
             DestroyWindow(window);
         }
-        hostProcess.hostWindow = nullptr;
-        hostProcess.hostDC = nullptr;
+        win32Process.hostWindow = nullptr;
+        win32Process.hostDC = nullptr;
     }
     HWND window = nullptr;
     DisplayMode mode;
@@ -399,11 +403,15 @@ TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
 TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)
 {
     closeDisplay();
-    const DisplayMode outside{}; // the mode of a Res outside the table
+    // The run refuses the mode of a Res outside the table before it opens
+    // the display, and reports it as the display reports its own failures.
+    const DisplayMode outside{};
+    const uint32_t code = displayModeFailure(outside);
+    ASSERT_EQ(code, invalidDisplayModeCode);
     // The message box waits for its OK; a second thread gives it.
     HANDLE closer = CreateThread(nullptr, 0, closeFailureBox, nullptr, 0, nullptr);
     ASSERT_NE(closer, nullptr);
-    EXPECT_FALSE(openDisplay(window, outside));
+    reportDisplayFailure(window, code, "the display mode is not one of the four");
     WaitForSingleObject(closer, 30000);
     DWORD found = 0;
     GetExitCodeThread(closer, &found);

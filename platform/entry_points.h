@@ -1,0 +1,34 @@
+// The shared program's entry points: the only calls a platform makes up into
+// the program above it (app/). A platform's entry point starts the program,
+// and the platform hands the messages it delivers to the two procedures;
+// everything else the program hands down, as the arguments of the contract
+// calls in platform/*.h.
+#pragma once
+#include <cstdint>
+
+#include "platform/dialog_controls.h"
+#include "platform/messages.h"
+
+// The program, called once by the platform's entry point (main, WinMain)
+// with the argument text (as Windows passes it to a screen saver: "/s",
+// "/c", "/p 1234"...) and the show command of its window; returns the exit
+// code. moduleInstance is handed back to registerHostClass and
+// createHostWindow.
+int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t showCommand);
+// The program started as an xscreensaver hack, when the command line (argc
+// and argv as main has them) is a hack's: its first argument one of the
+// hack's flags (-root, -window-id, -fps, a setting's flag). False when it is
+// not; else true with the exit code in exitCode: the run's, or 2 for a
+// malformed command line, which standard error names.
+bool startQuillaneAsHack(int argc, const char* const* argv, int32_t& exitCode);
+
+// The host window's procedure: every message of the host window, and the
+// keys and pointer moves over the cover windows (with positions in the host
+// window's coordinates), as the Win32 window procedure of the host window
+// takes them.
+intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// The settings dialog's procedure: the dialog's messages (messageInitDialog,
+// messageCommand, messageHScroll) as a Win32 dialog procedure takes them;
+// TRUE (1) or FALSE (0) as the platform's dialog manager expects.
+intptr_t settingsDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
