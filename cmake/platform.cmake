@@ -17,3 +17,8 @@ if(WIN32)
 else()
   include(platform/linux/platform.cmake)
 endif()
+
+# The model of a new platform, kept in step with the contracts.
+if(TARGET quillane_system_clock)
+  include(platform/template/platform.cmake)
+endif()

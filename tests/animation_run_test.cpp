@@ -239,11 +239,12 @@ TEST_F(AnimationRun, AWholeRunReleasesItsDisplayAndBitmap)
 
 class UnknownResolution : public AnimationRun, public testing::WithParamInterface<int16_t> {};
 
-TEST_P(UnknownResolution, TheDisplayRefusesAndNothingIsPresented)
+TEST_P(UnknownResolution, TheRunRefusesItBeforeTheDisplayAndNothingIsPresented)
 {
     settings.Res = GetParam();
     EXPECT_FALSE(run(5));
     EXPECT_TRUE(recorder.frames.empty());
+    EXPECT_EQ(headlessRun.displayOpenings, 0) << "no display is handed a mode outside the table";
     EXPECT_STREQ(headlessRun.failure, "Direct Draw Init Failed (80070057)\n");
     const DisplayMode mode = displayModeFor(settings.Res);
     EXPECT_EQ(mode.width, 0);

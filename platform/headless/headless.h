@@ -70,6 +70,7 @@ struct HeadlessRun {
     WindowHandle hostWindow = nullptr;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
+    int32_t displayOpenings = 0; // calls of openDisplay in this run
     int32_t bitmapsLive = 0;
 
     // The ordinary windowing system. The monitors listMonitors reports, once

@@ -25,6 +25,7 @@ void reportDisplayFailure(WindowHandle, uint32_t code, const char*)
 bool openDisplay(WindowHandle hostWindow, const DisplayMode&)
 {
     headlessRun.hostWindow = hostWindow;
+    ++headlessRun.displayOpenings;
     if (headlessRun.duringOpenDisplay)
         headlessRun.duringOpenDisplay(headlessRun.context);
     ++headlessRun.displaysOpen;

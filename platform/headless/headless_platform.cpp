@@ -27,6 +27,7 @@ void resetHeadlessRun()
     headlessRun.framesPresented = 0;
     headlessRun.failure[0] = '\0';
     headlessRun.displaysOpen = 0;
+    headlessRun.displayOpenings = 0;
     headlessRun.bitmapsLive = 0;
     headlessRun.monitorListings = 0;
     headlessRun.coverRequests = 0;

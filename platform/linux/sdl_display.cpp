@@ -34,7 +34,8 @@
 //
 // Failure codes of "Direct Draw Init Failed (%08lx)":
 //   80070057  the display mode is not one of the four (a Res outside 0-3;
-//             app/display_failure.h)
+//             the run refuses it before it opens the display, and reports
+//             it through reportDisplayFailure)
 //   00000001  the window could not be made full-screen
 //   00000002  neither a renderer nor the window's surface could be had
 //   00000003  the renderer refused the logical screen of the mode

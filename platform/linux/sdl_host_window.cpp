@@ -6,7 +6,7 @@
 // the windows on the other displays (x11_picture_windows.cpp) arrive the same
 // way, with pointer positions measured against the host window.
 //
-// Limits: the X11 video driver only; no device context (hostDC) and no quit
+// Limits: the X11 video driver only; no device context and no quit
 // message, which this platform does not need.
 //
 // Libraries: SDL2 (video, events, syswm), Xlib.
@@ -441,7 +441,7 @@ WindowHandle createHostWindow(void*, int32_t)
     if (!window)
         return nullptr;
     sdlHost.window = window;
-    // hostDC: not needed on this platform (the display draws on the window itself).
+    // No device context: not needed on this platform (the display draws on the window itself).
     if (!sdlHost.foreignWindow)
         setIcon(window);
     sdlHost.x11 = x11WindowOf(window);
