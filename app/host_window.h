@@ -24,9 +24,10 @@ struct ActivationMemo {
 struct HostProcess {
     WindowHandle hostWindow = nullptr;      // the HostWindow, once made
     WindowHandle savedForeground = nullptr; // given back at the common end
-    uint8_t running = 1;                    // only the window procedure clears it
+    uint8_t running = 1;                    // cleared by the window procedure (or endHostRun) alone
     HostMessage lastMessage;                // the run's last retrieval; the exit code is its wParam
-    // The movement test's memory of the last mouse move; never reset.
+    // The movement test's memory of the last mouse move, kept for the
+    // whole run.
     bool mouseMoveSeen = false;
     int16_t lastMouseX = 0;
     int16_t lastMouseY = 0;
