@@ -1,6 +1,7 @@
 // The shared program's entry points: the only calls a platform makes up into
-// the program above it (app/). A platform's entry point starts the program,
-// and the platform hands the messages it delivers to the two procedures;
+// the program above it (app/). A platform's entry point starts the program
+// (startQuillane, or startQuillaneAsHack for a hack's command line), and the
+// platform hands the messages it delivers to the two procedures;
 // everything else the program hands down, as the arguments of the contract
 // calls in platform/*.h.
 #pragma once
