@@ -62,6 +62,8 @@ bool retrieveMessage(HostMessage& message)
     message = HostMessage{};
     return false;
 }
+// Marks the window's update region drawn (answers a paint message), so that no more paint messages come.
+void validateWindow(WindowHandle) {}
 // wakeFrameLoop(): platform/wake_message.cpp keeps the one posted message for retrieveMessage.
 // Delivers a retrieved message to its window's procedure (hostWindowProc for the host window).
 void dispatchMessage(const HostMessage& message)
