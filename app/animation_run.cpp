@@ -44,15 +44,20 @@ void presentWithFrameRate(const FrameImage& picture, int32_t x, int32_t y, void*
 
 SeedClock calendarSeedClock(uint32_t offset) { return SeedClock{calendarSeconds, nullptr, offset}; }
 
-bool runAnimation(const Settings& settings, bool showFrameRate)
+bool openDisplayInMode(const DisplayMode& mode)
 {
-    const DisplayMode mode = displayModeFor(settings.Res);
-    hideCursor();
     if (const uint32_t code = displayModeFailure(mode)) {
         reportDisplayFailure(hostProcess.hostWindow, code, "the display mode is not one of the four");
         return false;
     }
-    if (!openDisplay(hostProcess.hostWindow, mode))
+    return openDisplay(hostProcess.hostWindow, mode);
+}
+
+bool runAnimation(const Settings& settings, bool showFrameRate)
+{
+    const DisplayMode mode = displayModeFor(settings.Res);
+    hideCursor();
+    if (!openDisplayInMode(mode))
         return false;
 
     Animation animation;

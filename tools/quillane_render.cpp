@@ -13,7 +13,6 @@
 
 #include "app/animation.h"
 #include "app/animation_run.h"
-#include "app/display_failure.h"
 #include "app/host_window.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
@@ -164,11 +163,7 @@ bool runOnScreen(const RenderOptions& options, Output& out)
 {
     const DisplayMode mode{static_cast<int16_t>(out.screenWidth), static_cast<int16_t>(out.screenHeight),
                            displayModeFor(options.settings.Res).bitsPerPixel};
-    if (const uint32_t code = displayModeFailure(mode)) {
-        reportDisplayFailure(hostProcess.hostWindow, code, "the display mode is not one of the four");
-        return false;
-    }
-    if (!openDisplay(hostProcess.hostWindow, mode))
+    if (!openDisplayInMode(mode))
         return false;
     Animation animation;
     startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
