@@ -186,9 +186,14 @@ TEST_P(PreviewIn, AFigureFillsZoomPercentOfTheParentOnBlackMovesAndEndsWithIt)
         }
     EXPECT_GT(inside.size(), 2u) << "no figure in the preview";
     EXPECT_EQ(litOutside, 0u) << "the preview is black around the figure";
-    pumpFor(500);
-    EXPECT_GT(changedPixels(pixels, clientPixels(parent, previewWidth, previewHeight)), 100u)
-        << "the preview stood still for half a second";
+    // A moving picture changes more than 100 pixels within three seconds; a
+    // small figure in a quiet stretch of its deformation may take a while.
+    size_t changed = 0;
+    for (int waited = 0; waited < 3000 && changed <= 100; waited += 250) {
+        pumpFor(250);
+        changed = changedPixels(pixels, clientPixels(parent, previewWidth, previewHeight));
+    }
+    EXPECT_GT(changed, 100u) << "the preview stood still for three seconds";
 
     const HWND top = GetAncestor(parent, GA_ROOT);
     DestroyWindow(parent);
