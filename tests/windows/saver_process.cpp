@@ -26,8 +26,14 @@ SaverProcess startSaver(const std::wstring& argumentText, bool suspended)
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     const DWORD flags = suspended ? CREATE_SUSPENDED : 0;
-    process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                                     nullptr, &startup, &process.info) != 0;
+    // Wine under load now and then fails to start a program at all, the
+    // program not being at fault; a few tries tell that from a real failure.
+    for (int attempt = 0; attempt < 5 && !process.started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
+                                         nullptr, &startup, &process.info) != 0;
+    }
     return process;
 }
 
