@@ -124,8 +124,8 @@ wait_for_screen() {
 
 # Checks a run on the screen: the X screen is W x H, the non-black pixels lie
 # inside the picture that Zoom 80 gives (4/5 of each side, centred) and fill
-# a good part of it, and a second screenshot half a second later differs
-# from the first (the figure moves every frame). $1: a label, $2: W, $3: H,
+# a good part of it, and a later screenshot differs from the first (the
+# figure moves every frame). $1: a label, $2: W, $3: H,
 # $4: the screenshot file (the second one gets the suffix -later).
 check_run_screen() {
     local label=$1 w=$2 h=$3 shot=$4
@@ -149,12 +149,23 @@ check_run_screen() {
     else
         fail "$label screenshot is ${sw}x${sh} with picture '$geometry', not ${w}x${h}"
     fi
-    local changed
-    changed=$(compare -metric AE "$shot" "$later" null: 2>&1 || true)
+    # A moving picture differs from the first shot by more than 100 pixels
+    # half a second later; under load Wine may show a frame late, so up to
+    # five more shots are taken, half a second apart, before it counts as
+    # standing still.
+    local changed tries=0
+    while :; do
+        changed=$(compare -metric AE "$shot" "$later" null: 2>&1 || true)
+        if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 100 ]; then break; fi
+        [ "$tries" -lt 5 ] || break
+        tries=$((tries + 1))
+        sleep 0.5
+        import -window root "$later"
+    done
     if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -gt 100 ]; then
-        pass "$label the picture moves ($changed pixels changed in half a second)"
+        pass "$label the picture moves ($changed pixels changed after $((tries + 1)) half seconds)"
     else
-        fail "$label the picture stood still for half a second ($changed pixels changed)"
+        fail "$label the picture stood still for three seconds ($changed pixels changed)"
     fi
 }
 
