@@ -13,11 +13,22 @@
 #
 # Further builds (say, one from before a change) are measured beside the
 # first on the same servers, each line named by its build's directory.
+# Exits 0 when every line was measured; otherwise with one line on
+# standard error saying which measurement failed and why.
 set -euo pipefail
 
-quillanes=("$(realpath "${1:-build/release/quillane}")")
+fail() { echo "linux_frame_cost: $*" >&2; exit 1; }
+# Anything else that fails ends the run with the command that failed.
+trap 'fail "line $LINENO: '"'"'$BASH_COMMAND'"'"' failed"' ERR
+set -E
+
+quillanes=()
+for q in "${1:-build/release/quillane}" "${@:3}"; do
+    [ -f "$q" ] && [ -x "$q" ] || fail "$q is not an executable program"
+    quillanes+=("$(realpath "$q")")
+done
 seconds=${2:-8}
-for other in "${@:3}"; do quillanes+=("$(realpath "$other")"); done
+[[ $seconds =~ ^[1-9][0-9]*$ ]] || fail "seconds must be a whole number above 0, not '$seconds'"
 # measure_quillanes LABEL: one line per build.
 measure_quillanes() {
     local q name
@@ -28,10 +39,20 @@ measure_quillanes() {
     done
 }
 ifs=/usr/libexec/xscreensaver/ifs
-[ -x "$ifs" ] || { echo "$ifs is missing: apt-get install xscreensaver-data-extra" >&2; exit 1; }
+source "$(dirname "$0")/lib/packages.sh"
+need_packages xvfb xscreensaver-data-extra gcc libc6-dev
+[ -x "$ifs" ] || fail "$ifs is missing: apt-get install xscreensaver-data-extra"
 work=$(mktemp -d /tmp/quillane-cost.XXXXXX)
-xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+# The program being measured and the X server, while they run. Each is
+# stopped and reaped once, and forgotten: the cleanup at the exit stops
+# only what still runs, and nothing in it may fail the run.
+program_pid= xvfb_pid=
+stop() { # PID: stopped and reaped, whatever state it is in
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+stop_x() { if [ -n "$xvfb_pid" ]; then stop "$xvfb_pid"; xvfb_pid=; fi; }
+trap 'if [ -n "$program_pid" ]; then stop "$program_pid"; fi; stop_x; rm -rf "$work"' EXIT
 
 cat >"$work/count.c" <<'EOF'
 #define _GNU_SOURCE
@@ -84,24 +105,41 @@ server_cpu() { awk '{ print ($14 + $15) / '"$(getconf CLK_TCK)"' }' "/proc/$xvfb
 
 start_x() {
     rm -f "$work/fd.$1"; mkfifo "$work/fd.$1"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -br 3>"$work/fd.$1" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset -br 3>"$work/fd.$1" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    read -r number <"$work/fd.$1"
+    local number=
+    read -r number <"$work/fd.$1" || true
+    [ -n "$number" ] || fail "Xvfb did not start a ${1}x24 screen: $(tail -n 1 "$work/xvfb.log")"
     export DISPLAY=:$number
+}
+
+# ended_early NAME PROGRAM WHEN: the measured program is gone.
+ended_early() {
+    local status=0
+    wait "$program_pid" 2>/dev/null || status=$?
+    program_pid=
+    local last; last=$(tail -n 1 "$work/program.log")
+    fail "$1: $2 ended $3 (status $status)${last:+: $last}"
 }
 
 # measure NAME FUNCTION command...: one line of figures.
 measure() {
     local name=$1 function=$2; shift 2
-    FRAME_COUNT_FILE=$work/count FRAME_FUNCTION=$function LD_PRELOAD=$work/count.so "$@" >/dev/null 2>&1 &
-    local pid=$!
+    rm -f "$work/count"
+    FRAME_COUNT_FILE=$work/count FRAME_FUNCTION=$function LD_PRELOAD=$work/count.so "$@" >"$work/program.log" 2>&1 &
+    program_pid=$!
     sleep 2
-    kill -USR1 $pid
+    kill -USR1 $program_pid 2>/dev/null || ended_early "$name" "$1" "in its first 2 s"
     local server0; server0=$(server_cpu)
     sleep "$seconds"
     local server1; server1=$(server_cpu)
-    kill -TERM $pid; wait $pid 2>/dev/null || true
-    read -r frames cpu presents <"$work/count"
+    kill -TERM $program_pid 2>/dev/null || ended_early "$name" "$1" "while it was measured"
+    wait $program_pid 2>/dev/null || true
+    program_pid=
+    local frames= cpu= presents=
+    [ -s "$work/count" ] && read -r frames cpu presents <"$work/count"
+    [ -n "$presents" ] || fail "$name: $1 wrote no counts at its end"
+    [ "$frames" -gt 0 ] || fail "$name: $1 counted no frames in $seconds s"
     awk -v n="$name" -v f="$frames" -v c="$cpu" -v p="$presents" -v s0="$server0" -v s1="$server1" -v t="$seconds" 'BEGIN {
         printf "%-48s %6.1f fps %6.1f presents/s  %7.3f ms CPU/frame  %5.1f %% of a core   X server %7.3f ms/frame  %5.1f %%\n",
                n, f / t, p / t, 1000 * c / f, 100 * c / t, 1000 * (s1 - s0) / f, 100 * (s1 - s0) / t }'
@@ -118,7 +156,7 @@ for res in 0 1 2 3; do
     printf '%s\0' $res >"$XDG_CONFIG_HOME/Software/Quillane/Res"
     measure_quillanes "${1}x$2 on $1"
     [ "$2" = 32 ] && measure "ifs on $1" XCopyArea "$ifs" -root
-    kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
+    stop_x
 done
 for screen in 1920x1080 3840x2160; do
     start_x $screen
@@ -128,5 +166,5 @@ for screen in 1920x1080 3840x2160; do
         measure_quillanes "${1}x$2 on $screen"
     done
     measure "ifs on $screen" XCopyArea "$ifs" -root
-    kill $xvfb_pid; wait $xvfb_pid 2>/dev/null || true
+    stop_x
 done
