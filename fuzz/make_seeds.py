@@ -1,12 +1,26 @@
 #!/usr/bin/env python3
 """Writes the seed inputs of the fuzz targets (fuzz/corpus/<target>/) from the
-edge cases of the settings text, the store, plotting and start-up. The seeds
-are checked in; run this again only to change them."""
+edge cases of the settings text, the store, plotting and start-up.
+
+    python3 fuzz/make_seeds.py [--check] [--out DIR] [QUILLANE_SETTING_TEXTS]
+
+The settings' stored names, defaults, ranges and the order in which the store
+reads them come from the settings table, as `quillane-setting-texts table`
+prints it (every Linux build makes that tool; without an argument the
+release build's, build/release/quillane-setting-texts, is used). The seeds
+are checked in: run this by hand after changing the settings table or a
+target's input, and commit what it writes. --check writes nothing and fails,
+naming them, while any checked-in seed is not what this script makes (the
+test fuzz.seeds); --out writes the seeds below DIR instead. Seeds that this
+script does not make (regressions kept from fuzzing) are left alone."""
+import argparse
+import collections
 import os
 import struct
+import subprocess
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Provider:
@@ -40,17 +54,55 @@ class Provider:
         return bytes(self.front) + bytes(reversed(self.back))
 
 
+ROOT = os.path.join(HERE, "corpus")
+CHECK = False
+STALE = []
+
+
 def write(target, name, blob):
-    directory = os.path.join(ROOT, target)
-    os.makedirs(directory, exist_ok=True)
-    with open(os.path.join(directory, name), "wb") as f:
+    path = os.path.join(ROOT, target, name)
+    if CHECK:
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == blob
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(os.path.join(target, name))
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
         f.write(blob)
 
 
-LOAD_ORDER = ["LifeTimeOneFig", "Zoom", "Quality", "Brightness", "IntensityDeformation", "Res", "on3D", "onColor"]
+Setting = collections.namedtuple("Setting", "name kind default minimum maximum step load_position save_position")
 
 
-def setting_text_seeds():
+def settings_table(tool):
+    """The rows of the settings table, in its order."""
+    try:
+        text = subprocess.run([tool, "table"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    except (OSError, subprocess.CalledProcessError) as error:
+        sys.exit("make_seeds: cannot read the settings table from %s (%s); build it with "
+                 "cmake --build --preset release --target quillane-setting-texts" % (tool, error))
+    rows = []
+    for line in text.splitlines():
+        fields = line.split("\t")
+        if len(fields) != len(Setting._fields):
+            sys.exit("make_seeds: %s table: not a row of the settings table: %r" % (tool, line))
+        rows.append(Setting(fields[0], fields[1], *(int(field) for field in fields[2:])))
+    if sorted(row.load_position for row in rows) != list(range(len(rows))):
+        sys.exit("make_seeds: %s table: the load positions are not 0 to %d" % (tool, len(rows) - 1))
+    return rows
+
+
+def load_order(table):
+    """The settings in the order in which the store reads them."""
+    return sorted(table, key=lambda setting: setting.load_position)
+
+
+def setting_text_seeds(table):
+    names = [setting.name for setting in load_order(table)]
     cases = {
         "quality-five-digits-no-nul": ("Quality", b"12345"),
         "quality-wraps": ("Quality", b"99999"),
@@ -72,7 +124,9 @@ def setting_text_seeds():
         "unknown-name": (None, b"40\0"),
     }
     for name, (setting, text) in cases.items():
-        index = LOAD_ORDER.index(setting) if setting else 8
+        # The target picks the name by the first byte: the load order, then
+        # one that is not a setting's.
+        index = names.index(setting) if setting else len(names)
         write("setting-text", name, bytes([index]) + text)
 
 
@@ -93,22 +147,26 @@ def store_layout(key, values):
     return p.bytes()
 
 
-def store_load_seeds():
-    defaults = [(FILE, t) for t in (b"300\0", b"80\0", b"40\0", b"250\0", b"5\0", b"1\0", b"1\0", b"0\0")]
+def store_load_seeds(table):
+    # One entry per setting, in the order the store reads them.
+    order = load_order(table)
+    position = {setting.name: i for i, setting in enumerate(order)}
+    defaults = [(FILE, b"%d\0" % setting.default) for setting in order]
     write("store-load", "defaults", store_layout(KEY_DIRECTORY, defaults))
-    some = [(MISSING, b"")] * 8
-    some[1] = (FILE, b"150\0")
+    some = [(MISSING, b"")] * len(order)
+    some[position["Zoom"]] = (FILE, b"150\0")
     write("store-load", "only-zoom", store_layout(KEY_DIRECTORY, some))
     long_quality = list(defaults)
-    long_quality[2] = (FILE, b"12345\0")
-    long_quality[4] = (FILE, b"7\0")
-    long_quality[5] = (FILE, b"-1\0")
+    long_quality[position["Quality"]] = (FILE, b"12345\0")
+    long_quality[position["IntensityDeformation"]] = (FILE, b"7\0")
+    long_quality[position["Res"]] = (FILE, b"-1\0")
     write("store-load", "quality-too-long", store_layout(KEY_DIRECTORY, long_quality))
-    no_nul = [(FILE, b"12345")] * 8
+    no_nul = [(FILE, b"12345")] * len(order)
     write("store-load", "five-digits-no-nul", store_layout(KEY_LINK, no_nul))
+    # Every kind of entry once, in the first places; the rest hold defaults.
     odd = [(DIRECTORY, b""), (DANGLING, b""), (LOOP, b""), (FIFO, b""), (UNREADABLE, b""),
            (LINK_TO_FILE, b"90\0"), (NO_PERMISSION, b"20\0"), (FILE, b"\x2c\x01\x00\x00")]
-    write("store-load", "every-kind", store_layout(KEY_DIRECTORY, odd))
+    write("store-load", "every-kind", store_layout(KEY_DIRECTORY, odd[:len(order)] + defaults[len(odd):]))
     for name, key in (("key-is-file", KEY_FILE), ("key-dangling", KEY_DANGLING), ("key-fifo", KEY_FIFO),
                       ("key-missing", KEY_MISSING), ("software-is-file", SOFTWARE_IS_FILE)):
         write("store-load", name, store_layout(key, []))
@@ -221,10 +279,19 @@ def paint_seeds():
     write("paint-frame", "no-points", paint_input(64, 48, 0, 0, 250, 1, 0, [("preset", (7, [])), ("preset", (8, []))]))
 
 
-def dialog_input(loaded, res, lit, colour, steps):
-    """steps: ("scroll", bar 0-4 or 5 for none, code 0/1), ("command", index
-    into OK, Cancel, mail, web, unused, 0), ("choose", selection, lighting?, checked),
+def numeric_settings(table):
+    """The settings with a scroll bar, in the table's order."""
+    return [setting for setting in table if setting.kind == "number"]
+
+
+def dialog_input(table, loaded, res, lit, colour, steps):
+    """loaded: a value for each numeric setting; steps: ("scroll", bar, or
+    the number of bars for none, code 0/1), ("command", index into OK,
+    Cancel, mail, web, unused, 0), ("choose", selection, lighting?, checked),
     ("store fails", on?)."""
+    bars = len(numeric_settings(table))
+    last_mode = next(setting.maximum for setting in table if setting.kind == "mode")
+    assert len(loaded) == bars
     p = Provider()
     for value in loaded:
         p.i16(value)
@@ -234,8 +301,8 @@ def dialog_input(loaded, res, lit, colour, steps):
     for step in steps:
         if step[0] == "scroll":
             p.integral(0, 0, 5)
-            p.integral(step[1], 0, 5)
-            if step[1] == 5:
+            p.integral(step[1], 0, bars)
+            if step[1] == bars:
                 p.integral(12345, -(1 << 63), (1 << 63) - 1)
             p.u8(1)
             p.integral(step[2], 0, 1)
@@ -249,37 +316,42 @@ def dialog_input(loaded, res, lit, colour, steps):
             p.u8(1 if step[1] else 0)
         else:
             p.integral(3, 0, 5)
-            p.integral(step[1], -1, 3)
+            p.integral(step[1], -1, last_mode)
             p.u8(1 if step[2] else 0)
             p.u8(step[3])
     return p.bytes()
 
 
-def dialog_seeds():
-    defaults = (40, 80, 300, 250, 5)
-    up = [("scroll", bar, 1) for bar in range(5) for _ in range(3)]
-    down = [("scroll", bar, 0) for bar in range(5) for _ in range(3)]
-    write("settings-dialog", "steps-up-then-ok", dialog_input(defaults, 1, 1, 0, up + [("command", 0)]))
-    write("settings-dialog", "steps-down-then-cancel", dialog_input(defaults, 1, 1, 0, down + [("command", 1)]))
-    write("settings-dialog", "at-the-limits", dialog_input((100, 10, 800, 10, 10), 3, 0, 1,
-                                                           [("scroll", 0, 1), ("scroll", 1, 0), ("scroll", 2, 1),
-                                                            ("scroll", 3, 0), ("scroll", 4, 1), ("command", 0)]))
-    write("settings-dialog", "off-the-grid", dialog_input((43, 15, 301, 15, 7), 0, 1, 1,
-                                                          [("scroll", 0, 1)] * 20 + [("command", 0)]))
-    write("settings-dialog", "invalid-res-then-ok", dialog_input(defaults, 7, 1, 0, [("command", 0)]))
-    write("settings-dialog", "choices-then-ok", dialog_input(defaults, 1, 1, 0,
-                                                             [("choose", 2, True, 0), ("choose", 3, False, 1),
-                                                              ("command", 0)]))
-    write("settings-dialog", "links-and-no-bar", dialog_input(defaults, 1, 1, 0,
-                                                              [("command", 2), ("command", 3), ("scroll", 5, 1),
-                                                               ("command", 4), ("command", 1)]))
-    write("settings-dialog", "ok-fails-then-cancel", dialog_input(defaults, 1, 1, 0,
-                                                                  up[:3] + [("store fails", True), ("command", 0),
-                                                                            ("command", 0), ("command", 1)]))
-    write("settings-dialog", "ok-fails-then-saves", dialog_input(defaults, 1, 1, 0,
-                                                                 [("store fails", True), ("command", 0),
-                                                                  ("choose", 0, False, 1), ("store fails", False),
-                                                                  ("command", 0)]))
+# Values between the steps of the scroll bars; any other numeric setting
+# starts one above its minimum.
+OFF_THE_GRID = {"Quality": 43, "Zoom": 15, "LifeTimeOneFig": 301, "Brightness": 15, "IntensityDeformation": 7}
+
+
+def dialog_seeds(table):
+    numbers = numeric_settings(table)
+    bars = range(len(numbers))
+    defaults = tuple(setting.default for setting in numbers)
+    up = [("scroll", bar, 1) for bar in bars for _ in range(3)]
+    down = [("scroll", bar, 0) for bar in bars for _ in range(3)]
+
+    def dialog(name, loaded, res, lit, colour, steps):
+        write("settings-dialog", name, dialog_input(table, loaded, res, lit, colour, steps))
+
+    dialog("steps-up-then-ok", defaults, 1, 1, 0, up + [("command", 0)])
+    dialog("steps-down-then-cancel", defaults, 1, 1, 0, down + [("command", 1)])
+    # At the maximum, one step up; at the minimum, one step down; by turns.
+    dialog("at-the-limits", tuple(s.minimum if i % 2 else s.maximum for i, s in enumerate(numbers)), 3, 0, 1,
+           [("scroll", bar, 0 if bar % 2 else 1) for bar in bars] + [("command", 0)])
+    dialog("off-the-grid", tuple(OFF_THE_GRID.get(s.name, s.minimum + 1) for s in numbers), 0, 1, 1,
+           [("scroll", 0, 1)] * 20 + [("command", 0)])
+    dialog("invalid-res-then-ok", defaults, 7, 1, 0, [("command", 0)])
+    dialog("choices-then-ok", defaults, 1, 1, 0, [("choose", 2, True, 0), ("choose", 3, False, 1), ("command", 0)])
+    dialog("links-and-no-bar", defaults, 1, 1, 0,
+           [("command", 2), ("command", 3), ("scroll", len(numbers), 1), ("command", 4), ("command", 1)])
+    dialog("ok-fails-then-cancel", defaults, 1, 1, 0,
+           up[:3] + [("store fails", True), ("command", 0), ("command", 0), ("command", 1)])
+    dialog("ok-fails-then-saves", defaults, 1, 1, 0,
+           [("store fails", True), ("command", 0), ("choose", 0, False, 1), ("store fails", False), ("command", 0)])
 
 
 def run_mode_seeds():
@@ -296,10 +368,32 @@ def run_mode_seeds():
         write("run-mode", name, bytes([answers, 5]) + b"/s")
 
 
-setting_text_seeds()
-store_load_seeds()
-plot_seeds()
-paint_seeds()
-dialog_seeds()
-run_mode_seeds()
-print("seeds written to", ROOT, file=sys.stderr)
+def main():
+    global ROOT, CHECK
+    arguments = argparse.ArgumentParser(description="Writes the seeds of the fuzz targets.")
+    arguments.add_argument("tool", nargs="?", default=os.path.join(HERE, "..", "build", "release",
+                                                                   "quillane-setting-texts"),
+                           help="quillane-setting-texts (default: the release build's)")
+    arguments.add_argument("--check", action="store_true", help="write nothing; fail while a seed differs")
+    arguments.add_argument("--out", help="write the seeds below this directory instead of fuzz/corpus")
+    options = arguments.parse_args()
+    CHECK = options.check
+    if options.out:
+        ROOT = options.out
+    table = settings_table(options.tool)
+    setting_text_seeds(table)
+    store_load_seeds(table)
+    plot_seeds()
+    paint_seeds()
+    dialog_seeds(table)
+    run_mode_seeds()
+    if CHECK:
+        if STALE:
+            sys.exit("make_seeds: these seeds in fuzz/corpus are not what fuzz/make_seeds.py makes from the settings "
+                     "table: %s; write them again with python3 fuzz/make_seeds.py %s" % (" ".join(STALE), options.tool))
+        print("ok: the seeds in fuzz/corpus are what fuzz/make_seeds.py makes")
+    else:
+        print("seeds written to", ROOT, file=sys.stderr)
+
+
+main()
