@@ -1,5 +1,7 @@
 #include "app/animation.h"
 
+#include <cstring>
+
 #include "core/morph.h"
 
 namespace {
@@ -14,10 +16,42 @@ void placePicture(Animation& a, int32_t width, int32_t height, int32_t bitsPerPi
     a.pictureY = (a.displayMode.height - a.pictureHeight) / 2;
 }
 
+// The animation's clock, each reading kept in lastClockSeconds.
+struct KeptReading {
+    SeedClock clock;
+    uint32_t* seconds;
+};
+
+uint32_t readAndKeep(void* context)
+{
+    const KeptReading& reading = *static_cast<KeptReading*>(context);
+    const uint32_t seconds = reading.clock.seconds ? reading.clock.seconds(reading.clock.context) : 0u;
+    *reading.seconds = seconds;
+    return seconds;
+}
+
+SeedClock keepingReadings(Animation& a, KeptReading& reading)
+{
+    reading = KeptReading{a.clock, &a.lastClockSeconds};
+    return SeedClock{readAndKeep, &reading, a.clock.offset};
+}
+
+void seedMorph(Animation& a)
+{
+    KeptReading reading;
+    seedFromClock(a.random, keepingReadings(a, reading));
+}
+
 void deform(Animation& a)
 {
-    deformFigure(a.morph.target, a.morph.previous, a.settings.IntensityDeformation, a.random, a.clock);
+    KeptReading reading;
+    deformFigure(a.morph.target, a.morph.previous, a.settings.IntensityDeformation, a.random,
+                 keepingReadings(a, reading));
 }
+
+uint32_t heldSeconds(void* context) { return *static_cast<const uint32_t*>(context); }
+
+bool sameFigure(const Figure& a, const Figure& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 } // namespace
 
@@ -30,7 +64,7 @@ void startMorph(Animation& a)
 {
     MorphState& state = a.morph;
     state.blendStep = 1.0f;
-    seedFromClock(a.random, a.clock);
+    seedMorph(a);
     state.previous = state.target = FigurePresets[next(a.random) % presetCount];
     chooseColourSigns(a.settings, a.random, a.colourSigns);
     state.frameCounter = 0;
@@ -41,7 +75,7 @@ void startMorph(Animation& a)
 void chooseNextFigure(Animation& a)
 {
     MorphState& state = a.morph;
-    seedFromClock(a.random, a.clock);
+    seedMorph(a);
     int index;
     if (nextOdd(a.random)) {
         index = next(a.random) % presetCount;
@@ -90,8 +124,12 @@ void drawAnimationFrame(Animation& a)
     blendFigures(state.current, state.previous, state.target, state.t);
     // Measures and plots the figure into the image, which it first clears
     // of the last frame's picture; a frame that would draw that same picture
-    // again keeps it as it is.
-    paintFrame(a.painter, state.current, a.settings, a.colourSigns, a.random, a.bounds, a.image);
+    // again keeps it as it is. The pass of the figure foreseen next is
+    // traced on the way.
+    Figure next;
+    const bool foreseen = foreseeNextFigure(a, next);
+    paintFrame(a.painter, state.current, a.settings, a.colourSigns, a.random, a.bounds, a.image,
+               foreseen ? &next : nullptr);
     if (a.present.present)
         a.present.present(a.image, a.pictureX, a.pictureY, a.present.context);
     skipAnimationFrame(a);
@@ -101,6 +139,27 @@ void skipAnimationFrame(Animation& a)
 {
     advanceMorph(a);
     a.morph.frameCounter = static_cast<int16_t>(a.morph.frameCounter + 1);
+}
+
+bool foreseeNextFigure(const Animation& a, Figure& next)
+{
+    // The schedule's values on a copy that holds no picture or painter.
+    Animation ahead;
+    ahead.settings = a.settings;
+    uint32_t seconds = a.lastClockSeconds;
+    ahead.clock = SeedClock{heldSeconds, &seconds, a.clock.offset};
+    ahead.random = a.random;
+    ahead.colourSigns = a.colourSigns;
+    ahead.morph = a.morph;
+    Figure now;
+    blendFigures(now, a.morph.previous, a.morph.target, a.morph.t);
+    for (int frame = 0; frame < 3; ++frame) {
+        skipAnimationFrame(ahead);
+        blendFigures(next, ahead.morph.previous, ahead.morph.target, ahead.morph.t);
+        if (!sameFigure(next, now))
+            return true;
+    }
+    return false;
 }
 
 void endAnimation(Animation& a)

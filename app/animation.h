@@ -43,6 +43,7 @@ struct Animation {
     int32_t pictureX = 0;
     int32_t pictureY = 0;
     SeedClock clock;
+    uint32_t lastClockSeconds = 0; // what the clock gave at its last reading
     RandomSource random;
     Bounds bounds;
     ColourSigns colourSigns; // +1, +1, +1 until colour is chosen
@@ -72,6 +73,11 @@ void drawAnimationFrame(Animation& animation);
 void skipAnimationFrame(Animation& animation);
 // Releases what startAnimation took.
 void endAnimation(Animation& animation);
+
+// The figure of the next frame after this one that shows a new picture, as
+// the schedule would give it if the clock still read what it read last; false
+// when none of the next three frames shows one.
+bool foreseeNextFigure(const Animation& animation, Figure& next);
 
 // The steps of the figure schedule.
 void startMorph(Animation& animation);

@@ -193,8 +193,10 @@ void referenceFrame(benchmark::State& state)
 }
 
 // The fast path for frames that all differ (every second frame of a run
-// repeats the one before; the whole runs below show that).
-void fastFrame(benchmark::State& state)
+// repeats the one before; the whole runs below show that): each told the
+// figure that comes next, as a run's frames are, and traced while the one
+// before was plotted; or, unforeseen, each traced in its own frame.
+void paintFrames(benchmark::State& state, bool foreseen)
 {
     Engine engine = applyCase(frameCases[state.range(0)]);
     auto& [settings, random, bounds, colourSigns] = engine;
@@ -203,7 +205,9 @@ void fastFrame(benchmark::State& state)
     int64_t frame = 0;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        paintFrame(painter, benchFigure(frame++), settings, colourSigns, random, bounds, image);
+        const Figure& figure = benchFigure(frame++);
+        paintFrame(painter, figure, settings, colourSigns, random, bounds, image,
+                   foreseen ? &benchFigure(frame) : nullptr);
         benchmark::DoNotOptimize(image.pixels);
     }
     const double elapsed = nanosecondsSince(start);
@@ -213,6 +217,9 @@ void fastFrame(benchmark::State& state)
     freeFramePainter(painter);
     freeFrameImage(image);
 }
+
+void fastFrame(benchmark::State& state) { paintFrames(state, true); }
+void fastFrameUnforeseen(benchmark::State& state) { paintFrames(state, false); }
 
 // The parts of the fast path: the one chaos-game pass into the trace, and
 // the plotting from the trace with the clearing of what it wrote.
@@ -359,6 +366,7 @@ void mainCases(benchmark::internal::Benchmark* b) { b->DenseRange(0, mainCaseCou
 
 BENCHMARK(referenceFrame)->Apply(allCases);
 BENCHMARK(fastFrame)->Apply(allCases);
+BENCHMARK(fastFrameUnforeseen)->Apply(mainCases);
 BENCHMARK(chainFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(fastTracePass)->Apply(mainCases);
 BENCHMARK(fastPlotFromTrace)->Apply(mainCases);

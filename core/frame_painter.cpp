@@ -18,6 +18,19 @@ bool repeatsPicture(const FramePainter& painter, const Figure& figure, const Set
            sameBits(&painter.drawnSettings, &settings, sizeof settings);
 }
 
+bool holdsAheadFor(const FramePainter& painter, const Figure& figure, int32_t points)
+{
+    return painter.holdsAhead && painter.aheadPoints == points &&
+           sameBits(&painter.aheadFigure, &figure, sizeof figure);
+}
+
+void keepAhead(FramePainter& painter, const Figure& figure, int32_t points)
+{
+    painter.holdsAhead = true;
+    painter.aheadFigure = figure;
+    painter.aheadPoints = points;
+}
+
 } // namespace
 
 FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
@@ -25,6 +38,7 @@ FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
     FramePainter painter;
     const int32_t points = passPointCount(settings);
     painter.trace = allocatePointTrace(points);
+    painter.ahead = allocatePointTrace(points);
     painter.written = allocateWrittenPixels(points);
     painter.cleared = allocateWrittenPixels(points);
     painter.lighting = makeLightingTable(image.width, image.height, image.bitsPerPixel, settings);
@@ -34,6 +48,8 @@ FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
 void freeFramePainter(FramePainter& painter)
 {
     freePointTrace(painter.trace);
+    freePointTrace(painter.ahead);
+    painter.holdsAhead = false;
     freeWrittenPixels(painter.written);
     freeWrittenPixels(painter.cleared);
     freeLightingTable(painter.lighting);
@@ -41,30 +57,61 @@ void freeFramePainter(FramePainter& painter)
 }
 
 void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
-                RandomSource& random, Bounds& bounds, FrameImage& image)
+                RandomSource& random, Bounds& bounds, FrameImage& image, const Figure* next)
 {
     PictureChanges& changes = image.changes;
     changes.serial = nextPictureSerial(changes.serial);
+    const int32_t points = passPointCount(settings);
     if (repeatsPicture(painter, figure, settings, signs)) {
         bounds = painter.drawnBounds;
         seed(random, painter.randomStateAfter);
         changes = {changes.serial, true, nullptr, 0, nullptr, 0};
+        // A repeat has the time for the next figure's pass, when the last
+        // picture did not trace it (or traced another).
+        if (next && !sameBits(next, &figure, sizeof figure) && !holdsAheadFor(painter, *next, points)) {
+            RandomSource unused;
+            Bounds unusedBounds;
+            painter.holdsAhead = false;
+            if (tracePoints(*next, settings, unused, unusedBounds, painter.ahead))
+                keepAhead(painter, *next, points);
+        }
         return;
     }
     // The last picture's list becomes the list of what was cleared: one by
     // one while the points are traced, or the whole image first.
     std::swap(painter.written, painter.cleared);
-    PixelsToClear clearing;
-    if (clearsOneByOne(image, painter.cleared))
-        clearing = {image.pixels, image.bitsPerPixel, painter.cleared.indices, painter.cleared.count};
-    else
+    bool traced;
+    if (holdsAheadFor(painter, figure, points)) {
+        std::swap(painter.trace, painter.ahead);
         clearListedPixels(image, painter.cleared);
+        bounds = painter.trace.bounds;
+        seed(random, painter.trace.stateAfter);
+        traced = true;
+        ++painter.picturesForeseen;
+    } else {
+        PixelsToClear clearing;
+        if (clearsOneByOne(image, painter.cleared))
+            clearing = {image.pixels, image.bitsPerPixel, painter.cleared.indices, painter.cleared.count};
+        else
+            clearListedPixels(image, painter.cleared);
+        traced = tracePoints(figure, settings, random, bounds, painter.trace, clearing);
+        if (!traced && clearing.pixels)
+            clearListedPixels(image, painter.cleared);
+    }
+    ++painter.picturesDrawn;
+    painter.holdsAhead = false;
     painter.written.count = 0;
     painter.written.complete = true;
-    const bool traced = tracePoints(figure, settings, random, bounds, painter.trace, clearing);
-    if (!traced && clearing.pixels)
-        clearListedPixels(image, painter.cleared);
-    if (!traced || !plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written)) {
+    bool plotted = false;
+    if (traced && next && !sameBits(next, &figure, sizeof figure)) {
+        plotted = plotTraceTracingAhead(painter.trace, painter.lighting, settings, bounds, signs, image,
+                                        painter.written, *next, painter.ahead);
+        if (plotted)
+            keepAhead(painter, *next, points);
+    }
+    if (traced && !plotted)
+        plotted = plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written);
+    if (!plotted) {
         measureBounds(figure, settings, random, bounds);
         plotFigure(figure, settings, bounds, signs, random, image);
         painter.written.complete = false;

@@ -3,7 +3,9 @@
 // both the bounds and the plotting read, lighting comes from tables, only
 // the pixels written are cleared again, and a frame whose figure, colour
 // signs and settings are those of the picture in the image is not drawn
-// again at all.
+// again at all. Told which figure comes next, the painter traces its pass
+// while it plots this one, and a frame that then draws that figure (bit for
+// bit) takes the trace as it is.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +19,13 @@
 
 struct FramePainter {
     PointTrace trace;
+    PointTrace ahead; // the pass of aheadFigure, when holdsAhead
+    bool holdsAhead = false;
+    Figure aheadFigure{};
+    int32_t aheadPoints = 0;
+    // Pictures drawn, and those of them whose pass was traced ahead.
+    uint32_t picturesDrawn = 0;
+    uint32_t picturesForeseen = 0;
     LightingTable lighting;
     WrittenPixels written;
     WrittenPixels cleared; // the pixels of the picture before, cleared for this one
@@ -40,5 +49,7 @@ void freeFramePainter(FramePainter& painter);
 // and random as those two leave them. The image holds nothing but the
 // painter's last picture (all zero before the first). The image's changes
 // then tell which pixels this picture may have changed.
+// next, when given, is the figure that the next new picture will most
+// likely show; any figure may come instead, at the cost of its trace.
 void paintFrame(FramePainter& painter, const Figure& figure, const Settings& settings, const ColourSigns& signs,
-                RandomSource& random, Bounds& bounds, FrameImage& image);
+                RandomSource& random, Bounds& bounds, FrameImage& image, const Figure* next = nullptr);

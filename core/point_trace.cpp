@@ -10,15 +10,20 @@
 
 namespace {
 
-// A map's coefficients converted to double once, as applyMap converts them
-// for every point.
-struct WideMap {
-    double a, b, c, d, e, f;
-};
-
 WideMap widen(const AffineMap& map) { return WideMap{map.a, map.b, map.c, map.d, map.e, map.f}; }
 
 } // namespace
+
+PassSteps startPass(const Figure& figure)
+{
+    PassSteps pass{{widen(figure.maps[0]), widen(figure.maps[1]), widen(figure.maps[2]), widen(figure.maps[3])},
+                   mapThresholds(figure),
+                   0.0f,
+                   0.0f,
+                   0};
+    seedPoint(figure, pass.x, pass.y);
+    return pass;
+}
 
 PointTrace allocatePointTrace(int32_t capacity)
 {
@@ -38,12 +43,6 @@ void freePointTrace(PointTrace& trace)
 }
 
 namespace {
-
-// The running state of a pass: the point and the random state.
-struct PassState {
-    float x, y;
-    uint32_t state;
-};
 
 typedef float FloatQuad __attribute__((vector_size(16)));
 typedef int32_t IntQuad __attribute__((vector_size(16)));
@@ -90,40 +89,38 @@ BoundsScan scanPoints(const TracePoint* points, int32_t n)
 // clear[i] for each (none when Pixel is void): those stores do not wait on
 // the chaos game, which waits on each step before.
 template <typename Pixel>
-void tracePass(const WideMap (&maps)[4], const MapThresholds& thresholds, PassState& pass, TracePoint* points,
-               int32_t begin, int32_t end, Pixel* pixels, const int32_t* clear)
+void tracePass(PassSteps& steps, TracePoint* points, int32_t begin, int32_t end, Pixel* pixels, const int32_t* clear)
 {
-    float x = pass.x, y = pass.y;
-    uint32_t state = pass.state;
+    PassSteps pass = steps; // a local copy, whose point stays in registers
     for (int32_t i = begin; i < end; ++i) {
         if constexpr (!std::is_void_v<Pixel>)
             pixels[clear[i]] = 0;
-        // applyMap, step for step.
-        const WideMap& map = maps[chooseMap(thresholds, nextFrom(state))];
-        const double oldX = x;
-        const double oldY = y;
-        x = static_cast<float>((map.a * oldX + map.b * oldY) + map.e);
-        y = static_cast<float>((map.c * oldX + map.d * oldY) + map.f);
-        points[i] = TracePoint{x, y};
+        points[i] = nextPoint(pass);
     }
-    pass = PassState{x, y, state};
+    steps = pass;
 }
 
 template <typename Pixel>
-void traceClearing(const WideMap (&maps)[4], const MapThresholds& thresholds, PassState& pass, TracePoint* points,
-                   int32_t n, const PixelsToClear& clearing)
+void traceClearing(PassSteps& pass, TracePoint* points, int32_t n, const PixelsToClear& clearing)
 {
     auto* pixels = static_cast<Pixel*>(clearing.pixels);
     // A pass of no points (a Quality of 0 or less) still clears the whole list.
     const int32_t traced = n > 0 ? n : 0;
     const int32_t both = clearing.count < traced ? clearing.count : traced;
-    tracePass<Pixel>(maps, thresholds, pass, points, 0, both, pixels, clearing.indices);
-    tracePass<void>(maps, thresholds, pass, points, both, n, nullptr, nullptr);
+    tracePass<Pixel>(pass, points, 0, both, pixels, clearing.indices);
+    tracePass<void>(pass, points, both, n, nullptr, nullptr);
     for (int32_t i = both; i < clearing.count; ++i)
         pixels[clearing.indices[i]] = 0;
 }
 
 } // namespace
+
+void endPass(const PassSteps& pass, int32_t n, PointTrace& trace)
+{
+    trace.count = n > 0 ? n : 0;
+    trace.bounds = boundsOf(scanPoints(trace.points, trace.count));
+    trace.stateAfter = pass.state;
+}
 
 bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& random, Bounds& bounds,
                  PointTrace& trace, const PixelsToClear& clearing)
@@ -131,19 +128,15 @@ bool tracePoints(const Figure& figure, const Settings& settings, RandomSource& r
     const int32_t n = passPointCount(settings);
     if (n > trace.capacity)
         return false;
-    const WideMap maps[4] = {widen(figure.maps[0]), widen(figure.maps[1]), widen(figure.maps[2]),
-                             widen(figure.maps[3])};
-    const MapThresholds thresholds = mapThresholds(figure);
-    PassState pass{0, 0, 0};
-    seedPoint(figure, pass.x, pass.y);
+    PassSteps pass = startPass(figure);
     if (!clearing.pixels || clearing.count <= 0)
-        tracePass<void>(maps, thresholds, pass, trace.points, 0, n, nullptr, nullptr);
+        tracePass<void>(pass, trace.points, 0, n, nullptr, nullptr);
     else if (clearing.bitsPerPixel == 32)
-        traceClearing<uint32_t>(maps, thresholds, pass, trace.points, n, clearing);
+        traceClearing<uint32_t>(pass, trace.points, n, clearing);
     else
-        traceClearing<uint16_t>(maps, thresholds, pass, trace.points, n, clearing);
-    seed(random, pass.state);
-    trace.count = n > 0 ? n : 0;
-    trace.bounds = bounds = boundsOf(scanPoints(trace.points, trace.count));
+        traceClearing<uint16_t>(pass, trace.points, n, clearing);
+    endPass(pass, n, trace);
+    seed(random, trace.stateAfter);
+    bounds = trace.bounds;
     return true;
 }

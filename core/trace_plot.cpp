@@ -51,6 +51,22 @@ PixelValues<uint16_t> pixelValues16(const LightingTable& lighting)
     return values;
 }
 
+// What a plotting loop does beside each point: nothing, or the next step of
+// another pass of the chaos game, whose chain of dependent steps leaves
+// most of the machine idle while the plotting, whose points do not depend
+// on each other, fills it.
+struct NoPassAlong {
+    int32_t count = 0;
+    void step(int32_t) {}
+};
+
+struct PassAlong {
+    PassSteps pass;
+    TracePoint* points;
+    int32_t count; // the points the pass takes: as many as the trace plotted
+    void step(int32_t i) { points[i] = nextPoint(pass); }
+};
+
 // Whether every point of the trace falls on a column from 0 to w and a row
 // from 0 to h, so that the conversions need no range test, the index cannot
 // wrap and the lighting table holds every term. That holds when bounds are
@@ -75,9 +91,9 @@ bool regularTrace(const PointTrace& trace, const LightingTable& lighting, const 
 // The points' columns and rows as pointColumn and pointRow give them, the
 // index wrapping in 32 bits, the intensity only for points inside; with
 // every range test, for any trace and bounds.
-template <typename Pixel>
+template <typename Pixel, typename Along>
 int32_t plotAnyPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
-                      const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
+                      const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed, Along& along)
 {
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
@@ -93,6 +109,7 @@ int32_t plotAnyPoints(const PointTrace& trace, const LightingTable& lighting, co
     int32_t count = 0;
     const int32_t n = trace.count;
     for (int32_t i = 0; i < n; ++i) {
+        along.step(i);
         const TracePoint point = trace.points[i];
         const double columnValue = (static_cast<double>(point.x) - minX) / spanX * width;
         const double rowValue = height - (static_cast<double>(point.y) - minY) / spanY * height;
@@ -140,9 +157,9 @@ inline DoublePair widenPoint(const TracePoint& point)
 // a bound, for a start) is taken again through the divisions, each step
 // the scalar one (the column's product negated and subtracted from 0 comes
 // back unchanged).
-template <typename Pixel, bool lit>
+template <typename Pixel, bool lit, typename Along>
 int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
-                          const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
+                          const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed, Along& along)
 {
     const int32_t w = lighting.width;
     const int32_t h = lighting.height;
@@ -162,6 +179,7 @@ int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting
     const auto* points = trace.points;
     const int32_t n = trace.count;
     for (int32_t i = 0; i < n; ++i) {
+        along.step(i);
         const DoublePair offset = widenPoint(points[i]) - minimum;
         const DoublePair estimate = origin - offset * scale;
         IntPair place = __builtin_convertvector(estimate - band, IntPair);
@@ -185,15 +203,22 @@ int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting
     return count;
 }
 
-template <typename Pixel>
+// The plotting, with the pass along (its point kept in registers by a
+// local copy), one step for each point plotted.
+template <typename Pixel, typename Along>
 int32_t plotPoints(const PointTrace& trace, const LightingTable& lighting, const Bounds& bounds,
-                   const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed)
+                   const PixelValues<Pixel>& values, Pixel* pixels, int32_t* listed, Along& passAlong)
 {
+    Along along = passAlong;
+    int32_t count;
     if (!regularTrace(trace, lighting, bounds))
-        return plotAnyPoints(trace, lighting, bounds, values, pixels, listed);
-    if (lighting.lit)
-        return plotRegularPoints<Pixel, true>(trace, lighting, bounds, values, pixels, listed);
-    return plotRegularPoints<Pixel, false>(trace, lighting, bounds, values, pixels, listed);
+        count = plotAnyPoints(trace, lighting, bounds, values, pixels, listed, along);
+    else if (lighting.lit)
+        count = plotRegularPoints<Pixel, true>(trace, lighting, bounds, values, pixels, listed, along);
+    else
+        count = plotRegularPoints<Pixel, false>(trace, lighting, bounds, values, pixels, listed, along);
+    passAlong = along;
+    return count;
 }
 
 } // namespace
@@ -215,23 +240,53 @@ void freeWrittenPixels(WrittenPixels& written)
     written = WrittenPixels{};
 }
 
-bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Settings& settings, const Bounds& bounds,
-               const ColourSigns& signs, FrameImage& image, WrittenPixels& written)
+namespace {
+
+template <typename Along>
+bool plotTraceWith(const PointTrace& trace, const LightingTable& lighting, const Settings& settings,
+                   const Bounds& bounds, const ColourSigns& signs, FrameImage& image, WrittenPixels& written,
+                   Along& along)
 {
     if (trace.count > written.capacity - written.count)
         return false;
-    if (!image.pixels || image.width <= 0 || image.height <= 0)
+    if (!image.pixels || image.width <= 0 || image.height <= 0) {
+        for (int32_t i = 0; i < along.count; ++i)
+            along.step(i);
         return true;
+    }
     const LightingTable used = lightingTableFits(lighting, image.width, image.height, image.bitsPerPixel, settings)
                                    ? lighting
                                    : formulaLighting(image.width, image.height, image.bitsPerPixel, settings);
     int32_t* listed = written.indices + written.count;
     if (image.bitsPerPixel == 32)
-        written.count +=
-            plotPoints(trace, used, bounds, pixelValues32(used, signs), static_cast<uint32_t*>(image.pixels), listed);
+        written.count += plotPoints(trace, used, bounds, pixelValues32(used, signs),
+                                    static_cast<uint32_t*>(image.pixels), listed, along);
     else
         written.count +=
-            plotPoints(trace, used, bounds, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed);
+            plotPoints(trace, used, bounds, pixelValues16(used), static_cast<uint16_t*>(image.pixels), listed, along);
+    return true;
+}
+
+} // namespace
+
+bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Settings& settings, const Bounds& bounds,
+               const ColourSigns& signs, FrameImage& image, WrittenPixels& written)
+{
+    NoPassAlong nothing;
+    return plotTraceWith(trace, lighting, settings, bounds, signs, image, written, nothing);
+}
+
+bool plotTraceTracingAhead(const PointTrace& trace, const LightingTable& lighting, const Settings& settings,
+                           const Bounds& bounds, const ColourSigns& signs, FrameImage& image, WrittenPixels& written,
+                           const Figure& aheadFigure, PointTrace& ahead)
+{
+    const int32_t n = passPointCount(settings);
+    if (n > ahead.capacity || trace.count != (n > 0 ? n : 0))
+        return false;
+    PassAlong along{startPass(aheadFigure), ahead.points, n};
+    if (!plotTraceWith(trace, lighting, settings, bounds, signs, image, written, along))
+        return false;
+    endPass(along.pass, n, ahead);
     return true;
 }
 

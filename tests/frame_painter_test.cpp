@@ -218,6 +218,57 @@ TEST_P(FastFigure, DrawsTheReferencePictureAfterAnotherFigureAndAgainAsARepeat)
     }
 }
 
+// A pass traced ahead is the pass the figure's own frame would trace: told
+// the figure while the picture before is plotted, or during a repeat of it,
+// the painter takes that trace; told another, it traces the figure itself.
+// The picture after it must still clear everything it drew.
+TEST_P(FastFigure, DrawsTheReferencePictureFromAPassTracedAheadOrAfterAWrongGuess)
+{
+    const Figure& figure = GetParam().figure;
+    const Figure& before = FigurePresets[std::memcmp(&figure, &FigurePresets[4], sizeof figure) == 0 ? 7 : 4];
+    const Figure& other = FigurePresets[std::memcmp(&figure, &FigurePresets[9], sizeof figure) == 0 ? 10 : 9];
+    struct Foresight {
+        const char* how;
+        const Figure* told;   // the figure told while the picture before is painted
+        bool repeatBefore;    // the picture before is painted twice, told only the second time
+        bool taken;           // the figure's picture comes from the pass traced ahead
+    };
+    const Foresight ways[] = {
+        {"traced while the picture before was plotted", &figure, false, true},
+        {"traced while the picture before repeated", &figure, true, true},
+        {"another figure foreseen", &other, false, false},
+        {"the same figure foreseen", &before, false, false},
+    };
+    int n = 0;
+    for (const PictureCase& c : pictureCases()) {
+        applyPictureCase(c);
+        colourSigns = signChoices[n++ % std::size(signChoices)];
+        const Outcome reference = referenceOutcome(figure, c.width, c.height, c.bitsPerPixel);
+        const Outcome referenceAfter = referenceOutcome(before, c.width, c.height, c.bitsPerPixel);
+        for (const Foresight& way : ways) {
+            SCOPED_TRACE(describe(c, colourSigns) + ", " + way.how);
+            GuardedImage picture(c.width, c.height, c.bitsPerPixel);
+            FramePainter painter = makeFramePainter(picture.image, settings);
+            paintFrame(painter, before, settings, colourSigns, random, bounds, picture.image,
+                       way.repeatBefore ? nullptr : way.told);
+            if (way.repeatBefore)
+                paintFrame(painter, before, settings, colourSigns, random, bounds, picture.image, way.told);
+            seed(random, 12345);
+            bounds = Bounds{};
+            paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image, &before);
+            expectSame(outcomeOf(picture.image), reference);
+            // With no points there is no pass to take.
+            EXPECT_EQ(painter.picturesForeseen, way.taken && c.quality > 0 ? 1u : 0u);
+            paintFrame(painter, before, settings, colourSigns, random, bounds, picture.image, &figure);
+            expectSame(outcomeOf(picture.image), referenceAfter);
+            EXPECT_TRUE(picture.guardsIntact());
+            freeFramePainter(painter);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Figures, FastFigure, testing::ValuesIn(figureCases()),
                          [](const testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
 
@@ -693,12 +744,16 @@ TEST_F(FramePainterTest, AnImageWithoutPixelsStillMeasures)
 {
     FrameImage none{nullptr, 0, 0, 32, {}};
     FramePainter painter = makeFramePainter(none, settings);
-    paintFrame(painter, FigurePresets[5], settings, colourSigns, random, bounds, none);
-    const Bounds fast = bounds;
-    const uint32_t state = random.state;
-    measureBounds(FigurePresets[5], settings, random, bounds);
-    EXPECT_TRUE(sameBits(fast, bounds));
-    EXPECT_EQ(state, random.state);
+    // The second figure's pass is traced ahead with nothing to plot.
+    for (const int preset : {5, 6}) {
+        paintFrame(painter, FigurePresets[preset], settings, colourSigns, random, bounds, none, &FigurePresets[6]);
+        const Bounds fast = bounds;
+        const uint32_t state = random.state;
+        measureBounds(FigurePresets[preset], settings, random, bounds);
+        EXPECT_TRUE(sameBits(fast, bounds)) << "preset " << preset;
+        EXPECT_EQ(state, random.state);
+    }
+    EXPECT_EQ(painter.picturesForeseen, 1u);
     freeFramePainter(painter);
 }
 
@@ -737,7 +792,11 @@ TEST_P(FastRun, EveryFrameIsTheReferencePicture)
     for (uint64_t frame = 1; frame <= 240; ++frame) {
         blendFigures(state.current, state.previous, state.target, state.t);
         const Outcome reference = referenceOutcome(state.current, w, h, mode.bitsPerPixel);
-        paintFrame(painter, state.current, settings, colourSigns, random, bounds, picture.image);
+        // As the run paints: told the figure it foresees next.
+        Figure next;
+        const bool foreseen = foreseeNextFigure(animation, next);
+        paintFrame(painter, state.current, settings, colourSigns, random, bounds, picture.image,
+                   foreseen ? &next : nullptr);
         const Outcome fast = outcomeOf(picture.image);
         SCOPED_TRACE("frame " + std::to_string(frame));
         expectSame(fast, reference);
@@ -748,6 +807,10 @@ TEST_P(FastRun, EveryFrameIsTheReferencePicture)
         colourSigns = animation.colourSigns;
         state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
     }
+    // Only the first picture, and one after each second that the clock
+    // turned, may have been foreseen wrongly.
+    EXPECT_GT(painter.picturesDrawn, 100u);
+    EXPECT_LE(painter.picturesDrawn - painter.picturesForeseen, 1u + 240u / 60u);
     EXPECT_TRUE(picture.guardsIntact());
     freeFramePainter(painter);
 }
