@@ -1,7 +1,8 @@
 // Fuzz target: the run's fast frame path (paintFrame) against the reference
 // passes. Over a run of frames with arbitrary figures (wild bit patterns,
-// presets with changed values, repeats of the last figure), colour signs and
-// now and then other settings, every frame must leave in the picture exactly
+// presets with changed values, repeats of the last figure), colour signs,
+// now and then other settings, and a figure foreseen for the next frame
+// that comes or does not, every frame must leave in the picture exactly
 // what measureBounds and plotFigure draw into a cleared picture, and leave
 // bounds and the random source as they leave them; no write may leave the
 // picture, which lies in an allocation of its exact size between poisoned
@@ -121,9 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FramePainter painter = makeFramePainter(picture.image, settings);
 
     Figure figure = FigurePresets[0];
+    // The figure each frame is told comes next, which the next frame then
+    // draws or not.
+    Figure told{};
+    bool telling = false;
     const int frames = input.ConsumeIntegralInRange<int>(1, 6);
     for (int frame = 1; frame <= frames; ++frame) {
-        figure = nextFigure(input, figure);
+        figure = telling && input.ConsumeBool() ? told : nextFigure(input, figure);
         if (input.ConsumeIntegralInRange<int>(0, 7) == 0) {
             colourSigns.blueSign = input.ConsumeIntegral<int16_t>();
             colourSigns.greenSign = input.ConsumeIntegral<int16_t>();
@@ -138,7 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Whatever the state of the generator before, the frame must not depend on it.
         seed(random, input.ConsumeIntegral<uint32_t>());
 
-        paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image);
+        telling = input.ConsumeBool();
+        if (telling)
+            told = nextFigure(input, figure);
+        paintFrame(painter, figure, settings, colourSigns, random, bounds, picture.image, telling ? &told : nullptr);
         const Bounds painted = bounds;
         const uint32_t paintedState = random.state;
 
