@@ -273,6 +273,33 @@ void fastPlotFromTrace(benchmark::State& state)
     freeFrameImage(image);
 }
 
+// The plotting of a traced picture with the next figure's pass traced in
+// the same loop, as a foreseen frame does after clearing the picture before.
+void fastPlotTracingAhead(benchmark::State& state)
+{
+    Engine engine = applyCase(frameCases[state.range(0)]);
+    auto& [settings, random, bounds, colourSigns] = engine;
+    FrameImage image = caseImage(settings);
+    FramePainter painter = makeFramePainter(image, settings);
+    PointTrace& trace = painter.trace;
+    tracePoints(benchFigure(0), settings, random, bounds, trace);
+    int64_t frame = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        bounds = trace.bounds;
+        clearWrittenPixels(image, painter.written);
+        plotTraceTracingAhead(trace, painter.lighting, settings, bounds, colourSigns, image, painter.written,
+                              benchFigure(++frame));
+        benchmark::DoNotOptimize(image.pixels);
+    }
+    const double elapsed = nanosecondsSince(start);
+    setLabel(state, settings);
+    setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
+    freeFramePainter(painter);
+    freeFrameImage(image);
+}
+
 // One plotting pass alone: the chaos game with the points written, as the
 // measure of what a whole frame should not exceed.
 void referencePlotPass(benchmark::State& state)
@@ -370,6 +397,7 @@ BENCHMARK(fastFrameUnforeseen)->Apply(mainCases);
 BENCHMARK(chainFloor)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(fastTracePass)->Apply(mainCases);
 BENCHMARK(fastPlotFromTrace)->Apply(mainCases);
+BENCHMARK(fastPlotTracingAhead)->Apply(mainCases);
 BENCHMARK(referencePlotPass)->Apply(mainCases);
 BENCHMARK(referenceBoundsPass)->Apply(mainCases);
 BENCHMARK(clearPicture)->Apply(mainCases);

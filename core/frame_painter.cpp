@@ -38,7 +38,6 @@ FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
     FramePainter painter;
     const int32_t points = passPointCount(settings);
     painter.trace = allocatePointTrace(points);
-    painter.ahead = allocatePointTrace(points);
     painter.written = allocateWrittenPixels(points);
     painter.cleared = allocateWrittenPixels(points);
     painter.lighting = makeLightingTable(image.width, image.height, image.bitsPerPixel, settings);
@@ -48,7 +47,6 @@ FramePainter makeFramePainter(const FrameImage& image, const Settings& settings)
 void freeFramePainter(FramePainter& painter)
 {
     freePointTrace(painter.trace);
-    freePointTrace(painter.ahead);
     painter.holdsAhead = false;
     freeWrittenPixels(painter.written);
     freeWrittenPixels(painter.cleared);
@@ -72,17 +70,17 @@ void paintFrame(FramePainter& painter, const Figure& figure, const Settings& set
             RandomSource unused;
             Bounds unusedBounds;
             painter.holdsAhead = false;
-            if (tracePoints(*next, settings, unused, unusedBounds, painter.ahead))
+            if (tracePoints(*next, settings, unused, unusedBounds, painter.trace))
                 keepAhead(painter, *next, points);
         }
         return;
     }
-    // The last picture's list becomes the list of what was cleared: one by
-    // one while the points are traced, or the whole image first.
+    // The last picture's list becomes the list of what was cleared: before
+    // the plotting when the pass was traced ahead; otherwise one by one while
+    // the points are traced, or the whole image first.
     std::swap(painter.written, painter.cleared);
     bool traced;
     if (holdsAheadFor(painter, figure, points)) {
-        std::swap(painter.trace, painter.ahead);
         clearListedPixels(image, painter.cleared);
         bounds = painter.trace.bounds;
         seed(random, painter.trace.stateAfter);
@@ -105,7 +103,7 @@ void paintFrame(FramePainter& painter, const Figure& figure, const Settings& set
     bool plotted = false;
     if (traced && next && !sameBits(next, &figure, sizeof figure)) {
         plotted = plotTraceTracingAhead(painter.trace, painter.lighting, settings, bounds, signs, image,
-                                        painter.written, *next, painter.ahead);
+                                        painter.written, *next);
         if (plotted)
             keepAhead(painter, *next, points);
     }

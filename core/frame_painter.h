@@ -18,8 +18,9 @@
 #include "core/settings.h"
 
 struct FramePainter {
+    // The last pass traced: that of the picture in the image, or, when
+    // holdsAhead, that of aheadFigure with aheadPoints points.
     PointTrace trace;
-    PointTrace ahead; // the pass of aheadFigure, when holdsAhead
     bool holdsAhead = false;
     Figure aheadFigure{};
     int32_t aheadPoints = 0;

@@ -109,8 +109,9 @@ int32_t plotAnyPoints(const PointTrace& trace, const LightingTable& lighting, co
     int32_t count = 0;
     const int32_t n = trace.count;
     for (int32_t i = 0; i < n; ++i) {
-        along.step(i);
+        // Read before the pass along may write the same place.
         const TracePoint point = trace.points[i];
+        along.step(i);
         const double columnValue = (static_cast<double>(point.x) - minX) / spanX * width;
         const double rowValue = height - (static_cast<double>(point.y) - minY) / spanY * height;
         const int32_t column = truncateToInt(columnValue);
@@ -179,8 +180,9 @@ int32_t plotRegularPoints(const PointTrace& trace, const LightingTable& lighting
     const auto* points = trace.points;
     const int32_t n = trace.count;
     for (int32_t i = 0; i < n; ++i) {
+        const TracePoint point = points[i];
         along.step(i);
-        const DoublePair offset = widenPoint(points[i]) - minimum;
+        const DoublePair offset = widenPoint(point) - minimum;
         const DoublePair estimate = origin - offset * scale;
         IntPair place = __builtin_convertvector(estimate - band, IntPair);
         const IntPair above = __builtin_convertvector(estimate + band, IntPair);
@@ -276,17 +278,18 @@ bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Set
     return plotTraceWith(trace, lighting, settings, bounds, signs, image, written, nothing);
 }
 
-bool plotTraceTracingAhead(const PointTrace& trace, const LightingTable& lighting, const Settings& settings,
+bool plotTraceTracingAhead(PointTrace& trace, const LightingTable& lighting, const Settings& settings,
                            const Bounds& bounds, const ColourSigns& signs, FrameImage& image, WrittenPixels& written,
-                           const Figure& aheadFigure, PointTrace& ahead)
+                           const Figure& aheadFigure)
 {
     const int32_t n = passPointCount(settings);
-    if (n > ahead.capacity || trace.count != (n > 0 ? n : 0))
+    if (trace.count != (n > 0 ? n : 0))
         return false;
-    PassAlong along{startPass(aheadFigure), ahead.points, n};
+    // Each point is read for the plotting before the pass along writes its place.
+    PassAlong along{startPass(aheadFigure), trace.points, n};
     if (!plotTraceWith(trace, lighting, settings, bounds, signs, image, written, along))
         return false;
-    endPass(along.pass, n, ahead);
+    endPass(along.pass, n, trace);
     return true;
 }
 

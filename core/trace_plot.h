@@ -31,15 +31,16 @@ void freeWrittenPixels(WrittenPixels& written);
 bool plotTrace(const PointTrace& trace, const LightingTable& lighting, const Settings& settings, const Bounds& bounds,
                const ColourSigns& signs, FrameImage& image, WrittenPixels& written);
 
-// plotTrace, and on the way the pass of aheadFigure under the same settings
-// into ahead, as tracePoints takes it (bounds and the random state after it
-// kept in ahead): the plotting fills the time that the chaos game spends
-// waiting on each step before. False, with nothing written and ahead
-// unchanged, when plotTrace fails, ahead cannot hold the pass or the trace
-// does not hold a pass of these settings.
-bool plotTraceTracingAhead(const PointTrace& trace, const LightingTable& lighting, const Settings& settings,
+// plotTrace, and on the way the pass of aheadFigure under the same settings,
+// as tracePoints takes it, into the trace itself (each point plotted before
+// its place is written): the plotting fills the time that the chaos game
+// spends waiting on each step before. The trace then holds that pass, its
+// bounds and the random state after it. False, with nothing written and
+// the trace unchanged, when plotTrace fails or the trace does not hold a
+// pass of these settings.
+bool plotTraceTracingAhead(PointTrace& trace, const LightingTable& lighting, const Settings& settings,
                            const Bounds& bounds, const ColourSigns& signs, FrameImage& image, WrittenPixels& written,
-                           const Figure& aheadFigure, PointTrace& ahead);
+                           const Figure& aheadFigure);
 
 // Sets every pixel of the image to 0 again: the listed ones one by one when
 // that is cheaper than clearing the whole image, otherwise (and when the
