@@ -153,10 +153,12 @@ bool foreseeNextFigure(const Animation& a, Figure& next)
     ahead.morph = a.morph;
     Figure now;
     blendFigures(now, a.morph.previous, a.morph.target, a.morph.t);
+    // A new picture may also be the same figure under new colour signs.
     for (int frame = 0; frame < 3; ++frame) {
         skipAnimationFrame(ahead);
         blendFigures(next, ahead.morph.previous, ahead.morph.target, ahead.morph.t);
-        if (!sameFigure(next, now))
+        if (!sameFigure(next, now) ||
+            std::memcmp(&ahead.colourSigns, &a.colourSigns, sizeof a.colourSigns) != 0)
             return true;
     }
     return false;

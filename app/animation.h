@@ -74,9 +74,10 @@ void skipAnimationFrame(Animation& animation);
 // Releases what startAnimation took.
 void endAnimation(Animation& animation);
 
-// The figure of the next frame after this one that shows a new picture, as
-// the schedule would give it if the clock still read what it read last; false
-// when none of the next three frames shows one.
+// The figure of the next frame after this one that shows a new picture (a
+// new figure, or this one under new colour signs), as the schedule would
+// give it if the clock still read what it read last; false when none of the
+// next three frames shows one.
 bool foreseeNextFigure(const Animation& animation, Figure& next);
 
 // The steps of the figure schedule.

@@ -107,8 +107,12 @@ void paintFrame(FramePainter& painter, const Figure& figure, const Settings& set
         if (plotted)
             keepAhead(painter, *next, points);
     }
-    if (traced && !plotted)
+    if (traced && !plotted) {
         plotted = plotTrace(painter.trace, painter.lighting, settings, bounds, signs, image, painter.written);
+        // The trace still holds this figure's pass, for a picture of it under other signs.
+        if (plotted)
+            keepAhead(painter, figure, points);
+    }
     if (!plotted) {
         measureBounds(figure, settings, random, bounds);
         plotFigure(figure, settings, bounds, signs, random, image);

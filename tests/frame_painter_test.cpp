@@ -807,10 +807,12 @@ TEST_P(FastRun, EveryFrameIsTheReferencePicture)
         colourSigns = animation.colourSigns;
         state.frameCounter = static_cast<int16_t>(state.frameCounter + 1);
     }
-    // Only the first picture, and one after each second that the clock
-    // turned, may have been foreseen wrongly.
+    // Only the first picture comes unforeseen: a guess made wrong by the
+    // clock turning a second is mended by the repeat frame that follows
+    // each deformation, and a figure drawn again under a new preset's colour
+    // signs takes the pass it left in the trace.
     EXPECT_GT(painter.picturesDrawn, 100u);
-    EXPECT_LE(painter.picturesDrawn - painter.picturesForeseen, 1u + 240u / 60u);
+    EXPECT_EQ(painter.picturesDrawn - painter.picturesForeseen, 1u);
     EXPECT_TRUE(picture.guardsIntact());
     freeFramePainter(painter);
 }
