@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,26 +114,108 @@ bool hasCommitMarker(const std::vector<std::string>& hidden)
     return false;
 }
 
+// A child that saves record traced by this process, stopped before the
+// save's first system call; -1 when it cannot be traced.
+pid_t startTracedSave(const Settings& record)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(3);
+        raise(SIGSTOP);
+        StoreFailure failure;
+        _exit(saveSettings(record, failure) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+        return -1;
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    return child;
+}
+
+// Lets the traced child run until it is about to make its system call
+// number call (from 0) and kills it there, the call not made. The number of
+// calls it made: fewer than call when it ended first. Killed set to whether
+// the kill ended it.
+int killBeforeCall(pid_t child, int call, bool& killed)
+{
+    int calls = 0, status = 0, passOn = 0;
+    killed = false;
+    while (ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0) {
+        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
+            return calls;
+        passOn = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            passOn = WSTOPSIG(status); // a signal of its own
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        if (calls == call)
+            break;
+        ++calls;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    killed = WIFSIGNALED(status);
+    return calls;
+}
+
 // A save killed with SIGKILL at any moment leaves, as the next load finds
 // it, either every old value or every new one: never a mix, nor a value
 // that is neither. A kill before the save commits leaves every old value;
 // one after it (during the renames) every new one once the load has
 // finished the renames.
 //
-// Half the kills land at moments spread over a whole save. The other half
-// follow the moment at which the renames happen, found as the runs go: a kill
-// that left every old file came too early, one that left every new file too
-// late. A save's time varies a lot with the machine's load (its syncs), and
-// the renames are a small part of it, so kills at spread moments alone may
-// miss them in every run. The test ends once 100 runs are done and 5 kills
-// have left the files a mix of old and new (killed inside the renames), at
-// most after 2000 runs; QUILLANE_KILL_RUNS sets the number of runs instead.
+// Only the system calls of a save change the files, so the moments that
+// differ are those between two calls: the save is traced and killed before
+// each of its calls in turn, the renames among them however long the
+// machine's load makes a save. Then 100 kills land at random moments spread
+// over the time one save takes, untraced (QUILLANE_KILL_RUNS sets their
+// number).
 TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
 {
     ScopedConfigHome home;
     ASSERT_FALSE(home.root().empty());
     const Settings before = oldRecord();
     const Settings after = newRecord();
+
+    int midRenames = 0, committed = 0, allOld = 0, allNew = 0, killed = 0, run = 0;
+    // The files as the kill left them, then the store as the next start finds it.
+    const auto checkAfterKill = [&](const char* moment, int index) {
+        const StoreState files = compareStore(home.keyDirectory(), before, after);
+        committed += hasCommitMarker(hiddenEntries(home.keyDirectory())) ? 1 : 0;
+        if (files.fromOld != 8 && files.fromNew != 8)
+            ++midRenames;
+        const Settings record = loaded();
+        const StoreState state = compareStore(home.keyDirectory(), before, after);
+        ASSERT_TRUE(state.foreign.empty() && state.missing == 0) << moment << " " << index << ": " << describe(state);
+        ASSERT_TRUE(state.fromOld == 8 || state.fromNew == 8)
+            << moment << " " << index << ": a mix after the load (" << describe(state) << "); the kill left "
+            << describe(files);
+        ASSERT_TRUE(sameSettings(record, state.fromOld == 8 ? before : after)) << moment << " " << index;
+        ++(state.fromOld == 8 ? allOld : allNew);
+    };
+
+    int saveCalls = -1;
+    for (int call = 0; saveCalls < 0; ++call) {
+        ASSERT_TRUE(saved(before));
+        const pid_t child = startTracedSave(after);
+        ASSERT_GE(child, 0) << "the save cannot be traced (ptrace)";
+        bool wasKilled = false;
+        const int made = killBeforeCall(child, call, wasKilled);
+        if (made < call)
+            saveCalls = made;
+        killed += wasKilled ? 1 : 0;
+        checkAfterKill("killed before system call", call);
+        if (HasFatalFailure())
+            return;
+        ASSERT_LT(call, 100000) << "the save never ends";
+    }
+    const int sweepMidRenames = midRenames;
+    // The kills have to land inside the renames for the test to mean anything.
+    EXPECT_GT(sweepMidRenames, 0) << "no kill landed inside the renames";
 
     // How long one save takes here in a child just made, as the killed
     // saves run, to spread the kills over it: the median of a few.
@@ -151,55 +234,32 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
     std::sort(timings.begin(), timings.end());
     const double saveMicroseconds = timings[timings.size() / 2];
 
-    const int givenRuns = runsFromEnvironment("QUILLANE_KILL_RUNS", 0);
-    const int enoughRuns = 100, enoughMidRenames = 5, mostRuns = 2000;
+    const int runs = runsFromEnvironment("QUILLANE_KILL_RUNS", 100);
     std::mt19937 random(20261222u);
     std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
-    std::uniform_real_distribution<double> nearRenames(0.97, 1.03);
-    double renamesMicroseconds = saveMicroseconds;
-    int midRenames = 0, committed = 0, allOld = 0, allNew = 0, killed = 0, run = 0;
-    for (;; ++run) {
-        if (givenRuns > 0 ? run >= givenRuns : (run >= enoughRuns && midRenames >= enoughMidRenames) || run >= mostRuns)
-            break;
+    for (; run < runs; ++run) {
         ASSERT_TRUE(saved(before));
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
         ASSERT_GE(child, 0);
-        const bool followsRenames = run % 2 == 1;
-        sleepMicroseconds(followsRenames ? renamesMicroseconds * nearRenames(random) : moment(random));
+        sleepMicroseconds(moment(random));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
-
-        // The files as the kill left them: where the kill fell.
-        const StoreState files = compareStore(home.keyDirectory(), before, after);
-        committed += hasCommitMarker(hiddenEntries(home.keyDirectory())) ? 1 : 0;
-        if (files.fromOld != 8 && files.fromNew != 8)
-            ++midRenames;
-        if (followsRenames && files.fromOld == 8)
-            renamesMicroseconds *= 1.02;
-        else if (followsRenames && files.fromNew == 8)
-            renamesMicroseconds /= 1.02;
-
-        // The store as the next start finds it.
-        const Settings record = loaded();
-        const StoreState state = compareStore(home.keyDirectory(), before, after);
-        ASSERT_TRUE(state.foreign.empty() && state.missing == 0) << "run " << run << ": " << describe(state);
-        ASSERT_TRUE(state.fromOld == 8 || state.fromNew == 8)
-            << "run " << run << ": a mix after the load (" << describe(state) << "); the kill left "
-            << describe(files);
-        ASSERT_TRUE(sameSettings(record, state.fromOld == 8 ? before : after)) << "run " << run;
-        ++(state.fromOld == 8 ? allOld : allNew);
+        checkAfterKill("run", run);
+        if (HasFatalFailure())
+            return;
     }
-    // The kills have to land inside the renames for the test to mean anything.
-    EXPECT_GT(midRenames, 0) << "no kill landed inside the renames";
     const size_t leftovers = hiddenEntries(home.keyDirectory()).size();
-    std::printf("kill during save: %d runs (a save takes %.0f us here), %d killed before finishing, "
-                "%d after the save committed, %d of them inside the renames; after the next load "
-                "%d all old, %d all new; %zu temporary files left behind; the renames found at %.0f us\n",
-                run, saveMicroseconds, killed, committed, midRenames, allOld, allNew, leftovers, renamesMicroseconds);
+    std::printf("kill during save: killed before each of a save's %d system calls, %d of them inside the "
+                "renames; then %d kills at random moments (a save takes %.0f us here). In all %d killed before "
+                "finishing, %d after the save committed, %d inside the renames; after the next load %d all "
+                "old, %d all new; %zu temporary files left behind\n",
+                saveCalls, sweepMidRenames, run, saveMicroseconds, killed, committed, midRenames, allOld, allNew,
+                leftovers);
+    RecordProperty("calls", saveCalls);
     RecordProperty("runs", run);
     RecordProperty("mixed", midRenames);
 }
