@@ -90,8 +90,11 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
         if (retrieveMessage(hostProcess.lastMessage))
             dispatchMessage(hostProcess.lastMessage);
         // Monitors added, removed, moved or split during the run: each one
-        // present is covered again.
-        if (hostProcess.displayChanged) {
+        // present is covered again. Not once the run has ended: losing the
+        // foreground gives the desktop its layout back, which moves a
+        // monitor right of the primary, and a new window over it would
+        // cover the window the user has just gone to.
+        if (hostProcess.displayChanged && hostProcess.running) {
             hostProcess.displayChanged = false;
             updateCoverWindows(covers, settings, clock);
         }

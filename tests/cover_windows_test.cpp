@@ -74,6 +74,17 @@ protected:
         startHeadlessRun();
         return runAnimation(settings);
     }
+    // A run of at most frames whose hooks, set by the caller, take context;
+    // no picture is recorded.
+    bool runWith(uint64_t frames, void* context)
+    {
+        headlessRun.frameLimit = frames;
+        headlessRun.present = nullptr;
+        headlessRun.pictureShown = nullptr;
+        headlessRun.context = context;
+        startHeadlessRun();
+        return runAnimation(settings);
+    }
     std::vector<uint64_t> shownIn(int32_t window) const
     {
         std::vector<uint64_t> hashes;
@@ -252,13 +263,8 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
     for (const Case& c : cases) {
         monitors(c.before);
         LayoutChange change{c.after};
-        headlessRun.frameLimit = 5;
-        headlessRun.present = nullptr;
-        headlessRun.pictureShown = nullptr;
         headlessRun.retrieve = changeLayout;
-        headlessRun.context = &change;
-        startHeadlessRun();
-        ASSERT_TRUE(runAnimation(settings)) << c.name;
+        ASSERT_TRUE(runWith(5, &change)) << c.name;
         EXPECT_EQ(headlessRun.windowsMade, c.windowsMade) << c.name;
         std::vector<ScreenRect> last;
         for (int32_t i = 0; i < headlessRun.windowsMade; ++i)
@@ -275,5 +281,61 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
         }
         EXPECT_EQ(headlessWindowsLive(), 0) << c.name << ": every window is gone at the end";
         EXPECT_EQ(headlessRun.framesPresented, 5u) << c.name << ": the run goes on through the change";
+    }
+}
+
+namespace {
+
+// Losing the foreground gives the desktop its layout back while the frame
+// loop waits in its retrieval: the exclusive display restores the primary's
+// own mode and the monitors move to their places before the run, each
+// message sent straight to the host window's procedure, as the platform
+// delivers them. The window was activated before the first frame.
+struct ForegroundLoss {
+    std::vector<MonitorInfo> restored;
+    uint64_t atFrame = 3;
+};
+
+void loseTheForeground(uint64_t framesPresented, void* context)
+{
+    const auto& loss = *static_cast<const ForegroundLoss*>(context);
+    const WindowHandle host = hostProcess.hostWindow;
+    if (framesPresented == 0)
+        hostWindowProc(host, messageActivate, 1, 0);
+    if (framesPresented != loss.atFrame)
+        return;
+    hostWindowProc(host, messageActivate, 0, 0);
+    hostWindowProc(host, messageActivateApp, 0, 0);
+    for (size_t i = 0; i < loss.restored.size(); ++i)
+        headlessRun.monitors[i] = loss.restored[i];
+    headlessRun.monitorCount = static_cast<int32_t>(loss.restored.size());
+    hostWindowProc(host, messageDisplayChange, 32, 0);
+}
+
+} // namespace
+
+TEST_F(CoverRun, ARunThatLosesTheForegroundCoversNoMonitorAgain)
+{
+    const MonitorInfo primaryRestored{ScreenRect{0, 0, 800, 600}, true};
+    struct Case {
+        const char* name;
+        MonitorInfo during, restored; // the second monitor
+    };
+    const Case cases[] = {
+        {"second monitor on the right, moved by the restored mode", {ScreenRect{640, 0, 800, 600}, false},
+         {ScreenRect{800, 0, 800, 600}, false}},
+        {"second monitor on the left, where it was", {ScreenRect{-800, 0, 800, 600}, false},
+         {ScreenRect{-800, 0, 800, 600}, false}},
+    };
+    for (const Case& c : cases) {
+        monitors({primaryAfterSwitch, c.during});
+        ForegroundLoss loss{{primaryRestored, c.restored}};
+        headlessRun.sendDuringRetrieval = loseTheForeground;
+        ASSERT_TRUE(runWith(1000, &loss)) << c.name;
+        EXPECT_EQ(headlessRun.framesPresented, 4u) << c.name << ": the frame whose retrieval saw the loss is the last";
+        EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << c.name << ": the loop was woken";
+        ASSERT_EQ(headlessRun.windowsMade, 1) << c.name << ": no window is made after the run has ended";
+        EXPECT_EQ(headlessRun.windows[0].area.left, c.during.area.left) << c.name;
+        EXPECT_EQ(headlessWindowsLive(), 0) << c.name << ": every window is gone at the end";
     }
 }

@@ -12,7 +12,8 @@
 # the build as it is.
 #
 # Needs mingw-w64, Wine (with wine32 for x86), Xvfb, Xorg with the dummy
-# video driver, xrandr, xdotool and ImageMagick; .ci/windows installs them.
+# video driver, xrandr, xprop, xdotool, openbox and ImageMagick;
+# .ci/windows installs them.
 # Each architecture gets a throwaway Wine prefix; screenshots go to
 # build/windows-<arch>/screenshots.
 set -euo pipefail
@@ -615,6 +616,43 @@ test_host_window_over_two() {
     set_second_side right
 }
 
+# Another program taking the foreground ends a run over two monitors as it
+# ends one over one, within a second, and the run covers no monitor again
+# once it has lost the foreground (the primary's own mode, given back, moves
+# a monitor on its right): SaverStart's test over two monitors, whichever
+# side the second is on. Under a window manager, as on a user's desktop:
+# without one, Wine holds every full-monitor window it hides (a cover) for
+# two seconds, waiting for a window manager to take it.
+test_foreground_loss_over_two() {
+    local arch=$1 side=$2
+    local build="$root/build/windows-$arch"
+    export WINEPREFIX="$work/prefix-$arch-two-monitors"
+    set_second_side "$side"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    local wm=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
+    wineserver -p
+    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+    local label="$arch second monitor on the $side ($(monitor_layout)), under openbox:"
+    local log="$work/foreground-$arch-$side.log"
+    if wine "$build/tests/windows/quillane-saver-tests.exe" \
+        --gtest_filter='SaverStart.ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStarts' \
+        >"$log" 2>&1 </dev/null && grep -q '^\[  PASSED  \] 1 test' "$log"; then
+        pass "$label a run that loses the foreground to a window on the second monitor ends within a second, covering nothing again"
+    else
+        fail "$label a run that loses the foreground (see below)"
+        tail -30 "$log" >&2
+    fi
+    wineserver -k || true
+    wineserver -w || true
+    kill "$wm" 2>/dev/null || true
+    wait "$wm" 2>/dev/null || true
+    set_second_side right
+}
+
 for arch in "${arches[@]}"; do
     test_arch "$arch"
 done
@@ -626,6 +664,7 @@ if start_two_monitors; then
         test_two_monitors "$arch"
         for side in right left; do
             test_host_window_over_two "$arch" "$side"
+            test_foreground_loss_over_two "$arch" "$side"
         done
     done
     export DISPLAY=$primary_display

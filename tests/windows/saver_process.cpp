@@ -123,3 +123,29 @@ std::vector<uint32_t> clientPixels(HWND window, int width, int height)
         ReleaseDC(nullptr, screen);
     });
 }
+
+namespace {
+
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<MONITORINFO>*>(context)->push_back(info);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<RECT> monitorRects()
+{
+    std::vector<MONITORINFO> found;
+    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
+    std::vector<RECT> rects;
+    for (const MONITORINFO& info : found)
+        if (info.dwFlags & MONITORINFOF_PRIMARY)
+            rects.insert(rects.begin(), info.rcMonitor);
+        else
+            rects.push_back(info.rcMonitor);
+    return rects;
+}

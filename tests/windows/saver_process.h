@@ -37,3 +37,5 @@ std::vector<uint32_t> drawnPixels(int width, int height, const std::function<voi
 // The screen's pixels over a window's client area, 0x00RRGGBB, top row
 // first (what the screen shows there, whichever process drew it).
 std::vector<uint32_t> clientPixels(HWND window, int width, int height);
+// The monitors as the system lists them now, the primary first.
+std::vector<RECT> monitorRects();

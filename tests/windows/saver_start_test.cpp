@@ -200,25 +200,53 @@ testing::AssertionResult startRun(SaverProcess& saver, DWORD settleMs)
     return testing::AssertionSuccess();
 }
 
+// The windows of the class QuillaneCover that the saver's process makes
+// while the hook below is set. The hook runs out of context: its events
+// reach this thread's message retrieval (waitPumping).
+std::vector<HWND> coversMade;
+
+void CALLBACK noteCoverMade(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG, DWORD, DWORD)
+{
+    char name[32] = "";
+    if (object == OBJID_WINDOW && GetClassNameA(window, name, sizeof name) && std::strcmp(name, "QuillaneCover") == 0)
+        coversMade.push_back(window);
+}
+
 TEST_F(SaverStart, ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStarts)
 {
     SaverProcess saver;
     SaverGuard guard{saver};
     ASSERT_TRUE(startRun(saver, 1000));
 
-    // Another program takes the foreground, as Alt+Tab would.
+    // Another program takes the foreground, as Alt+Tab would. With two
+    // monitors its window opens on the second one, which the run covers:
+    // the run must not cover it again once it has lost the foreground.
+    RECT place{10, 10, 210, 110};
+    const std::vector<RECT> monitors = monitorRects();
+    if (monitors.size() >= 2)
+        OffsetRect(&place, monitors[1].left, monitors[1].top);
+    coversMade.clear();
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_CREATE, nullptr, noteCoverMade,
+                                               saver.info.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = plainWindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"QuillaneTakesTheForeground";
     RegisterClassW(&windowClass);
     const HWND mine = CreateWindowExW(0, windowClass.lpszClassName, L"another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                      10, 10, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+                                      place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                      nullptr, nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(mine, nullptr);
     ASSERT_TRUE(SetForegroundWindow(mine));
-    const long took = waitPumping(saver, 1000);
+    const long took = waitPumping(saver, timeout);
+    UnhookWinEvent(hook);
     EXPECT_GE(took, 0) << "the run went on after losing the foreground";
+    EXPECT_LE(took, 1000) << "the run took " << took << " ms to end after losing the foreground";
     EXPECT_EQ(waitForExit(saver, timeout), 0) << "the exit code is the deactivation's wParam";
+    EXPECT_TRUE(coversMade.empty()) << coversMade.size()
+                                    << " windows made over a monitor after the run had lost the foreground ("
+                                    << monitors.size() << " monitors)";
     DestroyWindow(mine);
 
     // The window of the ended run is gone: the next start runs.

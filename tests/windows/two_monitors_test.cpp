@@ -15,29 +15,6 @@ namespace {
 
 constexpr DWORD timeout = 20000;
 
-BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context)
-{
-    MONITORINFO info = {};
-    info.cbSize = sizeof info;
-    if (GetMonitorInfoW(monitor, &info))
-        reinterpret_cast<std::vector<MONITORINFO>*>(context)->push_back(info);
-    return TRUE;
-}
-
-// The monitors, the primary first.
-std::vector<RECT> monitorRects()
-{
-    std::vector<MONITORINFO> found;
-    EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&found));
-    std::vector<RECT> rects;
-    for (const MONITORINFO& info : found)
-        if (info.dwFlags & MONITORINFOF_PRIMARY)
-            rects.insert(rects.begin(), info.rcMonitor);
-        else
-            rects.push_back(info.rcMonitor);
-    return rects;
-}
-
 std::string text(const RECT& r)
 {
     return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" +
