@@ -217,7 +217,7 @@ struct ParentProcess {
     HWND window = nullptr;
 };
 
-ParentProcess startParentProcess()
+ParentProcess startParentProcessOnce()
 {
     ParentProcess parent;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -233,8 +233,7 @@ ParentProcess startParentProcess()
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring path = windowsPath(QUILLANE_PREVIEW_PARENT_PATH);
     std::wstring commandLine = L"\"" + path + L"\"";
-    const bool started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &parent.info);
+    const bool started = startProgram(path, commandLine, true, 0, startup, parent.info);
     CloseHandle(writeEnd);
     std::string line;
     char c = 0;
@@ -244,6 +243,22 @@ ParentProcess startParentProcess()
     CloseHandle(readEnd);
     if (!line.empty())
         parent.window = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(line.c_str(), nullptr, 10)));
+    if (started && !parent.window) {
+        TerminateProcess(parent.info.hProcess, 9);
+        CloseHandle(parent.info.hProcess);
+        CloseHandle(parent.info.hThread);
+        parent.info = {};
+    }
+    return parent;
+}
+
+// Under load Wine now and then starts a program that ends before it does
+// anything; a parent that reports no window is started again.
+ParentProcess startParentProcess()
+{
+    ParentProcess parent;
+    for (int attempt = 0; attempt < 3 && !parent.window; ++attempt)
+        parent = startParentProcessOnce();
     return parent;
 }
 

@@ -16,6 +16,21 @@ std::wstring windowsPath(const char* buildPath)
     return path;
 }
 
+bool startProgram(const std::wstring& path, std::wstring& commandLine, bool inheritHandles, DWORD flags,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& info)
+{
+    // Wine under load now and then fails to start a program at all, the
+    // program not being at fault; a few tries tell that from a real failure.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, inheritHandles, flags, nullptr,
+                           nullptr, &startup, &info))
+            return true;
+    }
+    return false;
+}
+
 SaverProcess startSaver(const std::wstring& argumentText, bool suspended)
 {
     SaverProcess process;
@@ -25,15 +40,7 @@ SaverProcess startSaver(const std::wstring& argumentText, bool suspended)
         commandLine += L" " + argumentText;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    const DWORD flags = suspended ? CREATE_SUSPENDED : 0;
-    // Wine under load now and then fails to start a program at all, the
-    // program not being at fault; a few tries tell that from a real failure.
-    for (int attempt = 0; attempt < 5 && !process.started; ++attempt) {
-        if (attempt > 0)
-            Sleep(200);
-        process.started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                                         nullptr, &startup, &process.info) != 0;
-    }
+    process.started = startProgram(path, commandLine, false, suspended ? CREATE_SUSPENDED : 0, startup, process.info);
     return process;
 }
 

@@ -12,6 +12,11 @@ std::wstring windowsPath(const char* buildPath);
 // The Windows path of quillane.scr (the build's own, given at compile time).
 std::wstring saverPath();
 
+// CreateProcessW, tried up to five times, 200 ms apart: Wine under load
+// now and then fails to start a program at all.
+bool startProgram(const std::wstring& path, std::wstring& commandLine, bool inheritHandles, DWORD flags,
+                  STARTUPINFOW& startup, PROCESS_INFORMATION& info);
+
 struct SaverProcess {
     PROCESS_INFORMATION info{};
     bool started = false;
