@@ -169,31 +169,44 @@ TEST_P(PreviewIn, AFigureFillsZoomPercentOfTheParentOnBlackMovesAndEndsWithIt)
     EXPECT_EQ(area.right - area.left, previewWidth);
     EXPECT_EQ(area.bottom - area.top, previewHeight);
     EXPECT_EQ(FindWindowA("Quillane", "Quillane"), nullptr) << "the preview is no instance";
-    pumpFor(1500);
 
-    const std::vector<uint32_t> pixels = clientPixels(parent, previewWidth, previewHeight);
-    saveShot(pixels, previewWidth, previewHeight, childControl ? "preview-in-a-control.bmp" : "preview.bmp");
-    // The picture: 80 % of 152 x 112, that is 121 x 89 at (15, 11).
+    // The picture: 80 % of 152 x 112, that is 121 x 89 at (15, 11), on
+    // black. It is waited for: under load Wine may take seconds to map the
+    // windows and show the first frames of a process just started, and a
+    // screenshot before that shows whatever the screen held there.
     std::set<uint32_t> inside;
     size_t litOutside = 0;
-    for (int row = 0; row < previewHeight; ++row)
-        for (int column = 0; column < previewWidth; ++column) {
-            const uint32_t pixel = pixels[static_cast<size_t>(row) * previewWidth + column];
-            if (column >= 15 && column < 15 + 121 && row >= 11 && row < 11 + 89)
-                inside.insert(pixel);
-            else if (pixel != 0)
-                ++litOutside;
-        }
+    std::vector<uint32_t> pixels;
+    const ULONGLONG start = GetTickCount64();
+    do {
+        pumpFor(100);
+        pixels = clientPixels(parent, previewWidth, previewHeight);
+        inside.clear();
+        litOutside = 0;
+        for (int row = 0; row < previewHeight; ++row)
+            for (int column = 0; column < previewWidth; ++column) {
+                const uint32_t pixel = pixels[static_cast<size_t>(row) * previewWidth + column];
+                if (column >= 15 && column < 15 + 121 && row >= 11 && row < 11 + 89)
+                    inside.insert(pixel);
+                else if (pixel != 0)
+                    ++litOutside;
+            }
+    } while ((inside.size() <= 2 || litOutside != 0) && GetTickCount64() - start < timeout);
+    std::printf("the preview's figure on black showed %ld ms after its window\n",
+                static_cast<long>(GetTickCount64() - start));
+    saveShot(pixels, previewWidth, previewHeight, childControl ? "preview-in-a-control.bmp" : "preview.bmp");
     EXPECT_GT(inside.size(), 2u) << "no figure in the preview";
     EXPECT_EQ(litOutside, 0u) << "the preview is black around the figure";
-    // A moving picture changes more than 100 pixels within three seconds; a
-    // small figure in a quiet stretch of its deformation may take a while.
+    // A moving picture changes more than 100 pixels; a small figure in a
+    // quiet stretch of its deformation may take a while, and Wine under
+    // load may show a frame late.
     size_t changed = 0;
-    for (int waited = 0; waited < 3000 && changed <= 100; waited += 250) {
+    const ULONGLONG still = GetTickCount64();
+    while (changed <= 100 && GetTickCount64() - still < timeout) {
         pumpFor(250);
         changed = changedPixels(pixels, clientPixels(parent, previewWidth, previewHeight));
     }
-    EXPECT_GT(changed, 100u) << "the preview stood still for three seconds";
+    EXPECT_GT(changed, 100u) << "the preview stood still for " << timeout / 1000 << " seconds";
 
     const HWND top = GetAncestor(parent, GA_ROOT);
     DestroyWindow(parent);
