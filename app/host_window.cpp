@@ -44,6 +44,7 @@ void activationChanged(WindowHandle window, bool active, uintptr_t wParam)
     if (active || !wasActive || !activation.endsRun || !hostProcess.running)
         return;
     hostProcess.running = 0;
+    activation.endedRun = true;
     wakeFrameLoop(window, wParam);
 }
 

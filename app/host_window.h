@@ -14,6 +14,8 @@
 struct ActivationMemo {
     bool active = false;
     bool endsRun = false;
+    // The loss ended the run: the foreground is where the user took it.
+    bool endedRun = false;
 };
 
 // The shared program's process state, one per process: what start-up, the

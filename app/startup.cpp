@@ -112,6 +112,9 @@ int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t
     }
 
     postQuitMessage();
-    setForegroundWindow(savedForeground);
+    // A run ended by another window taking the foreground leaves it there:
+    // giving it back would undo the user's own switch.
+    if (!hostProcess.activation.endedRun)
+        setForegroundWindow(savedForeground);
     return static_cast<int32_t>(hostProcess.lastMessage.wParam);
 }

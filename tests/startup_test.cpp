@@ -273,7 +273,7 @@ TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
     EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose retrieval saw the loss is finished";
     EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << "the loop was woken by the posted message";
     EXPECT_EQ(fakeStartup.quitPosts, 1);
-    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_TRUE(fakeStartup.foregroundSets.empty()) << "the foreground was taken from the window the user chose";
 }
 
 // An exclusive mode switch can activate the window and take the activation
@@ -295,6 +295,7 @@ TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
     EXPECT_EQ(headlessRun.framesPresented, 120u) << "every frame of the run is shown";
     HostMessage woken;
     EXPECT_FALSE(takeWakeMessage(woken)) << "nothing woke the frame loop to end it";
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
 }
 
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
