@@ -167,6 +167,15 @@ void setFloorCounters(benchmark::State& state, int64_t pointsPerFrame, double lo
     state.counters["x floor"] = perPoint / chainFloorNanoseconds();
 }
 
+// The label, the time per frame and per point, and the cycles and the
+// multiple of the floor of a frame benchmark whose loop took elapsed ns.
+void setFrameCaseCounters(benchmark::State& state, const Settings& settings, double elapsed)
+{
+    setLabel(state, settings);
+    setFrameCounters(state, passPointCount(settings));
+    setFloorCounters(state, passPointCount(settings), elapsed);
+}
+
 // The frames of a benchmark cycle through the presets, so no two
 // consecutive figures are the same.
 const Figure& benchFigure(int64_t frame) { return FigurePresets[frame % presetCount]; }
@@ -186,9 +195,7 @@ void referenceFrame(benchmark::State& state)
         clearFrameImage(image);
     }
     const double elapsed = nanosecondsSince(start);
-    setLabel(state, settings);
-    setFrameCounters(state, passPointCount(settings));
-    setFloorCounters(state, passPointCount(settings), elapsed);
+    setFrameCaseCounters(state, settings, elapsed);
     freeFrameImage(image);
 }
 
@@ -211,9 +218,7 @@ void paintFrames(benchmark::State& state, bool foreseen)
         benchmark::DoNotOptimize(image.pixels);
     }
     const double elapsed = nanosecondsSince(start);
-    setLabel(state, settings);
-    setFrameCounters(state, passPointCount(settings));
-    setFloorCounters(state, passPointCount(settings), elapsed);
+    setFrameCaseCounters(state, settings, elapsed);
     freeFramePainter(painter);
     freeFrameImage(image);
 }
@@ -235,9 +240,7 @@ void fastTracePass(benchmark::State& state)
         benchmark::DoNotOptimize(trace.points);
     }
     const double elapsed = nanosecondsSince(start);
-    setLabel(state, settings);
-    setFrameCounters(state, passPointCount(settings));
-    setFloorCounters(state, passPointCount(settings), elapsed);
+    setFrameCaseCounters(state, settings, elapsed);
     freePointTrace(trace);
 }
 
@@ -264,9 +267,7 @@ void fastPlotFromTrace(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
     }
     const double elapsed = nanosecondsSince(start);
-    setLabel(state, settings);
-    setFrameCounters(state, passPointCount(settings));
-    setFloorCounters(state, passPointCount(settings), elapsed);
+    setFrameCaseCounters(state, settings, elapsed);
     for (PointTrace& trace : traces)
         freePointTrace(trace);
     freeFramePainter(painter);
@@ -293,9 +294,7 @@ void fastPlotTracingAhead(benchmark::State& state)
         benchmark::DoNotOptimize(image.pixels);
     }
     const double elapsed = nanosecondsSince(start);
-    setLabel(state, settings);
-    setFrameCounters(state, passPointCount(settings));
-    setFloorCounters(state, passPointCount(settings), elapsed);
+    setFrameCaseCounters(state, settings, elapsed);
     freeFramePainter(painter);
     freeFrameImage(image);
 }
