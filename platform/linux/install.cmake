@@ -12,6 +12,7 @@ target_link_libraries(quillane-setting-texts PRIVATE quillane_core)
 set(xscreensaver_config ${CMAKE_BINARY_DIR}/resources/quillane.xml)
 add_custom_command(
   OUTPUT ${xscreensaver_config}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/resources
   COMMAND quillane-setting-texts xml ${xscreensaver_config}
   DEPENDS quillane-setting-texts
   COMMENT "The xscreensaver description from the settings table")
