@@ -6,10 +6,13 @@
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 
+# Scripts run side by side (two suites, two checkouts) take turns with apt.
+apt_lock=${TMPDIR:-/tmp}/quillane-apt.lock
+
 package_lists_updated=no
 update_package_lists() {
     [ "$package_lists_updated" = yes ] && return 0
-    as_root apt-get update -q
+    as_root flock "$apt_lock" apt-get update -q
     package_lists_updated=yes
 }
 
@@ -29,5 +32,6 @@ need_packages() {
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     update_package_lists
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    as_root flock "$apt_lock" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
 }
