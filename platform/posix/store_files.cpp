@@ -1,34 +1,37 @@
 // The settings store of systems without a registry: the directory
 // ${XDG_CONFIG_HOME:-$HOME/.config}/Software/Quillane stands for the key,
-// and each value is a file of that name holding exactly the value's data
-// (new directories 0700, files 0600).
+// and each value reads as a file of that name holding exactly the value's
+// data (new directories 0700, files 0600).
 //
-// A save is all or nothing. Every value is first written to a temporary
-// file in the same directory and synced; any failure there removes the
-// temporaries and leaves every old value. Then a marker (".PID.commit") is
-// made and synced: from then on the save counts as done. Each temporary is
-// renamed over its value, the old value kept as a hard link beside it until
-// all the renames have succeeded; a rename that fails takes the marker away
-// and puts the old values back (those that have a hard link: all of them
-// where the file system has hard links). The marker goes last.
-// A process killed between the marker and its end leaves a marker whose
-// process is gone: the next load or save finishes its renames, so that
-// every value is new, as it is once a save has returned.
+// A save is all or nothing, and a load sees exactly one save. A save writes
+// every value into a new generation directory (store_generations.h), syncs
+// each file and then the directory, and switches to it with one rename: a
+// new link ".current" replaces the old one, and the key directory is synced.
+// Before that rename every load reads the old values, after it every one
+// reads the new; a failure before it removes the new generation. Each
+// value's name in the key directory is a link to ".current/NAME". A save
+// killed at any moment leaves at most a generation that .current does not
+// name, which the next save removes.
 //
-// Platform: POSIX (any). Limits: a value file must be a regular file to
-// be read; leftovers of a killed save (hidden files) stay behind.
+// A store of the older form, the eight values as files of the key
+// directory, is read as it is; the first save switches .current to a new
+// generation, then puts links in place of the files.
+//
+// Platform: POSIX (as store_generations.h). Limits: a value must be a
+// regular file to be read.
 #include "platform/store.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <dirent.h>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/posix/store_generations.h"
 #include "platform/posix/user_directories.h"
 
 namespace {
@@ -107,30 +110,13 @@ bool failed(StoreFailure& failure, const std::string& place, int error)
     return false;
 }
 
-// One value of a save: its temporary file, and the link that keeps its old
-// data until the save has succeeded.
-struct StagedValue {
-    const StoreValue* value = nullptr;
-    std::string temporary;
-    std::string previous;
-    bool staged = false;   // the temporary holds the new data
-    bool existed = false;  // the value had data before the save
-    bool kept = false;     // the old data has a link under the name previous
-    bool replaced = false; // the new data is in place
-};
-
-// Writes and syncs the value's temporary file; false with errno set.
-bool stage(int directory, StagedValue& v)
+// Writes and syncs one value into the new generation; false with errno set.
+bool writeValue(int generation, const StoreValue& value)
 {
-    // Whatever holds the temporary name (a leftover of a killed save, a
-    // link, a FIFO that would wait for a reader for ever) goes first, and
-    // the file is made afresh.
-    unlinkat(directory, v.temporary.c_str(), 0);
-    const int fd = openat(directory, v.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openat(generation, value.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    v.staged = true;
-    bool written = writeAll(fd, v.value->data, v.value->size) && fsync(fd) == 0;
+    bool written = writeAll(fd, value.data, value.size) && fsync(fd) == 0;
     int error = written ? 0 : errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -140,140 +126,198 @@ bool stage(int directory, StagedValue& v)
     return written;
 }
 
-// Puts back what the renames changed and removes every file the save made.
-void undo(int directory, std::vector<StagedValue>& staged)
+// Moves a new link with the given text from the generation to name in the
+// key directory, replacing what was there; false with errno set.
+bool placeLink(int key, int generation, const std::string& text, const char* name)
 {
-    for (StagedValue& v : staged) {
-        // A value whose old data has no second name keeps its new data.
-        if (v.replaced && v.kept)
-            renameat(directory, v.previous.c_str(), directory, v.value->name);
-        else if (v.replaced && !v.existed)
-            unlinkat(directory, v.value->name, 0);
-        if (v.staged)
-            unlinkat(directory, v.temporary.c_str(), 0);
-        if (v.kept)
-            unlinkat(directory, v.previous.c_str(), 0);
-    }
+    unlinkat(generation, linkOnTheWay, 0);
+    if (symlinkat(text.c_str(), generation, linkOnTheWay) != 0)
+        return false;
+    if (renameat(generation, linkOnTheWay, key, name) == 0)
+        return true;
+    const int error = errno;
+    unlinkat(generation, linkOnTheWay, 0);
+    errno = error;
+    return false;
 }
 
-// The marker of a save by process pid.
-std::string commitMarker(const std::string& pid) { return "." + pid + ".commit"; }
-
-bool processGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
-
-// Finishes the saves killed after their markers were made: each temporary
-// of such a save (".NAME.PID.tmp") is renamed over its value, then its old
-// links and the marker go. A save whose process still runs is its own.
-void finishKilledSaves(int directory)
+void sleepNanoseconds(long nanoseconds)
 {
-    const int listing = dup(directory);
-    DIR* entries = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            close(listing);
+    const timespec wait{0, nanoseconds};
+    nanosleep(&wait, nullptr);
+}
+
+// Makes each value's name in the key directory a link to its file in the
+// current generation, so that the value reads as a file of its name. The
+// values of the older form, files of their own there, are replaced under
+// the key directory's exclusive lock, which loads reading them hold shared:
+// a load reads either all of them or none. When such a load holds the lock
+// for more than a second, the names wait for the next save.
+void linkValueNames(int key, int generation, const StoreValue* values, int count)
+{
+    std::vector<int> unlinked;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = std::string(currentLink) + "/" + values[i].name;
+        char target[256];
+        const ssize_t length = readlinkat(key, values[i].name, target, sizeof target);
+        if (length < 0 || text.compare(0, std::string::npos, target, static_cast<size_t>(length)) != 0)
+            unlinked.push_back(i);
+    }
+    if (unlinked.empty())
         return;
+    const int lock = openat(key, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock < 0)
+        return;
+    bool busy = true;
+    for (int wait = 0; wait < 200 && busy; ++wait) {
+        busy = flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (busy)
+            sleepNanoseconds(5000000);
     }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(entries))
-        if (entry->d_name[0] == '.')
-            names.emplace_back(entry->d_name);
-    closedir(entries);
-    for (const std::string& marker : names) {
-        const std::string suffix = ".commit";
-        if (marker.size() <= 1 + suffix.size() || marker.compare(marker.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        const std::string pid = marker.substr(1, marker.size() - 1 - suffix.size());
-        if (pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9 || !processGone(std::stol(pid)))
-            continue;
-        const std::string tail = "." + pid + ".tmp", oldTail = "." + pid + ".old";
-        for (const std::string& name : names) {
-            const bool temporary = name.size() > 1 + tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-            const bool old = name.size() > 1 + oldTail.size() && name.compare(name.size() - oldTail.size(), oldTail.size(), oldTail) == 0;
-            if (temporary) {
-                const std::string value = name.substr(1, name.size() - 1 - tail.size());
-                if (validName(value.c_str()))
-                    renameat(directory, name.c_str(), directory, value.c_str());
-            }
-            if (old)
-                unlinkat(directory, name.c_str(), 0);
-        }
-        fsync(directory);
-        unlinkat(directory, marker.c_str(), 0);
+    if (!busy) {
+        for (int i : unlinked)
+            placeLink(key, generation, std::string(currentLink) + "/" + values[i].name, values[i].name);
+        fsync(key);
     }
+    close(lock);
 }
 
-// Makes and syncs the marker that commits a save; false with errno set.
-bool commit(int directory, const std::string& marker)
+// The directory a load reads the values from, locked shared until the load
+// ends: the generation .current names or, where there is no .current, the
+// key directory itself (the older form, one file per value). -1 when
+// .current is there but names nothing the store made. A save racing the
+// load only makes it look again: a generation is unlocked here only while
+// someone removes it, once .current has moved on, and the key directory
+// only while a save turns the older form's files into links.
+int openValueDirectory(int key)
 {
-    unlinkat(directory, marker.c_str(), 0);
-    const int fd = openat(directory, marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string name;
+        if (readCurrent(key, name)) {
+            const int generation = openLockedGeneration(key, name, LOCK_SH);
+            if (generation >= 0)
+                return generation;
+            if (errno != ENOENT && errno != EWOULDBLOCK)
+                return -1;
+            continue;
+        }
+        if (errno != ENOENT)
+            return -1;
+        const int directory = openat(key, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory < 0)
+            return -1;
+        const bool busy = flock(directory, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        // A save that made .current before the lock was taken may already
+        // have put links in place of some files.
+        if (!busy && !readCurrent(key, name) && errno == ENOENT)
+            return directory;
+        close(directory);
+        if (busy)
+            sleepNanoseconds(1000000);
+    }
+    return -1;
+}
+
+// Writes the values into a new generation and switches .current to it: the
+// generation's descriptor, still locked, or -1 with the reason in failure
+// (the new generation then removed, .current as it was).
+int saveGeneration(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
+{
+    std::string name;
+    const int generation = makeGeneration(key, name);
+    if (generation < 0) {
+        failed(failure, path, errno);
+        return -1;
+    }
+    // Every value whole and synced, then the generation's directory, before
+    // .current names it.
+    std::string failedPlace;
+    int error = 0;
+    for (int i = 0; i < count && failedPlace.empty(); ++i) {
+        if (!writeValue(generation, values[i])) {
+            error = errno;
+            failedPlace = path + "/" + values[i].name;
+        }
+    }
+    if (failedPlace.empty() && fsync(generation) != 0) {
+        error = errno;
+        failedPlace = path;
+    }
+    // The switch: one rename replaces the pointer.
+    if (failedPlace.empty() && !placeLink(key, generation, name, currentLink)) {
+        error = errno;
+        failedPlace = path + "/" + currentLink;
+    }
+    if (!failedPlace.empty()) {
+        removeGeneration(key, name, generation, values, count);
+        close(generation);
+        failed(failure, failedPlace, error);
+        return -1;
+    }
+    // Every load now reads the new values: a sync that fails cannot undo that.
+    fsync(key);
+    return generation;
+}
+
+// The data of a value of the older form, as a load takes it: a regular file
+// (a link followed) of at most olderValueLimit bytes.
+constexpr uint32_t olderValueLimit = 4096;
+bool readOlderValue(int key, const char* name, std::vector<unsigned char>& data)
+{
+    const int fd = openat(key, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat status;
+    data.resize(olderValueLimit + 1);
+    uint32_t got = 0;
+    const bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                      readUpTo(fd, data.data(), olderValueLimit + 1, got) && got <= olderValueLimit;
     close(fd);
-    if (fsync(directory) != 0) {
-        const int error = errno;
-        unlinkat(directory, marker.c_str(), 0);
-        errno = error;
+    data.resize(got);
+    return read;
+}
+
+// A store of the older form is first moved, as it is, into a generation of
+// its own, so that at every moment each value's name reads as one whole save.
+bool moveOlderForm(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
+{
+    std::string current;
+    if (readCurrent(key, current) || errno != ENOENT)
+        return true;
+    std::vector<std::vector<unsigned char>> data(static_cast<size_t>(count));
+    std::vector<StoreValue> older;
+    for (int i = 0; i < count; ++i)
+        if (readOlderValue(key, values[i].name, data[static_cast<size_t>(i)]))
+            older.push_back({values[i].name, data[static_cast<size_t>(i)].data(), static_cast<uint32_t>(data[static_cast<size_t>(i)].size())});
+    if (older.empty())
+        return true;
+    const int generation = saveGeneration(key, path, older.data(), static_cast<int>(older.size()), failure);
+    if (generation < 0)
         return false;
-    }
+    linkValueNames(key, generation, values, count);
+    close(generation);
     return true;
 }
 
-bool saveInto(int directory, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
+bool saveInto(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
 {
-    finishKilledSaves(directory);
-    std::vector<StagedValue> staged(static_cast<size_t>(count));
-    const std::string pid = std::to_string(static_cast<long>(getpid()));
     for (int i = 0; i < count; ++i) {
-        StagedValue& v = staged[static_cast<size_t>(i)];
-        v.value = &values[i];
-        if (!validName(v.value->name)) {
-            undo(directory, staged);
-            return failed(failure, path + "/" + v.value->name, EINVAL);
-        }
-        std::string stem = ".";
-        stem.append(v.value->name).append(".").append(pid);
-        v.temporary = stem + ".tmp";
-        v.previous = stem + ".old";
-        if (!stage(directory, v)) {
-            const int error = errno;
-            undo(directory, staged);
-            return failed(failure, path + "/" + v.value->name, error);
-        }
-    }
-    for (StagedValue& v : staged) {
-        // A second name for the old data, so that a failed rename can put
-        // it back. Where the file system has no hard links the save goes on
-        // without that second name.
+        if (!validName(values[i].name))
+            return failed(failure, path + "/" + values[i].name, EINVAL);
+        // A directory in the way of a value's name would keep the value
+        // from being read as a file of that name.
         struct stat status;
-        v.existed = fstatat(directory, v.value->name, &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
-        unlinkat(directory, v.previous.c_str(), 0);
-        v.kept = v.existed && linkat(directory, v.value->name, directory, v.previous.c_str(), 0) == 0;
+        if (fstatat(key, values[i].name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+            return failed(failure, path + "/" + values[i].name, EISDIR);
     }
-    const std::string marker = commitMarker(pid);
-    if (!commit(directory, marker)) {
-        const int error = errno;
-        undo(directory, staged);
-        return failed(failure, path + "/" + marker, error);
-    }
-    for (StagedValue& v : staged) {
-        if (renameat(directory, v.temporary.c_str(), directory, v.value->name) != 0) {
-            const int error = errno;
-            unlinkat(directory, marker.c_str(), 0);
-            fsync(directory);
-            undo(directory, staged);
-            fsync(directory);
-            return failed(failure, path + "/" + v.value->name, error);
-        }
-        v.staged = false;
-        v.replaced = true;
-    }
-    for (StagedValue& v : staged)
-        if (v.kept)
-            unlinkat(directory, v.previous.c_str(), 0);
-    // Every value is in place now: a sync that fails cannot undo that.
-    fsync(directory);
-    unlinkat(directory, marker.c_str(), 0);
+    if (!moveOlderForm(key, path, values, count, failure))
+        return false;
+    const int generation = saveGeneration(key, path, values, count, failure);
+    if (generation < 0)
+        return false;
+    linkValueNames(key, generation, values, count);
+    removeUnreferenced(key, values, count);
+    close(generation);
     return true;
 }
 
@@ -284,11 +328,14 @@ bool storeOpenForReading(StoreReader& reader)
     const std::string path = keyDirectory();
     if (path.empty())
         return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const int key = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (key < 0)
         return false;
-    finishKilledSaves(fd);
-    reader = new DirectoryReader{fd};
+    const int values = openValueDirectory(key);
+    close(key);
+    if (values < 0)
+        return false;
+    reader = new DirectoryReader{values};
     return true;
 }
 
