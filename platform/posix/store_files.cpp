@@ -127,13 +127,22 @@ bool writeValue(int generation, const StoreValue& value)
 }
 
 // Moves a new link with the given text from the generation to name in the
-// key directory, replacing what was there; false with errno set.
-bool placeLink(int key, int generation, const std::string& text, const char* name)
+// key directory, replacing what was there unless keep (then failing with
+// EEXIST where something is); false with errno set.
+bool placeLink(int key, int generation, const std::string& text, const char* name, bool keep = false)
 {
     unlinkat(generation, linkOnTheWay, 0);
     if (symlinkat(text.c_str(), generation, linkOnTheWay) != 0)
         return false;
-    if (renameat(generation, linkOnTheWay, key, name) == 0)
+    bool moved = keep ? renameat2(generation, linkOnTheWay, key, name, RENAME_NOREPLACE) == 0
+                      : renameat(generation, linkOnTheWay, key, name) == 0;
+    // Where the file system has no such rename, a hard link to the new
+    // link replaces nothing either.
+    if (!moved && keep && errno == EINVAL && linkat(generation, linkOnTheWay, key, name, 0) == 0) {
+        unlinkat(generation, linkOnTheWay, 0);
+        moved = true;
+    }
+    if (moved)
         return true;
     const int error = errno;
     unlinkat(generation, linkOnTheWay, 0);
@@ -151,9 +160,10 @@ void sleepNanoseconds(long nanoseconds)
 // current generation, so that the value reads as a file of its name. The
 // values of the older form, files of their own there, are replaced under
 // the key directory's exclusive lock, which loads reading them hold shared:
-// a load reads either all of them or none. When such a load holds the lock
-// for more than a second, the names wait for the next save.
-void linkValueNames(int key, int generation, const StoreValue* values, int count)
+// a load reads either all of them or none. False (errno EWOULDBLOCK) when
+// such a load holds the lock for more than a tenth of a second, the names
+// then left as they are.
+bool linkValueNames(int key, int generation, const StoreValue* values, int count)
 {
     std::vector<int> unlinked;
     for (int i = 0; i < count; ++i) {
@@ -164,12 +174,12 @@ void linkValueNames(int key, int generation, const StoreValue* values, int count
             unlinked.push_back(i);
     }
     if (unlinked.empty())
-        return;
+        return true;
     const int lock = openat(key, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock < 0)
-        return;
+        return false;
     bool busy = true;
-    for (int wait = 0; wait < 200 && busy; ++wait) {
+    for (int wait = 0; wait < 20 && busy; ++wait) {
         busy = flock(lock, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         if (busy)
             sleepNanoseconds(5000000);
@@ -180,6 +190,8 @@ void linkValueNames(int key, int generation, const StoreValue* values, int count
         fsync(key);
     }
     close(lock);
+    errno = EWOULDBLOCK;
+    return !busy;
 }
 
 // The directory a load reads the values from, locked shared until the load
@@ -221,7 +233,8 @@ int openValueDirectory(int key)
 // Writes the values into a new generation and switches .current to it: the
 // generation's descriptor, still locked, or -1 with the reason in failure
 // (the new generation then removed, .current as it was).
-int saveGeneration(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)
+int saveGeneration(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure,
+                   bool first = false)
 {
     std::string name;
     const int generation = makeGeneration(key, name);
@@ -243,8 +256,9 @@ int saveGeneration(int key, const std::string& path, const StoreValue* values, i
         error = errno;
         failedPlace = path;
     }
-    // The switch: one rename replaces the pointer.
-    if (failedPlace.empty() && !placeLink(key, generation, name, currentLink)) {
+    // The switch: one rename replaces the pointer (or, for the first
+    // generation, makes it unless another save has just made one).
+    if (failedPlace.empty() && !placeLink(key, generation, name, currentLink, first)) {
         error = errno;
         failedPlace = path + "/" + currentLink;
     }
@@ -252,6 +266,7 @@ int saveGeneration(int key, const std::string& path, const StoreValue* values, i
         removeGeneration(key, name, generation, values, count);
         close(generation);
         failed(failure, failedPlace, error);
+        errno = error;
         return -1;
     }
     // Every load now reads the new values: a sync that fails cannot undo that.
@@ -291,12 +306,20 @@ bool moveOlderForm(int key, const std::string& path, const StoreValue* values, i
             older.push_back({values[i].name, data[static_cast<size_t>(i)].data(), static_cast<uint32_t>(data[static_cast<size_t>(i)].size())});
     if (older.empty())
         return true;
-    const int generation = saveGeneration(key, path, older.data(), static_cast<int>(older.size()), failure);
-    if (generation < 0)
+    StoreFailure ignored;
+    const int generation = saveGeneration(key, path, older.data(), static_cast<int>(older.size()), ignored, true);
+    if (generation < 0 && errno == EEXIST)
+        return true;
+    if (generation < 0) {
+        failure = ignored;
         return false;
-    linkValueNames(key, generation, values, count);
+    }
+    // The new values wait until each name reads the older form's value
+    // from the generation, so that no name can read a new value while a
+    // load still reads the older form's files.
+    const bool linked = linkValueNames(key, generation, values, count);
     close(generation);
-    return true;
+    return linked || failed(failure, path, errno);
 }
 
 bool saveInto(int key, const std::string& path, const StoreValue* values, int count, StoreFailure& failure)

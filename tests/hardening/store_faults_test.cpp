@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 #include <sys/mount.h>
-#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,34 +22,10 @@
 #include "app/save_failure_message.h"
 #include "app/settings_store.h"
 #include "tests/hardening/store_fault_support.h"
+#include "tests/hardening/traced_child.h"
 #include "tests/test_support.h"
 
 namespace {
-
-std::string describe(const StoreState& state)
-{
-    return std::to_string(state.fromOld) + " old, " + std::to_string(state.fromNew) + " new, " +
-           std::to_string(state.missing) + " missing; " + state.foreign;
-}
-
-Settings loaded()
-{
-    settings = Settings{};
-    loadSettings();
-    return settings;
-}
-
-bool sameSettings(const Settings& a, const Settings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// A save that must succeed; false (with the reason on standard error) if not.
-bool saved(const Settings& record)
-{
-    StoreFailure failure;
-    if (saveSettings(record, failure))
-        return true;
-    std::fprintf(stderr, "the save failed: %s\n", saveFailureMessage(failure).c_str());
-    return false;
-}
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -94,54 +69,6 @@ pid_t startSave(int (&ready)[2], const Settings& record)
         go = 0;
     close(ready[0]);
     return child;
-}
-
-// A child that saves record traced by this process, stopped before the
-// save's first system call; -1 when it cannot be traced.
-pid_t startTracedSave(const Settings& record)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(3);
-        raise(SIGSTOP);
-        StoreFailure failure;
-        _exit(saveSettings(record, failure) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-        return -1;
-    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    return child;
-}
-
-// Lets the traced child run until it is about to make its system call
-// number call (from 0) and kills it there, the call not made. The number of
-// calls it made: fewer than call when it ended first. Killed set to whether
-// the kill ended it.
-int killBeforeCall(pid_t child, int call, bool& killed)
-{
-    int calls = 0, status = 0, passOn = 0;
-    killed = false;
-    while (ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0) {
-        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-            return calls;
-        passOn = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            passOn = WSTOPSIG(status); // a signal of its own
-            continue;
-        }
-        __ptrace_syscall_info info{};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
-            continue;
-        if (calls == call)
-            break;
-        ++calls;
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    killed = WIFSIGNALED(status);
-    return calls;
 }
 
 // A save killed with SIGKILL at any moment leaves every value old or every
@@ -192,13 +119,12 @@ TEST_P(StoreKilled, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
     int saveCalls = -1;
     for (int call = 0; saveCalls < 0; ++call) {
         ASSERT_TRUE(prepare());
-        const pid_t child = startTracedSave(after);
-        ASSERT_GE(child, 0) << "the save cannot be traced (ptrace)";
-        bool wasKilled = false;
-        const int made = killBeforeCall(child, call, wasKilled);
-        if (made < call)
-            saveCalls = made;
-        killed += wasKilled ? 1 : 0;
+        TracedChild child = startTraced([&] { return saved(after); });
+        ASSERT_GE(child.pid, 0) << "the save cannot be traced (ptrace)";
+        if (runToCall(child, call))
+            killed += killTraced(child) ? 1 : 0;
+        else
+            saveCalls = child.calls;
         checkAfterKill("killed before system call", call);
         if (HasFatalFailure())
             return;
