@@ -198,8 +198,8 @@ bool linkValueNames(int key, int generation, const StoreValue* values, int count
 // ends: the generation .current names or, where there is no .current, the
 // key directory itself (the older form, one file per value). -1 when
 // .current is there but names nothing the store made. A save racing the
-// load only makes it look again: a generation is unlocked here only while
-// someone removes it, once .current has moved on, and the key directory
+// load only makes it look again: a generation's lock is refused only while
+// a save removes it, .current having moved on, and the key directory's
 // only while a save turns the older form's files into links.
 int openValueDirectory(int key)
 {
@@ -209,9 +209,15 @@ int openValueDirectory(int key)
             const int generation = openLockedGeneration(key, name, LOCK_SH);
             if (generation >= 0)
                 return generation;
-            if (errno != ENOENT && errno != EWOULDBLOCK)
-                return -1;
-            continue;
+            if (errno == EWOULDBLOCK) {
+                sleepNanoseconds(1000000);
+                continue;
+            }
+            // Gone because .current has moved on, or never there.
+            std::string now;
+            if (errno == ENOENT && readCurrent(key, now) && now != name)
+                continue;
+            return -1;
         }
         if (errno != ENOENT)
             return -1;
