@@ -124,8 +124,10 @@ int makeGeneration(int key, std::string& name)
             return -1;
         }
         // Another save's clean-up may have taken the new directory away
-        // before it was locked: then a fresh one is made.
-        const int fd = openLockedGeneration(key, name, LOCK_EX);
+        // before it was locked: then a fresh one is made. The lock is
+        // shared, as a load's: it keeps clean-ups away, and loads can read
+        // the generation as soon as .current names it.
+        const int fd = openLockedGeneration(key, name, LOCK_SH);
         if (fd >= 0)
             return fd;
         if (errno != ENOENT && errno != EWOULDBLOCK)
@@ -167,8 +169,8 @@ void removeUnreferenced(int key, const StoreValue* values, int count)
         const int generation = openLockedGeneration(key, name, LOCK_EX);
         if (generation < 0)
             continue;
-        // Nobody can point .current at a generation whose lock is held
-        // by someone else: its save has ended, or never locked it.
+        // Nobody else has it: its save has ended (or never locked it), and
+        // only that save could have pointed .current at it.
         std::string current;
         if (!readCurrent(key, current) || current != name)
             removeGeneration(key, name, generation, values, count);

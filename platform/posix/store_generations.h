@@ -3,10 +3,11 @@
 // Provides: the generations of the file store. The key directory holds
 // each save's values in a directory of their own, ".generation.<16 hex
 // digits>", and the link ".current" names the one that loads read. A
-// generation is locked (flock) by whoever uses it: its save (exclusively,
-// until the save ends) and every load reading it (shared), so that a
-// generation is removed only when nobody has it open, whatever process or
-// namespace that is; the kernel drops a killed process's locks.
+// generation is locked (flock, shared) by whoever uses it: its save, until
+// the save ends, and every load reading it. A save's clean-up removes a
+// generation only under an exclusive lock, so only when nobody has it open,
+// whatever process or namespace that is; the kernel drops a killed
+// process's locks.
 //
 // Limits: where the file system has no flock the locks are not taken, and
 // generations nobody points at stay behind (a few small files each).
@@ -31,8 +32,8 @@ bool readCurrent(int key, std::string& name);
 // only after it was removed counts as gone.
 int openLockedGeneration(int key, const std::string& name, int how);
 
-// Makes a new, empty generation for a save, locked exclusively: its
-// descriptor and name, or -1 with errno set.
+// Makes a new, empty generation for a save, locked shared: its descriptor
+// and name, or -1 with errno set.
 int makeGeneration(int key, std::string& name);
 
 // Removes the entries a save makes in a generation (the values and the

@@ -14,7 +14,8 @@
 #include "app/settings_store.h"
 #include "tests/test_support.h"
 
-Settings oldRecord() { return Settings{40, 80, 300, 250, 5, 1, 1, 0}; }
+// Unlike the defaults, so that a load that finds nothing shows.
+Settings oldRecord() { return Settings{45, 70, 320, 240, 4, 0, 1, 0}; }
 // Every text differs from the old one, most in length too.
 Settings newRecord() { return Settings{100, 10, 800, 10, 10, 3, 0, 1}; }
 
