@@ -110,11 +110,8 @@ refuses_save() {
 # How many values read as files of their names (links into the current
 # generation).
 values_saved() {
-  local file count=0
-  for file in "$1"/config/Software/Quillane/* "$1"/.config/Software/Quillane/*; do
-    [ -f "$file" ] && count=$((count + 1))
-  done
-  echo "$count"
+  find "$1" -path '*/Software/Quillane/*' ! -path '*/Software/Quillane/.*' -print |
+    while read -r file; do [ -f "$file" ] && echo; done | wc -l
 }
 
 # Any value the save wrote is a whole text with its NUL.
