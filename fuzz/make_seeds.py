@@ -133,17 +133,24 @@ def setting_text_seeds(table):
 # Entry kinds of the store target, in its order.
 FILE, DIRECTORY, DANGLING, LOOP, FIFO, UNREADABLE, LINK_TO_FILE, NO_PERMISSION, MISSING = range(9)
 KEY_DIRECTORY, KEY_LINK, KEY_FILE, KEY_DANGLING, KEY_FIFO, KEY_MISSING, SOFTWARE_IS_FILE = range(7)
+# What .current is: none (the older form), a generation, and the odd ones.
+(NO_POINTER, GENERATION, LINKED_GENERATION, MISSING_GENERATION, FOREIGN_POINTER, POINTER_FILE,
+ POINTER_DIRECTORY, POINTER_LOOP) = range(8)
 
 
-def store_layout(key, values):
+def store_layout(key, values, pointer=NO_POINTER, links=True, save=False):
     p = Provider()
     p.integral(key, 0, 6)
+    p.integral(pointer, 0, 7)
     if key in (KEY_DIRECTORY, KEY_LINK):
         for kind, content in values:
             p.integral(kind, 0, 8)
             if kind in (FILE, LINK_TO_FILE, NO_PERMISSION):
                 p.u8(len(content))
                 p.data(content)
+            if pointer != NO_POINTER:
+                p.u8(1 if links else 0)
+    p.u8(1 if save else 0)
     return p.bytes()
 
 
@@ -166,10 +173,21 @@ def store_load_seeds(table):
     # Every kind of entry once, in the first places; the rest hold defaults.
     odd = [(DIRECTORY, b""), (DANGLING, b""), (LOOP, b""), (FIFO, b""), (UNREADABLE, b""),
            (LINK_TO_FILE, b"90\0"), (NO_PERMISSION, b"20\0"), (FILE, b"\x2c\x01\x00\x00")]
-    write("store-load", "every-kind", store_layout(KEY_DIRECTORY, odd[:len(order)] + defaults[len(odd):]))
+    every_kind = odd[:len(order)] + defaults[len(odd):]
+    write("store-load", "every-kind", store_layout(KEY_DIRECTORY, every_kind))
     for name, key in (("key-is-file", KEY_FILE), ("key-dangling", KEY_DANGLING), ("key-fifo", KEY_FIFO),
                       ("key-missing", KEY_MISSING), ("software-is-file", SOFTWARE_IS_FILE)):
-        write("store-load", name, store_layout(key, []))
+        write("store-load", name, store_layout(key, [], save=True))
+    # The older form saved over (moved into a generation), and generations.
+    write("store-load", "older-form-saved", store_layout(KEY_DIRECTORY, every_kind, save=True))
+    write("store-load", "generation", store_layout(KEY_DIRECTORY, long_quality, GENERATION, save=True))
+    write("store-load", "generation-every-kind",
+          store_layout(KEY_LINK, every_kind, GENERATION, links=False, save=True))
+    for name, pointer in (("pointer-to-a-linked-generation", LINKED_GENERATION),
+                          ("pointer-to-a-missing-generation", MISSING_GENERATION),
+                          ("pointer-foreign", FOREIGN_POINTER), ("pointer-is-file", POINTER_FILE),
+                          ("pointer-is-directory", POINTER_DIRECTORY), ("pointer-loops", POINTER_LOOP)):
+        write("store-load", name, store_layout(KEY_DIRECTORY, defaults, pointer, save=True))
 
 
 def float_bits(value):

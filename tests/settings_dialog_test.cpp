@@ -232,7 +232,8 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
         names.push_back(name);
         EXPECT_EQ(readFileBytes(home.valuePath(name)), data) << name;
     }
-    EXPECT_EQ(storedNames(), names);
+    EXPECT_EQ(valueNames(home.keyDirectory()), names);
+    EXPECT_EQ(storeLeftovers(home.keyDirectory()), std::vector<std::string>{});
     // What was saved is what the dialog hands back.
     EXPECT_EQ(settingsBeingEdited().Zoom, 70);
     EXPECT_EQ(settingsBeingEdited().Res, 3);
@@ -244,7 +245,7 @@ TEST_F(SettingsDialog, OkUntouchedWritesTheDefaults)
 {
     open();
     EXPECT_EQ(command(control::ok, 0 /* BN_CLICKED */), 1);
-    EXPECT_EQ(storedNames().size(), 8u);
+    EXPECT_EQ(valueNames(home.keyDirectory()).size(), 8u);
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("1", 2));
     EXPECT_EQ(readFileBytes(home.valuePath("on3D")), std::string("1", 2));
     EXPECT_EQ(readFileBytes(home.valuePath("onColor")), std::string("0", 2));

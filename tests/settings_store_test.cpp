@@ -190,14 +190,20 @@ const Values defaultTexts = {{"Brightness", bytes("250", 4)},     {"IntensityDef
                              {"Res", bytes("1", 2)},              {"Zoom", bytes("80", 3)},
                              {"on3D", bytes("1", 2)},             {"onColor", bytes("0", 2)}};
 
+// Each value reads as the file of its name, a link into the generation
+// .current names; nothing else is left.
 void expectStoredExactly(const ScopedConfigHome& home, const Values& expected)
 {
     std::vector<std::string> names;
     for (const auto& [name, data] : expected) {
         names.push_back(name);
         EXPECT_EQ(readFileBytes(home.valuePath(name)), data) << name;
+        char target[64];
+        const ssize_t length = readlink(home.valuePath(name).c_str(), target, sizeof target);
+        EXPECT_EQ(std::string(target, length > 0 ? static_cast<size_t>(length) : 0), ".current/" + name);
     }
-    EXPECT_EQ(directoryEntries(home.keyDirectory()), names) << "exactly the eight values, no temporary files";
+    EXPECT_EQ(valueNames(home.keyDirectory()), names) << "exactly the eight values";
+    EXPECT_EQ(storeLeftovers(home.keyDirectory()), std::vector<std::string>{}) << "no temporary files";
 }
 
 TEST_F(SettingsStore, SavingTheDefaultsWritesTextAndNul)
@@ -215,12 +221,14 @@ TEST_F(SettingsStore, SavedFilesAndDirectoriesAreTheUsersOnly)
 {
     expectSaved(Settings{});
     struct stat status;
-    for (const std::string& directory : {home.root() + "/Software", home.keyDirectory()}) {
+    for (const std::string& directory :
+         {home.root() + "/Software", home.keyDirectory(), home.keyDirectory() + "/.current"}) {
         ASSERT_EQ(stat(directory.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << directory;
         EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
     }
     for (const auto& [name, data] : defaultTexts) {
-        ASSERT_EQ(lstat(home.valuePath(name).c_str(), &status), 0);
+        ASSERT_EQ(stat(home.valuePath(name).c_str(), &status), 0);
         EXPECT_TRUE(S_ISREG(status.st_mode)) << name;
         EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
     }

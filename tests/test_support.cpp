@@ -136,6 +136,55 @@ std::vector<std::string> directoryEntries(const std::string& path)
     return names;
 }
 
+std::vector<std::string> valueNames(const std::string& keyDirectory)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : directoryEntries(keyDirectory))
+        if (name[0] != '.')
+            names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> storeLeftovers(const std::string& keyDirectory)
+{
+    char target[256];
+    const ssize_t length = readlink((keyDirectory + "/.current").c_str(), target, sizeof target);
+    const std::string current = length > 0 ? std::string(target, static_cast<size_t>(length)) : "";
+    std::vector<std::string> leftovers;
+    for (const std::string& name : directoryEntries(keyDirectory)) {
+        if (name[0] != '.' || name == ".current")
+            continue;
+        if (name != current) {
+            leftovers.push_back(name);
+            continue;
+        }
+        for (const std::string& inside : directoryEntries(keyDirectory + "/" + name))
+            if (!findSetting(inside.c_str()))
+                leftovers.push_back(name + "/" + inside);
+    }
+    return leftovers;
+}
+
+std::string storeListing(const std::string& keyDirectory)
+{
+    std::string listing;
+    for (const std::string& name : directoryEntries(keyDirectory)) {
+        const std::string path = keyDirectory + "/" + name;
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0)
+            continue;
+        char target[256];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (S_ISLNK(status.st_mode) && length >= 0)
+            listing += name + " -> " + std::string(target, static_cast<size_t>(length)) + "\n";
+        else if (S_ISDIR(status.st_mode))
+            listing += name + "/ {\n" + storeListing(path) + "}\n";
+        else
+            listing += name + " = " + readFileBytes(path) + "\n";
+    }
+    return listing;
+}
+
 void removeTree(const std::string& path)
 {
     nftw(

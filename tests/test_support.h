@@ -73,6 +73,15 @@ bool writeFileBytes(const std::string& path, const std::string& bytes);
 std::vector<std::string> directoryEntries(const std::string& path);
 // Removes a directory tree.
 void removeTree(const std::string& path);
+// The names of a key directory that do not start with a dot: the values'.
+std::vector<std::string> valueNames(const std::string& keyDirectory);
+// The hidden entries of a key directory other than .current and the
+// generation it names, and the entries of that generation other than the
+// values' files: what a save left behind. Empty once a save has ended.
+std::vector<std::string> storeLeftovers(const std::string& keyDirectory);
+// Every entry below a key directory, one a line, with its kind, link
+// target or bytes: the store as a text to compare before and after.
+std::string storeListing(const std::string& keyDirectory);
 
 // FNV-1a hash of the picture of one figure, drawn with settings and signs
 // into a cleared width x height image of bitsPerPixel bits.

@@ -93,7 +93,7 @@ run_case() {
     if refuses_save "$setup"; then
       check "$name: the failure reached standard error" grep -q "^quillane: Не удалось сохранить настройки\. " "$out"
     else
-      check "$name: OK saved all eight values" [ "$(find "$dir" -path '*/Software/Quillane/*' -type f ! -name '.*' | wc -l)" = 8 ]
+      check "$name: OK saved all eight values" [ "$(values_saved "$dir")" = 8 ]
     fi
   fi
 }
@@ -105,6 +105,13 @@ refuses_save() {
     no_home|empty_home|relative_home|config_home_is_file|nothing_at_all|unreadable_runtime_as_nobody|store_read_only|store_full) return 0 ;;
   esac
   return 1
+}
+
+# How many values read as files of their names (links into the current
+# generation).
+values_saved() {
+  find "$1" -path '*/Software/Quillane/*' ! -path '*/Software/Quillane/.*' -print |
+    while read -r file; do [ -f "$file" ] && echo; done | wc -l
 }
 
 # Any value the save wrote is a whole text with its NUL.

@@ -10,12 +10,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/save_failure_message.h"
 #include "app/settings_store.h"
 #include "tests/test_support.h"
 
-Settings oldRecord() { return Settings{40, 80, 300, 250, 5, 1, 1, 0}; }
+// Unlike the defaults, so that a load that finds nothing shows.
+Settings oldRecord() { return Settings{45, 70, 320, 240, 4, 0, 1, 0}; }
 // Every text differs from the old one, most in length too.
 Settings newRecord() { return Settings{100, 10, 800, 10, 10, 3, 0, 1}; }
+
+Settings thirdRecord() { return Settings{65, 50, 520, 130, 7, 2, 1, 0}; }
+
+Settings loaded()
+{
+    settings = Settings{};
+    loadSettings();
+    return settings;
+}
+
+bool sameSettings(const Settings& a, const Settings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool saved(const Settings& record)
+{
+    StoreFailure failure;
+    if (saveSettings(record, failure))
+        return true;
+    std::fprintf(stderr, "the save failed: %s\n", saveFailureMessage(failure).c_str());
+    return false;
+}
+
+std::string describe(const StoreState& state)
+{
+    return std::to_string(state.fromOld) + " old, " + std::to_string(state.fromNew) + " new, " +
+           std::to_string(state.missing) + " missing; " + state.foreign;
+}
 
 std::string storedText(const Settings& record, const char* name)
 {
@@ -102,14 +130,15 @@ bool writeText(const char* path, const std::string& text)
     return ok;
 }
 
-// A mount namespace, and the right to mount in it; the reason when not.
-bool enterOwnMountNamespace(std::string& reason)
+// Namespaces of the given kinds, inside a user namespace when they cannot
+// be had without one; the reason when not.
+bool enterOwnNamespaces(int kinds, std::string& reason)
 {
-    if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(kinds) != 0) {
         const uid_t uid = geteuid();
         const gid_t gid = getegid();
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            reason = std::string("unshare of a mount namespace is not allowed here: ") + std::strerror(errno);
+        if (unshare(CLONE_NEWUSER | kinds) != 0) {
+            reason = std::string("unshare of new namespaces is not allowed here: ") + std::strerror(errno);
             return false;
         }
         writeText("/proc/self/setgroups", "deny");
@@ -119,6 +148,14 @@ bool enterOwnMountNamespace(std::string& reason)
             return false;
         }
     }
+    return true;
+}
+
+// A mount namespace, and the right to mount in it; the reason when not.
+bool enterOwnMountNamespace(std::string& reason)
+{
+    if (!enterOwnNamespaces(CLONE_NEWNS, reason))
+        return false;
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         reason = std::string("cannot make the mounts private: ") + std::strerror(errno);
         return false;
@@ -126,9 +163,10 @@ bool enterOwnMountNamespace(std::string& reason)
     return true;
 }
 
-} // namespace
-
-NamespaceResult inOwnMountNamespace(const std::function<void(std::string& failures)>& body)
+// Runs body in a child that enter has put into namespaces of its own; a
+// new PID namespace takes effect in a further child, its first process.
+NamespaceResult inOwnNamespaces(bool (*enter)(std::string&), bool newPidNamespace,
+                                const std::function<void(std::string& failures)>& body)
 {
     NamespaceResult result;
     int ends[2];
@@ -147,8 +185,22 @@ NamespaceResult inOwnMountNamespace(const std::function<void(std::string& failur
         close(ends[0]);
         std::string report;
         int status = 0;
-        if (!enterOwnMountNamespace(report)) {
+        if (!enter(report)) {
             status = skipStatus;
+        } else if (newPidNamespace) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            const pid_t first = fork();
+            if (first == 0) {
+                body(report);
+                if (!report.empty() && write(ends[1], report.data(), report.size()) < 0)
+                    _exit(2);
+                _exit(report.empty() ? 0 : 1);
+            }
+            int firstStatus = 0;
+            status = first > 0 && waitpid(first, &firstStatus, 0) == first && WIFEXITED(firstStatus)
+                         ? WEXITSTATUS(firstStatus)
+                         : 2;
         } else {
             body(report);
             status = report.empty() ? 0 : 1;
@@ -172,4 +224,16 @@ NamespaceResult inOwnMountNamespace(const std::function<void(std::string& failur
     else if (WIFSIGNALED(status))
         result.report += " (the child died of signal " + std::to_string(WTERMSIG(status)) + ")";
     return result;
+}
+
+} // namespace
+
+NamespaceResult inOwnMountNamespace(const std::function<void(std::string& failures)>& body)
+{
+    return inOwnNamespaces(enterOwnMountNamespace, false, body);
+}
+
+NamespaceResult inOwnPidNamespace(const std::function<void(std::string& failures)>& body)
+{
+    return inOwnNamespaces([](std::string& reason) { return enterOwnNamespaces(CLONE_NEWPID, reason); }, true, body);
 }

@@ -12,6 +12,15 @@
 Settings oldRecord();
 Settings newRecord();
 
+// A third record, every numeric value unlike both of those.
+Settings thirdRecord();
+
+// The settings a fresh start loads from the store.
+Settings loaded();
+bool sameSettings(const Settings& a, const Settings& b);
+// A save that must succeed; false (with the reason on standard error) if not.
+bool saved(const Settings& record);
+
 // The stored bytes of one setting of a record: its text and the NUL.
 std::string storedText(const Settings& record, const char* name);
 
@@ -23,6 +32,8 @@ struct StoreState {
     std::string foreign; // names of values that are neither, with their bytes
 };
 StoreState compareStore(const std::string& keyDirectory, const Settings& before, const Settings& after);
+
+std::string describe(const StoreState& state);
 
 // True when every field of loaded equals the field of one of the two records.
 bool fieldsFromEither(const Settings& loaded, const Settings& a, const Settings& b);
@@ -41,3 +52,6 @@ struct NamespaceResult {
     std::string report;
 };
 NamespaceResult inOwnMountNamespace(const std::function<void(std::string& failures)>& body);
+// The same in the first process of a PID namespace of its own, where
+// /proc/sys/kernel/ns_last_pid chooses the number of the next process.
+NamespaceResult inOwnPidNamespace(const std::function<void(std::string& failures)>& body);

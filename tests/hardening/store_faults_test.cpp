@@ -14,7 +14,6 @@
 #include <random>
 #include <string>
 #include <sys/mount.h>
-#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,44 +22,10 @@
 #include "app/save_failure_message.h"
 #include "app/settings_store.h"
 #include "tests/hardening/store_fault_support.h"
+#include "tests/hardening/traced_child.h"
 #include "tests/test_support.h"
 
 namespace {
-
-std::string describe(const StoreState& state)
-{
-    return std::to_string(state.fromOld) + " old, " + std::to_string(state.fromNew) + " new, " +
-           std::to_string(state.missing) + " missing; " + state.foreign;
-}
-
-Settings loaded()
-{
-    settings = Settings{};
-    loadSettings();
-    return settings;
-}
-
-bool sameSettings(const Settings& a, const Settings& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// A save that must succeed; false (with the reason on standard error) if not.
-bool saved(const Settings& record)
-{
-    StoreFailure failure;
-    if (saveSettings(record, failure))
-        return true;
-    std::fprintf(stderr, "the save failed: %s\n", saveFailureMessage(failure).c_str());
-    return false;
-}
-
-// The hidden files in a directory: temporaries or old values a save left.
-std::vector<std::string> hiddenEntries(const std::string& directory)
-{
-    std::vector<std::string> hidden;
-    for (const std::string& name : directoryEntries(directory))
-        if (name[0] == '.')
-            hidden.push_back(name);
-    return hidden;
-}
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -106,122 +71,75 @@ pid_t startSave(int (&ready)[2], const Settings& record)
     return child;
 }
 
-bool hasCommitMarker(const std::vector<std::string>& hidden)
-{
-    for (const std::string& name : hidden)
-        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".commit") == 0)
-            return true;
-    return false;
-}
-
-// A child that saves record traced by this process, stopped before the
-// save's first system call; -1 when it cannot be traced.
-pid_t startTracedSave(const Settings& record)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
-            _exit(3);
-        raise(SIGSTOP);
-        StoreFailure failure;
-        _exit(saveSettings(record, failure) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-        return -1;
-    ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    return child;
-}
-
-// Lets the traced child run until it is about to make its system call
-// number call (from 0) and kills it there, the call not made. The number of
-// calls it made: fewer than call when it ended first. Killed set to whether
-// the kill ended it.
-int killBeforeCall(pid_t child, int call, bool& killed)
-{
-    int calls = 0, status = 0, passOn = 0;
-    killed = false;
-    while (ptrace(PTRACE_SYSCALL, child, nullptr, passOn) == 0) {
-        if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status))
-            return calls;
-        passOn = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            passOn = WSTOPSIG(status); // a signal of its own
-            continue;
-        }
-        __ptrace_syscall_info info{};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0 || info.op != PTRACE_SYSCALL_INFO_ENTRY)
-            continue;
-        if (calls == call)
-            break;
-        ++calls;
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    killed = WIFSIGNALED(status);
-    return calls;
-}
-
-// A save killed with SIGKILL at any moment leaves, as the next load finds
-// it, either every old value or every new one: never a mix, nor a value
-// that is neither. A kill before the save commits leaves every old value;
-// one after it (during the renames) every new one once the load has
-// finished the renames.
+// A save killed with SIGKILL at any moment leaves every value old or every
+// value new, as the files are and as the next load finds them: never a mix,
+// nor a value that is neither, and no load has to finish anything. A kill
+// before the save's switch leaves every old value, one after it every new
+// one; the next save removes what the killed one left. The store before
+// the save is of either form: generations, or the older one of a file per
+// value, which the killed save was moving into a generation.
 //
 // Only the system calls of a save change the files, so the moments that
 // differ are those between two calls: the save is traced and killed before
-// each of its calls in turn, the renames among them however long the
-// machine's load makes a save. Then 100 kills land at random moments spread
-// over the time one save takes, untraced (QUILLANE_KILL_RUNS sets their
-// number).
-TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
+// each of its calls in turn, however long the machine's load makes a save.
+// Then 100 kills land at random moments spread over the time one save
+// takes, untraced (QUILLANE_KILL_RUNS sets their number).
+class StoreKilled : public testing::TestWithParam<bool> {};
+
+TEST_P(StoreKilled, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
 {
+    const bool olderForm = GetParam();
     ScopedConfigHome home;
     ASSERT_FALSE(home.root().empty());
     const Settings before = oldRecord();
     const Settings after = newRecord();
+    const auto prepare = [&] {
+        if (!olderForm)
+            return saved(before);
+        removeTree(home.keyDirectory());
+        for (const char* name : settingsSaveOrder)
+            home.writeValue(name, storedText(before, name));
+        return true;
+    };
 
-    int midRenames = 0, committed = 0, allOld = 0, allNew = 0, killed = 0, run = 0;
-    // The files as the kill left them, then the store as the next start finds it.
+    int allOld = 0, allNew = 0, killed = 0, run = 0;
+    // The files as the kill left them, then the store as the next start
+    // finds it, then the next save.
     const auto checkAfterKill = [&](const char* moment, int index) {
         const StoreState files = compareStore(home.keyDirectory(), before, after);
-        committed += hasCommitMarker(hiddenEntries(home.keyDirectory())) ? 1 : 0;
-        if (files.fromOld != 8 && files.fromNew != 8)
-            ++midRenames;
+        ASSERT_TRUE(files.foreign.empty() && files.missing == 0 && (files.fromOld == 8 || files.fromNew == 8))
+            << moment << " " << index << ": the kill left " << describe(files);
         const Settings record = loaded();
-        const StoreState state = compareStore(home.keyDirectory(), before, after);
-        ASSERT_TRUE(state.foreign.empty() && state.missing == 0) << moment << " " << index << ": " << describe(state);
-        ASSERT_TRUE(state.fromOld == 8 || state.fromNew == 8)
-            << moment << " " << index << ": a mix after the load (" << describe(state) << "); the kill left "
-            << describe(files);
-        ASSERT_TRUE(sameSettings(record, state.fromOld == 8 ? before : after)) << moment << " " << index;
-        ++(state.fromOld == 8 ? allOld : allNew);
+        ASSERT_TRUE(sameSettings(record, files.fromOld == 8 ? before : after)) << moment << " " << index;
+        ++(files.fromOld == 8 ? allOld : allNew);
+        ASSERT_TRUE(saved(after));
+        ASSERT_EQ(joined(storeLeftovers(home.keyDirectory())), "") << moment << " " << index;
     };
 
     int saveCalls = -1;
     for (int call = 0; saveCalls < 0; ++call) {
-        ASSERT_TRUE(saved(before));
-        const pid_t child = startTracedSave(after);
-        ASSERT_GE(child, 0) << "the save cannot be traced (ptrace)";
-        bool wasKilled = false;
-        const int made = killBeforeCall(child, call, wasKilled);
-        if (made < call)
-            saveCalls = made;
-        killed += wasKilled ? 1 : 0;
+        ASSERT_TRUE(prepare());
+        TracedChild child = startTraced([&] { return saved(after); });
+        ASSERT_GE(child.pid, 0) << "the save cannot be traced (ptrace)";
+        if (runToCall(child, call))
+            killed += killTraced(child) ? 1 : 0;
+        else
+            saveCalls = child.calls;
         checkAfterKill("killed before system call", call);
         if (HasFatalFailure())
             return;
         ASSERT_LT(call, 100000) << "the save never ends";
     }
-    const int sweepMidRenames = midRenames;
-    // The kills have to land inside the renames for the test to mean anything.
-    EXPECT_GT(sweepMidRenames, 0) << "no kill landed inside the renames";
+    // The kills have to land on both sides of the switch for the test to mean anything.
+    EXPECT_GT(allOld, 0);
+    EXPECT_GT(allNew, 1) << "no kill landed after the switch";
+    const int sweepOld = allOld, sweepNew = allNew;
 
     // How long one save takes here in a child just made, as the killed
     // saves run, to spread the kills over it: the median of a few.
     std::vector<double> timings;
     for (int i = 0; i < 21; ++i) {
-        ASSERT_TRUE(saved(before));
+        ASSERT_TRUE(prepare());
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
@@ -238,7 +156,7 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
     std::mt19937 random(20261222u);
     std::uniform_real_distribution<double> moment(0.0, 1.25 * saveMicroseconds);
     for (; run < runs; ++run) {
-        ASSERT_TRUE(saved(before));
+        ASSERT_TRUE(prepare());
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const pid_t child = startSave(ready, after);
@@ -252,17 +170,18 @@ TEST(StoreFaults, ASaveKilledAtAnyMomentLeavesEveryValueOldOrEveryValueNew)
         if (HasFatalFailure())
             return;
     }
-    const size_t leftovers = hiddenEntries(home.keyDirectory()).size();
-    std::printf("kill during save: killed before each of a save's %d system calls, %d of them inside the "
-                "renames; then %d kills at random moments (a save takes %.0f us here). In all %d killed before "
-                "finishing, %d after the save committed, %d inside the renames; after the next load %d all "
-                "old, %d all new; %zu temporary files left behind\n",
-                saveCalls, sweepMidRenames, run, saveMicroseconds, killed, committed, midRenames, allOld, allNew,
-                leftovers);
+    std::printf("kill during save (%s form): killed before each of a save's %d system calls (%d left every value "
+                "old, %d every value new); then %d kills at random moments (a save takes %.0f us here). In all "
+                "%d killed before finishing; %d all old, %d all new\n",
+                olderForm ? "older" : "generation", saveCalls, sweepOld, sweepNew, run, saveMicroseconds, killed,
+                allOld, allNew);
     RecordProperty("calls", saveCalls);
     RecordProperty("runs", run);
-    RecordProperty("mixed", midRenames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreKilled, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "FromTheOlderForm" : "FromAGeneration");
+});
 
 // Faults made in a mount namespace of the test's own: a small tmpfs mounted
 // over the store's base directory.
@@ -323,6 +242,7 @@ TEST_P(StoreUnderFault, TheSaveFailsSayingWhyAndNoValueIsLost)
         const Settings after = newRecord();
         if (fault.storeBefore && !saved(before))
             failures += "the old record could not be saved; ";
+        const std::string listing = storeListing(home.keyDirectory());
         if (fault.fault == MountedFault::fillPages)
             fillUp(home.root(), fault.freePages);
         else if (fault.fault == MountedFault::fillInodes)
@@ -348,9 +268,8 @@ TEST_P(StoreUnderFault, TheSaveFailsSayingWhyAndNoValueIsLost)
             failures += "not every value kept its old text: " + describe(state);
         if (!fault.storeBefore && state.missing != 8)
             failures += "a store made under the fault holds values: " + describe(state);
-        const std::vector<std::string> hidden = hiddenEntries(home.keyDirectory());
-        if (!hidden.empty())
-            failures += "the failed save left " + joined(hidden) + "; ";
+        if (storeListing(home.keyDirectory()) != listing)
+            failures += "the failed save changed the store: " + storeListing(home.keyDirectory()) + "; ";
         if (!sameSettings(loaded(), fault.storeBefore ? before : Settings{}))
             failures += "the store does not load as before the save; ";
     });
@@ -572,15 +491,14 @@ TEST(StoreFaults, OddEntriesInTheKeyDirectoryNeitherHangNorStopTheSave)
     EXPECT_EQ(state.fromNew, 8) << describe(state);
     EXPECT_NE(access((home.root() + "/nowhere").c_str(), F_OK), 0) << "the save wrote through a dangling link";
     EXPECT_NE(access((home.root() + "/elsewhere").c_str(), F_OK), 0) << "the save wrote through a link";
-    EXPECT_EQ(joined(hiddenEntries(key)), "");
+    EXPECT_EQ(joined(storeLeftovers(key)), "");
     EXPECT_TRUE(sameSettings(loaded(), after));
 }
 
-// A value that cannot be replaced (a directory in its way) fails the save
-// after the values before it in the save order were renamed into place:
-// those get their old values back, so that every value keeps its old text,
+// A directory in the way of a value's name (Res, sixth in the save order)
+// fails the save before anything changes: every value keeps its old data
 // and the save says why.
-TEST(StoreFaults, AValueThatCannotBeReplacedPutsBackEveryOldValue)
+TEST(StoreFaults, ADirectoryInTheWayOfAValueFailsTheSaveBeforeAnythingChanges)
 {
     ScopedConfigHome home;
     const std::string key = home.keyDirectory();
@@ -588,23 +506,13 @@ TEST(StoreFaults, AValueThatCannotBeReplacedPutsBackEveryOldValue)
     ASSERT_TRUE(saved(before));
     ASSERT_EQ(unlink((key + "/Res").c_str()), 0);
     ASSERT_EQ(mkdir((key + "/Res").c_str(), 0700), 0);
-    // Res is sixth in the save order; onColor, after it, did not exist.
-    ASSERT_EQ(unlink((key + "/onColor").c_str()), 0);
+    const std::string listing = storeListing(key);
 
     StoreFailure failure;
     EXPECT_FALSE(saveSettings(newRecord(), failure));
     EXPECT_EQ(saveFailureMessage(failure), "Не удалось сохранить настройки.\n" + key + "/Res: Is a directory");
-    const StoreState state = compareStore(key, before, newRecord());
-    EXPECT_EQ(state.fromOld, 6) << describe(state);
-    EXPECT_EQ(state.missing, 1) << describe(state) << " (onColor did not exist)";
-    struct stat status;
-    ASSERT_EQ(stat((key + "/Res").c_str(), &status), 0);
-    EXPECT_TRUE(S_ISDIR(status.st_mode)) << "the directory in the way of Res was replaced";
-    EXPECT_EQ(joined(hiddenEntries(key)), "");
-    Settings expected = before;
-    expected.Res = Settings{}.Res;
-    expected.onColor = Settings{}.onColor;
-    EXPECT_TRUE(sameSettings(loaded(), expected));
+    EXPECT_EQ(storeListing(key), listing);
+    EXPECT_TRUE(sameSettings(loaded(), before));
 }
 
 // A value file whose reads fail holds no value: the setting keeps what it

@@ -892,7 +892,7 @@ check "the message box shows its text" awk -v b="$(brightness "$case_dir/box.png
 read -r box_w box_h < <(convert "$case_dir/box.png" -format '%w %h' info:)
 text_dark=$(dark_pixels "$case_dir/box.png" "$((box_w * 85 / 100))x$((box_h * 65 / 100))+$((box_w * 15 / 100))+0")
 check "the message box's lines are written ($text_dark dark pixels)" [ "$text_dark" -gt 500 ]
-expected="quillane: Не удалось сохранить настройки. $reason $store/Zoom: $why"
+expected="quillane: Не удалось сохранить настройки. $reason $store: $why"
 check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
 xdotool key --window "$box" Return 2>/dev/null
 check "Return closes the message box" wait_for 3 not box_shown
