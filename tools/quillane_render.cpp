@@ -3,6 +3,7 @@
 // presets or a YUV4MPEG2 stream, or measures the frame rate.
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -99,14 +100,23 @@ void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
     }
 }
 
-// The PNG directory exists (made if missing) and takes files.
-bool preparePngDirectory(const std::string& directory, std::string& error)
+int makeDirectory(const std::string& path)
 {
 #ifdef _WIN32
-    mkdir(directory.c_str());
+    return mkdir(path.c_str());
 #else
-    mkdir(directory.c_str(), 0777);
+    return mkdir(path.c_str(), 0777);
 #endif
+}
+
+// The PNG directory exists (made, with the directories above it, where
+// missing) and takes files.
+bool preparePngDirectory(const std::string& directory, std::string& error)
+{
+    for (size_t slash = directory.find('/', 1); slash != std::string::npos; slash = directory.find('/', slash + 1))
+        if (directory[slash - 1] != '/')
+            makeDirectory(directory.substr(0, slash));
+    makeDirectory(directory);
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         access(directory.c_str(), W_OK | X_OK) != 0) {
@@ -166,7 +176,8 @@ bool runOnScreen(const RenderOptions& options, Output& out)
     if (!openDisplayInMode(mode))
         return false;
     Animation animation;
-    startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
+    startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock(),
+                   renderPictureShape(options));
     animation.present = PresentStep{[](const FrameImage& image, int32_t x, int32_t y, void*) {
                                         presentPicture(image, nullptr, x, y);
                                     },
@@ -188,35 +199,27 @@ bool runOnScreen(const RenderOptions& options, Output& out)
     return true;
 }
 
-// The picture the run would draw fits the limits; a message when it does not.
-std::string pictureFault(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight)
-{
-    const int32_t width = pictureSide(options.settings.Zoom, screenWidth);
-    const int32_t height = pictureSide(options.settings.Zoom, screenHeight);
-    const std::string picture = "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
-                                " pixels (Zoom " + std::to_string(options.settings.Zoom) + " % of " +
-                                std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + ")";
-    if (width <= 0 || height <= 0)
-        return picture + ": a side of 0 or less";
-    if (width > renderSideLimit || height > renderSideLimit)
-        return picture + ": more than " + std::to_string(renderSideLimit) + " a side";
-    return "";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool outputOpen = holdStandardStreams();
+#ifndef _WIN32
+    // A reader that goes away fails the next write (EPIPE), which ends the
+    // run with its message, instead of killing the process unheard.
+    signal(SIGPIPE, SIG_IGN);
+#endif
+    removeTemporariesOnSignals();
     RenderOptions options;
     std::string error;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        if (!outputOpen || std::printf("%s\n", renderUsage) < 0 || !flushStandardOutput(error))
+    if (!parseRenderOptions(argc, argv, options, error))
+        return fail(error + " (see --help)");
+    if (options.help || options.version) {
+        const char* answer = options.help ? renderUsage : "quillane-render " QUILLANE_VERSION;
+        if (!outputOpen || std::printf("%s\n", answer) < 0 || !flushStandardOutput(error))
             return fail(outputOpen ? error : "standard output is closed");
         return 0;
     }
-    if (!parseRenderOptions(argc, argv, options, error))
-        return fail(error + " (see --help)");
     if (!outputOpen && (options.hash || options.y4mFile == "-"))
         return fail("standard output is closed");
 
