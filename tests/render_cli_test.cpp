@@ -146,6 +146,50 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"VersionBeforeARun", {"--version", "--frames", "3", "--hash"}, "quillane-render " QUILLANE_VERSION "\n"}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
+struct ProgressCase {
+    const char* name;
+    std::vector<std::string> arguments; // a run of a few seconds
+    bool terminal;                      // standard error is a terminal
+    std::vector<std::string> shown;     // parts of the progress line
+};
+
+class RenderProgressShown : public RenderCli, public testing::WithParamInterface<ProgressCase> {};
+
+// On a terminal a long run says what it has done and what is left, on one
+// line that it takes away at the end; elsewhere it says nothing. Either way
+// the hashes are the run's.
+TEST_P(RenderProgressShown, OnATerminalAlone)
+{
+    const ProgressCase& c = GetParam();
+    RenderStreams streams;
+    streams.errorOnTerminal = c.terminal;
+    const RenderOutcome outcome = runRender(c.arguments, scratch, streams);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_FALSE(outcome.out.empty());
+    EXPECT_EQ(outcome.out.find_first_not_of("0123456789abcdef \n"), std::string::npos) << "only hashes";
+    if (!c.terminal) {
+        EXPECT_EQ(outcome.err, "");
+        return;
+    }
+    for (const std::string& part : c.shown)
+        EXPECT_NE(outcome.err.find(part), std::string::npos) << part << " not in: " << outcome.err;
+    EXPECT_NE(outcome.err.find("left"), std::string::npos) << "no estimate in: " << outcome.err;
+    const std::string cleared = "\r\x1b[K";
+    ASSERT_GE(outcome.err.size(), cleared.size());
+    EXPECT_EQ(outcome.err.substr(outcome.err.size() - cleared.size()), cleared) << "the line is left: " << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), std::string::npos) << "more than one line: " << outcome.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RenderProgressShown,
+    testing::Values(ProgressCase{"SkippedFramesOnATerminal", {"--frame", "60000000", "--hash"}, true,
+                                 {"\rframes skipped: ", " of 59999999", "then 1 frame to draw"}},
+                    ProgressCase{"SkippedFramesElsewhere", {"--frame", "60000000", "--hash"}, false, {}},
+                    ProgressCase{"DrawnFramesOnATerminal", {"--set", "Quality=2000", "--frames", "1500", "--hash"}, true,
+                                 {"\rframes drawn: ", " of 1500"}},
+                    ProgressCase{"DrawnFramesElsewhere", {"--set", "Quality=2000", "--frames", "1500", "--hash"}, false, {}}),
+    [](const testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
+
 TEST_F(RenderCli, AGoodRunWritesItsFramesAndHashes)
 {
     const RenderOutcome outcome =

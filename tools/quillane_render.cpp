@@ -20,6 +20,7 @@
 #include "tools/contact_sheet.h"
 #include "tools/image_output.h"
 #include "tools/render_options.h"
+#include "tools/render_progress.h"
 
 namespace {
 
@@ -34,9 +35,7 @@ struct Output {
     Y4mWriter y4m;
     std::string error;
     bool failed = false;
-    bool progress = false;
-    Clock::time_point started;
-    Clock::time_point lastProgress;
+    RenderProgress progress;
 };
 
 // A failed output ends the run: the frame in progress is the last.
@@ -90,14 +89,8 @@ void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
             return;
         }
     }
-    if (out.progress) {
-        const auto now = Clock::now();
-        if (now - out.lastProgress >= std::chrono::seconds(1)) {
-            out.lastProgress = now;
-            std::fprintf(stderr, "\rframe %llu of %llu", static_cast<unsigned long long>(frame),
-                         static_cast<unsigned long long>(headlessRun.frameLimit));
-        }
-    }
+    const uint64_t first = options.frame != 0 ? options.frame : 1;
+    showProgress(out.progress, "frames drawn", frame - first + 1, headlessRun.frameLimit - first + 1, nullptr);
 }
 
 int makeDirectory(const std::string& path)
@@ -190,6 +183,8 @@ bool runOnScreen(const RenderOptions& options, Output& out)
         if (frame < first) {
             ++headlessRun.framesPresented; // as presenting it would count it
             skipAnimationFrame(animation);
+            if (frame % 4096 == 0) // a skip is cheap beside reading the clock
+                showProgress(out.progress, "frames skipped", frame, first - 1, "1 frame to draw");
         } else {
             drawAnimationFrame(animation);
         }
@@ -248,8 +243,7 @@ int main(int argc, char** argv)
         return fail(error);
     if (!options.y4mFile.empty() && !openY4m(out.y4m, options.y4mFile, options.framesPerSecond, error))
         return fail(error);
-    out.progress = isatty(STDERR_FILENO) != 0;
-    out.started = out.lastProgress = Clock::now();
+    startProgress(out.progress, isatty(STDERR_FILENO) != 0);
 
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
@@ -260,9 +254,8 @@ int main(int argc, char** argv)
     startHostProcess(headlessHostWindow());
 
     const bool opened = onScreen ? runOnScreen(options, out) : runAnimation(options.settings);
-    const double seconds = std::chrono::duration<double>(Clock::now() - out.started).count();
-    if (out.progress && seconds >= 1.0)
-        std::fprintf(stderr, "\r\033[K");
+    const double seconds = std::chrono::duration<double>(Clock::now() - out.progress.started).count();
+    endProgress(out.progress);
     if (!opened) {
         finishY4m(out.y4m, false, error);
         std::string failure = headlessRun.failure;
