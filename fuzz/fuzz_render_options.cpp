@@ -4,7 +4,8 @@
 // parse either fails with one line, or gives options that hold together:
 // exactly one of --frames, --frame, --preset and --contact-sheet, sizes and
 // numbers in their ranges, no two outputs on standard output, no stream
-// without frames; and the arguments a PNG of them would carry (the contact
+// without frames, a poster only as a still in a PNG and --points only for
+// it; and the arguments a PNG of them would carry (the contact
 // sheet's naming its file) parse back into the same run. --help and
 // --version, where they are options, are the one answer.
 #include <cstdint>
@@ -60,6 +61,7 @@ void checkReproduced(const RenderOptions& options)
     check(options.preset >= 0 || !options.contactSheet.empty() || again.frame == frame, "another frame");
     check(again.screen == options.screen, "another --screen");
     check(again.contactSheet.empty() == options.contactSheet.empty(), "a contact sheet lost or gained");
+    check(again.poster == options.poster && again.points == options.points, "another poster");
 }
 
 } // namespace
@@ -96,6 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(!options.screen || !options.pngDirectory.empty() || !options.y4mFile.empty(), "--screen without an output");
     check(!options.hash || options.y4mFile != "-", "hashes inside the stream on standard output");
     check(options.y4mFile.empty() || !options.framesGiven || options.frames > 0, "a stream of no frames");
+    check(!options.poster || ((options.frame != 0 || options.preset >= 0) && !options.pngDirectory.empty() &&
+                              !options.hash && options.y4mFile.empty()),
+          "a poster that is no still in a PNG");
+    check(options.points == 0 || options.poster, "points without a poster");
+    check(options.points <= posterPointLimit, "points beyond the limit");
     checkReproduced(options);
     return 0;
 }

@@ -126,11 +126,7 @@ class RenderAnswer : public RenderCli, public testing::WithParamInterface<Answer
 // and draw nothing.
 TEST_P(RenderAnswer, IsAllThatIsDone)
 {
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& a : arguments)
-        if (a == "@")
-            a = scratch + "/frames";
-    const RenderOutcome outcome = runRender(arguments, scratch);
+    const RenderOutcome outcome = runRender(atPath(GetParam().arguments, scratch + "/frames"), scratch);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out.rfind(GetParam().start, 0), 0u) << outcome.out;
@@ -163,9 +159,8 @@ TEST_P(RenderProgressShown, OnATerminalAlone)
     const ProgressCase& c = GetParam();
     RenderStreams streams;
     streams.errorOnTerminal = c.terminal;
-    const RenderOutcome outcome = runRender(c.arguments, scratch, streams);
+    const RenderOutcome outcome = runRender(atPath(c.arguments, scratch + "/frames"), scratch, streams);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_FALSE(outcome.out.empty());
     EXPECT_EQ(outcome.out.find_first_not_of("0123456789abcdef \n"), std::string::npos) << "only hashes";
     if (!c.terminal) {
         EXPECT_EQ(outcome.err, "");
@@ -187,7 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgressCase{"SkippedFramesElsewhere", {"--frame", "60000000", "--hash"}, false, {}},
                     ProgressCase{"DrawnFramesOnATerminal", {"--set", "Quality=2000", "--frames", "1500", "--hash"}, true,
                                  {"\rframes drawn: ", " of 1500"}},
-                    ProgressCase{"DrawnFramesElsewhere", {"--set", "Quality=2000", "--frames", "1500", "--hash"}, false, {}}),
+                    ProgressCase{"DrawnFramesElsewhere", {"--set", "Quality=2000", "--frames", "1500", "--hash"}, false, {}},
+                    ProgressCase{"PosterPointsOnATerminal",
+                                 {"--preset", "2", "--poster", "--points", "300000000", "--png", "@"}, true,
+                                 {"\rpoints plotted: ", " of 300000000", "then tone mapping"}}),
     [](const testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RenderCli, AGoodRunWritesItsFramesAndHashes)

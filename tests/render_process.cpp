@@ -187,6 +187,14 @@ std::vector<std::string> splitWords(const std::string& text)
     return words;
 }
 
+std::vector<std::string> atPath(std::vector<std::string> arguments, const std::string& path)
+{
+    for (std::string& argument : arguments)
+        if (argument == "@")
+            argument = path;
+    return arguments;
+}
+
 ::testing::AssertionResult readPng(const std::string& path, Rgb& out)
 {
     png_image image;

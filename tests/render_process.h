@@ -68,6 +68,9 @@ struct Rgb {
 // Words split at spaces.
 std::vector<std::string> splitWords(const std::string& text);
 
+// The arguments with every argument "@" made path.
+std::vector<std::string> atPath(std::vector<std::string> arguments, const std::string& path);
+
 // A test with a scratch directory of its own, removed afterwards.
 class RenderScratch : public testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -15,10 +16,12 @@
 #include "app/animation.h"
 #include "app/animation_run.h"
 #include "app/host_window.h"
+#include "core/morph.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "tools/contact_sheet.h"
 #include "tools/image_output.h"
+#include "tools/poster.h"
 #include "tools/render_options.h"
 #include "tools/render_progress.h"
 
@@ -157,6 +160,57 @@ bool flushStandardOutput(std::string& error)
     return true;
 }
 
+void reportPoints(uint64_t done, uint64_t total, void* context)
+{
+    showProgress(static_cast<Output*>(context)->progress, "points plotted", done, total, "tone mapping");
+}
+
+// The picture at (x, y) of a black screen.
+void placeOnScreen(const RgbImage& picture, int32_t x, int32_t y, int32_t screenWidth, int32_t screenHeight,
+                   RgbImage& screen)
+{
+    screen.width = screenWidth;
+    screen.height = screenHeight;
+    screen.rgb.assign(static_cast<size_t>(screenWidth) * static_cast<size_t>(screenHeight) * 3, 0);
+    for (int32_t row = 0; row < picture.height; ++row) {
+        const int32_t onScreen = row + y;
+        if (onScreen < 0 || onScreen >= screenHeight)
+            continue;
+        for (int32_t column = 0; column < picture.width; ++column) {
+            const int32_t across = column + x;
+            if (across >= 0 && across < screenWidth)
+                std::memcpy(&screen.rgb[(static_cast<size_t>(onScreen) * screenWidth + across) * 3],
+                            &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3], 3);
+        }
+    }
+}
+
+// The frame the animation stands at drawn as a poster, framed as the frame's
+// own passes frame it, and written as its PNG; the run ends with it.
+void writePoster(Animation& animation, const RenderOptions& options, Output& out, uint64_t frame)
+{
+    const MorphState& state = animation.morph;
+    Figure figure;
+    blendFigures(figure, state.previous, state.target, state.t);
+    RandomSource random;
+    Bounds bounds;
+    measureBounds(figure, animation.settings, random, bounds);
+    std::string error;
+    RgbImage& picture = out.rgb;
+    if (!drawPoster(figure, bounds, animation.colourSigns, animation.settings, animation.pictureWidth,
+                    animation.pictureHeight, options.points, PosterProgress{reportPoints, &out}, picture, error)) {
+        stopRun(out, error);
+        return;
+    }
+    RgbImage screen;
+    if (options.screen)
+        placeOnScreen(picture, animation.pictureX, animation.pictureY, out.screenWidth, out.screenHeight, screen);
+    if (!writePng(pngName(options, frame), options.screen ? screen : picture,
+                  reproducingArguments(options, out.screenWidth, out.screenHeight, frame), error)) {
+        stopRun(out, error);
+    }
+}
+
 // Draws a run on a screen of the given size, of the mode's bits per pixel,
 // the same frames the mode's own screen shows: the same clock and
 // figures, each picture Zoom % of the screen. Frames before the first wanted
@@ -176,7 +230,7 @@ bool runOnScreen(const RenderOptions& options, Output& out)
                                     },
                                     nullptr};
     const uint64_t first = options.frame != 0 ? options.frame : 1;
-    const uint64_t last = headlessRun.frameLimit;
+    const uint64_t last = options.poster ? first : headlessRun.frameLimit;
     if (options.preset >= 0)
         animation.morph.previous = animation.morph.target = FigurePresets[options.preset];
     for (uint64_t frame = 1; frame <= last && !out.failed; ++frame) {
@@ -185,6 +239,8 @@ bool runOnScreen(const RenderOptions& options, Output& out)
             skipAnimationFrame(animation);
             if (frame % 4096 == 0) // a skip is cheap beside reading the clock
                 showProgress(out.progress, "frames skipped", frame, first - 1, "1 frame to draw");
+        } else if (options.poster) {
+            writePoster(animation, options, out, frame);
         } else {
             drawAnimationFrame(animation);
         }
@@ -229,6 +285,16 @@ int main(int argc, char** argv)
         const std::string fault = pictureFault(options, out.screenWidth, out.screenHeight);
         if (!fault.empty())
             return fail(fault + "; nothing drawn");
+    }
+    if (options.poster) {
+        const ScreenArea area = shapedArea(out.screenWidth, out.screenHeight, renderPictureShape(options));
+        const int32_t width = pictureSide(options.settings.Zoom, area.width);
+        const int32_t height = pictureSide(options.settings.Zoom, area.height);
+        if (static_cast<int64_t>(width) * height > posterPixelLimit)
+            return fail("a " + std::to_string(width) + "x" + std::to_string(height) + " poster is more than " +
+                        std::to_string(posterPixelLimit) + " pixels (8192x8192); nothing drawn");
+        if (options.points == 0)
+            options.points = defaultPosterPoints(width, height);
     }
     if (!options.contactSheet.empty()) {
         if (modeOfRes.bitsPerPixel == 0)

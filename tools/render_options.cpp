@@ -97,6 +97,12 @@ std::string conflict(const RenderOptions& o)
         return "--hash and --y4m - would both write to standard output";
     if (o.framesGiven && o.frames == 0 && !o.y4mFile.empty())
         return "--y4m needs at least one frame: a stream of none is no video (--frames 0)";
+    if (o.points != 0 && !o.poster)
+        return "--points applies to --poster";
+    if (o.poster && o.frame == 0 && o.preset < 0)
+        return "--poster is a still: --frame N or --preset K";
+    if (o.poster && (o.pngDirectory.empty() || o.hash || !o.y4mFile.empty()))
+        return "--poster is a picture of its own: --png DIR, and no --hash or --y4m";
     return "";
 }
 
@@ -117,7 +123,7 @@ bool takesValue(const std::string& option)
 {
     return option == "--set" || option == "--clock" || option == "--fps" || option == "--frames" ||
            option == "--png" || option == "--y4m" || option == "--size" || option == "--frame" ||
-           option == "--preset" || option == "--contact-sheet";
+           option == "--preset" || option == "--contact-sheet" || option == "--points";
 }
 
 // A --help or --version given as an option of its own, not as a value.
@@ -148,6 +154,10 @@ bool parseArguments(int argc, const char* const* argv, RenderOptions& options, s
         }
         if (option == "--screen") {
             options.screen = true;
+            continue;
+        }
+        if (option == "--poster") {
+            options.poster = true;
             continue;
         }
         if (!takesValue(option)) {
@@ -201,6 +211,13 @@ bool parseArguments(int argc, const char* const* argv, RenderOptions& options, s
                         std::to_string(renderSideLimit);
                 return false;
             }
+        } else if (option == "--points") {
+            if (!parseCount(value, posterPointLimit, number) || number == 0) {
+                error = std::string("--points: '") + value + "' is not a number of points from 1 to " +
+                        std::to_string(posterPointLimit);
+                return false;
+            }
+            options.points = number;
         } else if (option == "--png") {
             options.pngDirectory = value;
         } else if (option == "--contact-sheet") {
@@ -283,6 +300,8 @@ std::string reproducingArguments(const RenderOptions& options, int32_t screenWid
         text += " --preset " + std::to_string(options.preset);
     else
         text += " --frame " + std::to_string(frame);
+    if (options.poster)
+        text += " --poster" + (options.points != 0 ? " --points " + std::to_string(options.points) : std::string());
     if (options.screen)
         text += " --screen";
     return text;

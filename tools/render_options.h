@@ -9,6 +9,8 @@
 // The largest side, in pixels, of a picture or a screen the renderer draws:
 // a 16384 x 16384 screen at 32 bits takes 1 GiB.
 constexpr int32_t renderSideLimit = 16384;
+// The most points a poster takes.
+constexpr uint64_t posterPointLimit = 1000000000000ull;
 
 struct RenderOptions {
     Settings settings;
@@ -28,6 +30,10 @@ struct RenderOptions {
     // --preset: one picture of that preset, undeformed; -1: none.
     int32_t preset = -1;
     std::string contactSheet;
+    // --poster: the still in the poster look, of --points points (0: as many
+    // as its size needs, posterPointsPerPixel a pixel).
+    bool poster = false;
+    uint64_t points = 0;
     // --help or --version anywhere: that answer and nothing else.
     bool help = false;
     bool version = false;
@@ -36,6 +42,8 @@ struct RenderOptions {
 constexpr const char* renderUsage =
     "usage: quillane-render [--set NAME=VALUE]... [--clock C] [--fps F] [--size WxH]\n"
     "                       (--frames N | --frame N | --preset K) [--hash] [--png DIR] [--y4m FILE|-] [--screen]\n"
+    "       quillane-render [--set NAME=VALUE]... [--clock C] [--fps F] [--size WxH]\n"
+    "                       (--frame N | --preset K) --poster [--points N] --png DIR [--screen]\n"
     "       quillane-render [--set NAME=VALUE]... [--clock C] [--size WxH] --contact-sheet FILE.png\n"
     "       quillane-render --help | --version";
 
@@ -58,7 +66,8 @@ PictureShape renderPictureShape(const RenderOptions& options);
 std::string pictureFault(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight);
 
 // The arguments that draw again what options draw, without the outputs (the
-// screen size always given, a frame of a run named with --frame): what a
-// PNG carries so that it can be made again.
+// screen size always given, a frame of a run named with --frame, a poster's
+// points when they are known): what a PNG carries so that it can be made
+// again.
 std::string reproducingArguments(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight,
                                  uint64_t frame);

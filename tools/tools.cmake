@@ -8,6 +8,7 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
     tools/output_file.cpp
     tools/contact_sheet.cpp
     tools/render_progress.cpp
+    tools/poster.cpp
   )
   target_link_libraries(quillane-render PRIVATE quillane_headless)
   target_compile_definitions(quillane-render PRIVATE QUILLANE_VERSION="${PROJECT_VERSION}")
