@@ -213,7 +213,9 @@ void writePoster(Animation& animation, const RenderOptions& options, Output& out
 
 // Draws a run on a screen of the given size, of the mode's bits per pixel,
 // the same frames the mode's own screen shows: the same clock and
-// figures, each picture Zoom % of the screen. Frames before the first wanted
+// figures, each picture Zoom % of the screen's largest area of the mode's
+// shape, centred (a poster instead of the one frame of --poster). Frames
+// before the first wanted
 // are counted and their figures advanced without being drawn. False, as the
 // run refuses it, for the mode of a Res outside the table.
 bool runOnScreen(const RenderOptions& options, Output& out)
