@@ -6,12 +6,13 @@
 
 namespace {
 
-void placePicture(Animation& a, int32_t width, int32_t height, int32_t bitsPerPixel)
+void placePicture(Animation& a, int32_t width, int32_t height, int32_t bitsPerPixel, const PictureShape& shape)
 {
     a.displayMode = DisplayMode{static_cast<int16_t>(width), static_cast<int16_t>(height),
                                 static_cast<int16_t>(bitsPerPixel)};
-    a.pictureWidth = pictureSide(a.settings.Zoom, a.displayMode.width);
-    a.pictureHeight = pictureSide(a.settings.Zoom, a.displayMode.height);
+    const ScreenArea area = shapedArea(a.displayMode.width, a.displayMode.height, shape);
+    a.pictureWidth = pictureSide(a.settings.Zoom, area.width);
+    a.pictureHeight = pictureSide(a.settings.Zoom, area.height);
     a.pictureX = (a.displayMode.width - a.pictureWidth) / 2;
     a.pictureY = (a.displayMode.height - a.pictureHeight) / 2;
 }
@@ -55,9 +56,19 @@ bool sameFigure(const Figure& a, const Figure& b) { return std::memcmp(&a, &b, s
 
 } // namespace
 
-int16_t pictureSide(int16_t zoom, int32_t screenSide)
+int16_t pictureSide(int16_t zoom, int32_t screenSide) { return static_cast<int16_t>(zoomedSide(zoom, screenSide)); }
+
+int32_t zoomedSide(int16_t zoom, int32_t screenSide) { return zoom * static_cast<int16_t>(screenSide) / 100; }
+
+ScreenArea shapedArea(int32_t width, int32_t height, const PictureShape& shape)
 {
-    return static_cast<int16_t>(zoom * static_cast<int16_t>(screenSide) / 100);
+    if (shape.width <= 0 || shape.height <= 0 || width <= 0 || height <= 0)
+        return ScreenArea{width, height};
+    const int64_t across = static_cast<int64_t>(width) * shape.height;
+    const int64_t down = static_cast<int64_t>(height) * shape.width;
+    if (across > down) // wider than the shape: the full height
+        return ScreenArea{static_cast<int32_t>(down / shape.height), height};
+    return ScreenArea{width, static_cast<int32_t>(across / shape.width)};
 }
 
 void startMorph(Animation& a)
@@ -108,11 +119,11 @@ void advanceMorph(Animation& a)
 }
 
 void startAnimation(Animation& a, const Settings& settings, int32_t width, int32_t height, int32_t bitsPerPixel,
-                    const SeedClock& clock)
+                    const SeedClock& clock, const PictureShape& shape)
 {
     a.settings = settings;
     a.clock = clock;
-    placePicture(a, width, height, bitsPerPixel);
+    placePicture(a, width, height, bitsPerPixel, shape);
     startMorph(a);
     a.image = allocateFrameImage(a.pictureWidth, a.pictureHeight, a.displayMode.bitsPerPixel);
     a.painter = makeFramePainter(a.image, a.settings);

@@ -56,14 +56,32 @@ struct Animation {
 // A side of the picture on a screen side of that size: Zoom % of it,
 // truncated, kept as a 16-bit signed value.
 int16_t pictureSide(int16_t zoom, int32_t screenSide);
+// The same before it is kept in 16 bits: what the side would be.
+int32_t zoomedSide(int16_t zoom, int32_t screenSide);
+
+// The shape pictures keep on a screen of another shape: that of the display
+// mode (width x height); none (0 x 0) lets the picture take the screen's own.
+struct PictureShape {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+// The part of a width x height screen the picture is Zoom % of: the largest
+// area of the shape that the screen holds (the whole screen when it has that
+// shape, or when no shape is given), its sides truncated.
+struct ScreenArea {
+    int32_t width;
+    int32_t height;
+};
+ScreenArea shapedArea(int32_t width, int32_t height, const PictureShape& shape);
 
 // The start of a run on a width x height screen of bitsPerPixel bits: the
-// picture placed, the first preset drawn from the clock (with the colour
+// picture placed (Zoom % of the screen's area of the shape, centred on the
+// screen), the first preset drawn from the clock (with the colour
 // signs when onColor is set) and deformed once, the picture allocated all
 // zero and the painter made. The clock's seeds decide the figures: the same
 // clock gives the same animation. The display is the caller's.
 void startAnimation(Animation& animation, const Settings& settings, int32_t width, int32_t height,
-                    int32_t bitsPerPixel, const SeedClock& clock);
+                    int32_t bitsPerPixel, const SeedClock& clock, const PictureShape& shape = {});
 // One frame: the blend drawn into the picture, handed to the present step,
 // and the morph advanced. Allocates nothing.
 void drawAnimationFrame(Animation& animation);

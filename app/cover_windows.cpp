@@ -46,7 +46,10 @@ void coverAreas(CoverWindows& covers, const CoverAreas& placed, const Settings& 
         SeedClock own = clock;
         own.offset = clock.offset + coverSeedStep * static_cast<uint32_t>(i + 1);
         // The window's own format is the desktop's; the platform converts 32-bit pictures to it.
-        startAnimation(cover.animation, settings, areas[i].width, areas[i].height, 32, own);
+        // The picture keeps the mode's shape on a monitor of another.
+        const DisplayMode mode = displayModeFor(settings.Res);
+        startAnimation(cover.animation, settings, areas[i].width, areas[i].height, 32, own,
+                       PictureShape{mode.width, mode.height});
         cover.animation.present = PresentStep{presentInPictureWindow, window};
     }
 }

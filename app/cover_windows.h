@@ -1,6 +1,8 @@
 // The monitors beside the primary during a run: each gets a window of its
 // own over it, in which an animation of its own runs at that monitor's size
-// (Zoom % of it), with a random sequence of its own. Where no window can be
+// (Zoom % of the largest area of the display mode's shape that the monitor
+// holds, centred, so that the figure keeps its shape), with a random
+// sequence of its own. Where no window can be
 // made the monitor is left as it is; where a window's picture cannot be
 // had, it stays black.
 #pragma once

@@ -3,8 +3,11 @@
 // Input: the arguments, separated by NUL bytes (at most 64 of them). A
 // parse either fails with one line, or gives options that hold together:
 // exactly one of --frames, --frame, --preset and --contact-sheet, sizes and
-// numbers in their ranges; and the arguments a PNG of them would carry
-// parse back into the same run.
+// numbers in their ranges, no two outputs on standard output, no stream
+// without frames, a poster only as a still in a PNG and --points only for
+// it; and the arguments a PNG of them would carry (the contact
+// sheet's naming its file) parse back into the same run. --help and
+// --version, where they are options, are the one answer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +51,6 @@ void checkReproduced(const RenderOptions& options)
     }
     if (options.contactSheet.empty())
         words.insert(words.end(), {"--png", "d"});
-    else
-        words.push_back("s.png"); // after its --contact-sheet
     RenderOptions again;
     std::string error;
     check(parse(words, again, error), "the reproducing arguments do not parse");
@@ -59,6 +60,8 @@ void checkReproduced(const RenderOptions& options)
     check(again.preset == options.preset, "another preset");
     check(options.preset >= 0 || !options.contactSheet.empty() || again.frame == frame, "another frame");
     check(again.screen == options.screen, "another --screen");
+    check(again.contactSheet.empty() == options.contactSheet.empty(), "a contact sheet lost or gained");
+    check(again.poster == options.poster && again.points == options.points, "another poster");
 }
 
 } // namespace
@@ -81,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     check(error.empty(), "a message beside a parse that succeeded");
+    if (options.help || options.version) {
+        check(options.help != options.version, "both --help and --version answered");
+        return 0;
+    }
     const int picks = options.framesGiven + (options.frame != 0) + (options.preset >= 0) + !options.contactSheet.empty();
     check(picks == 1, "not exactly one of --frames, --frame, --preset, --contact-sheet");
     check((options.screenWidth == 0) == (options.screenHeight == 0), "half a size");
@@ -89,6 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(options.preset >= -1 && options.preset < presetCount, "no such preset");
     check(options.framesPerSecond >= 1, "no frame rate");
     check(!options.screen || !options.pngDirectory.empty() || !options.y4mFile.empty(), "--screen without an output");
+    check(!options.hash || options.y4mFile != "-", "hashes inside the stream on standard output");
+    check(options.y4mFile.empty() || !options.framesGiven || options.frames > 0, "a stream of no frames");
+    check(!options.poster || ((options.frame != 0 || options.preset >= 0) && !options.pngDirectory.empty() &&
+                              !options.hash && options.y4mFile.empty()),
+          "a poster that is no still in a PNG");
+    check(options.points == 0 || options.poster, "points without a poster");
+    check(options.points <= posterPointLimit, "points beyond the limit");
     checkReproduced(options);
     return 0;
 }

@@ -4,8 +4,8 @@
 #
 #   fuzz/run.sh [SECONDS_PER_TARGET] [PROCESSES_PER_TARGET] [TARGET...]
 #
-# Defaults: 60 seconds, 1 process, all six targets (setting-text,
-# store-load, plot, paint-frame, run-mode, settings-dialog). With more processes a target runs as that
+# Defaults: 60 seconds, 1 process, all seven targets (setting-text,
+# store-load, plot, paint-frame, run-mode, settings-dialog, render-options). With more processes a target runs as that
 # many fuzzers sharing one corpus. New inputs go to build/fuzz/corpus/<target>
 # (the checked-in seeds in fuzz/corpus/<target> are read, never written); any
 # finding is written to build/fuzz/findings/<target>/ and makes the script
@@ -21,13 +21,14 @@ seconds=${1:-60}
 processes=${2:-1}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(setting-text store-load plot paint-frame run-mode settings-dialog)
+[ ${#targets[@]} -gt 0 ] || targets=(setting-text store-load plot paint-frame run-mode settings-dialog render-options)
 
 # QUILLANE_FUZZ_NO_BUILD=1 runs what is built (for several runs at once).
 if [ -z "${QUILLANE_FUZZ_NO_BUILD:-}" ]; then
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$(nproc)" --target quillane-fuzz-setting-text quillane-fuzz-store-load \
-    quillane-fuzz-plot quillane-fuzz-paint-frame quillane-fuzz-run-mode quillane-fuzz-settings-dialog >/dev/null
+    quillane-fuzz-plot quillane-fuzz-paint-frame quillane-fuzz-run-mode quillane-fuzz-settings-dialog \
+    quillane-fuzz-render-options >/dev/null
 fi
 if [ ! -x "${QUILLANE_FUZZ_BIN:-build/fuzz/fuzz}/quillane-fuzz-plot" ]; then
   echo "fuzz: the compiler cannot build libFuzzer targets (see the CMake output of preset fuzz)" >&2

@@ -111,7 +111,7 @@ protected:
 
 const MonitorInfo primaryAfterSwitch{ScreenRect{0, 0, 640, 480}, true};
 
-TEST_F(CoverRun, EveryOtherMonitorGetsAWindowWithAPictureOfItsOwnSize)
+TEST_F(CoverRun, EveryOtherMonitorGetsAWindowWithAPictureOfTheModesShape)
 {
     monitors({MonitorInfo{ScreenRect{640, 0, 1920, 1080}, false}, primaryAfterSwitch,
               MonitorInfo{ScreenRect{-1280, -1024, 1280, 1024}, false}});
@@ -126,16 +126,18 @@ TEST_F(CoverRun, EveryOtherMonitorGetsAWindowWithAPictureOfItsOwnSize)
     EXPECT_EQ(right.area.height, 1080);
     EXPECT_EQ(left.area.left, -1280);
     EXPECT_EQ(left.area.top, -1024);
-    // Zoom 80 % of each monitor, centred in its window, 32 bits.
-    EXPECT_EQ(right.lastWidth, 1536);
+    // Zoom 80 % of the largest 4:3 area of each monitor (the mode's shape:
+    // 1440x1080 of 1920x1080, 1280x960 of 1280x1024), centred in its
+    // window, 32 bits.
+    EXPECT_EQ(right.lastWidth, 1152);
     EXPECT_EQ(right.lastHeight, 864);
-    EXPECT_EQ(right.lastX, 192);
+    EXPECT_EQ(right.lastX, 384);
     EXPECT_EQ(right.lastY, 108);
     EXPECT_EQ(right.lastBitsPerPixel, 32);
     EXPECT_EQ(left.lastWidth, 1024);
-    EXPECT_EQ(left.lastHeight, 819);
+    EXPECT_EQ(left.lastHeight, 768);
     EXPECT_EQ(left.lastX, 128);
-    EXPECT_EQ(left.lastY, 102);
+    EXPECT_EQ(left.lastY, 128);
     EXPECT_EQ(right.pictures, 5u) << "a picture every frame";
     EXPECT_EQ(left.pictures, 5u);
     EXPECT_EQ(headlessWindowsLive(), 0) << "every window is gone at the end";

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <png.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,27 +48,53 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
         posix_spawn_file_actions_addclose(&actions, 1);
         break;
     case OutputTarget::brokenPipe:
+    case OutputTarget::brokenPipeIgnored:
     case OutputTarget::pipe:
         if (pipe2(pipeEnds, O_CLOEXEC) != 0)
             return RenderOutcome{};
-        if (streams.out == OutputTarget::brokenPipe) {
+        if (streams.out != OutputTarget::pipe) {
             close(pipeEnds[0]); // the reader is gone before the first write
             pipeEnds[0] = -1;
         }
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
         break;
     }
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int terminal = -1, terminalSide = -1;
+    if (streams.errorOnTerminal) {
+        if (openpty(&terminal, &terminalSide, nullptr, nullptr, nullptr) != 0)
+            return RenderOutcome{};
+        fcntl(terminal, F_SETFD, FD_CLOEXEC);
+        fcntl(terminalSide, F_SETFD, FD_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, terminalSide, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    if (!streams.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, streams.workingDirectory.c_str());
     RenderOutcome outcome;
-    // An ignored signal stays ignored in the program started.
-    const bool ignorePipe = streams.out == OutputTarget::brokenPipe;
+    // An ignored signal stays ignored in the program started; the others
+    // are set to their defaults, whatever the test runner does with them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&defaults, signal);
+    if (streams.out == OutputTarget::brokenPipeIgnored)
+        sigdelset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const bool ignorePipe = streams.out == OutputTarget::brokenPipeIgnored;
     const auto previousPipeAction = ignorePipe ? std::signal(SIGPIPE, SIG_IGN) : SIG_DFL;
     pid_t pid;
-    const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    const bool started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
     if (ignorePipe)
         std::signal(SIGPIPE, previousPipeAction);
+    posix_spawnattr_destroy(&attributes);
     if (pipeEnds[1] >= 0)
         close(pipeEnds[1]);
+    if (terminalSide >= 0)
+        close(terminalSide);
     // Reads what the descriptors hold now into text; false at the end of
     // a pipe (a FIFO without a writer reads as ended too, so its end is
     // only taken once the renderer is gone).
@@ -81,9 +108,17 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
                 return got < 0 && (errno == EAGAIN || errno == EINTR);
         }
     };
-    for (const int fd : {pipeEnds[0], streams.alsoRead})
+    for (const int fd : {pipeEnds[0], streams.alsoRead, terminal})
         if (fd >= 0)
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // A temporary in the signal's directory, that is, a write under way.
+    const auto writing = [&streams] {
+        for (const std::string& name : directoryEntries(streams.signalDirectory))
+            if (name.find(".part") != std::string::npos)
+                return true;
+        return false;
+    };
+    bool signalled = streams.signal == 0;
     if (started) {
         int status = 0;
         for (;;) {
@@ -92,8 +127,14 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
                 drain(pipeEnds[0], outcome.out);
             if (streams.alsoRead >= 0)
                 drain(streams.alsoRead, outcome.alsoRead);
+            if (terminal >= 0)
+                drain(terminal, outcome.err); // its end (EIO once the renderer is gone) is taken below
             if (ended == pid || ended < 0)
                 break;
+            if (!signalled && writing()) {
+                kill(pid, streams.signal);
+                signalled = outcome.signalSent = true;
+            }
             usleep(1000);
         }
         if (pipeEnds[0] >= 0) // a writer the renderer started may hold it still
@@ -103,10 +144,15 @@ RenderOutcome runRender(const std::vector<std::string>& arguments, const std::st
     }
     if (pipeEnds[0] >= 0)
         close(pipeEnds[0]);
+    if (terminal >= 0) {
+        drain(terminal, outcome.err);
+        close(terminal);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (streams.out == OutputTarget::captured)
         outcome.out = readFileBytes(outPath);
-    outcome.err = readFileBytes(errPath);
+    if (!streams.errorOnTerminal)
+        outcome.err = readFileBytes(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return outcome;
@@ -139,6 +185,14 @@ std::vector<std::string> splitWords(const std::string& text)
             words.push_back(text.substr(start, end - start));
     }
     return words;
+}
+
+std::vector<std::string> atPath(std::vector<std::string> arguments, const std::string& path)
+{
+    for (std::string& argument : arguments)
+        if (argument == "@")
+            argument = path;
+    return arguments;
 }
 
 ::testing::AssertionResult readPng(const std::string& path, Rgb& out)

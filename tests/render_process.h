@@ -15,6 +15,7 @@ struct RenderOutcome {
     std::string out;
     std::string err;
     std::string alsoRead; // what came from RenderStreams::alsoRead
+    bool signalSent = false; // RenderStreams::signal was sent before the renderer ended
 };
 
 // Where the renderer's standard output goes.
@@ -22,7 +23,8 @@ enum class OutputTarget {
     captured,   // a file in scratch, read into out
     path,       // the file or device at outputPath (nothing captured)
     closed,     // no standard output at all
-    brokenPipe, // a pipe whose reader is gone, with SIGPIPE ignored
+    brokenPipe, // a pipe whose reader is gone, SIGPIPE at its default action
+    brokenPipeIgnored, // the same with SIGPIPE ignored, as some shells start programs
     pipe,       // a pipe, read into out while the renderer runs
 };
 struct RenderStreams {
@@ -31,6 +33,15 @@ struct RenderStreams {
     // A descriptor (a FIFO's reading end, say) read while the renderer runs;
     // it is made non-blocking and left open.
     int alsoRead = -1;
+    // Standard error is a terminal (a pseudo-terminal whose output is read
+    // into err) instead of a file.
+    bool errorOnTerminal = false;
+    // The directory the renderer runs in; empty: the test's own.
+    std::string workingDirectory;
+    // This signal is sent once an entry of signalDirectory holds ".part" in
+    // its name (a temporary is being written); 0: none.
+    int signal = 0;
+    std::string signalDirectory;
 };
 
 // Runs the renderer with the arguments; the captured streams pass through
@@ -56,6 +67,9 @@ struct Rgb {
 
 // Words split at spaces.
 std::vector<std::string> splitWords(const std::string& text);
+
+// The arguments with every argument "@" made path.
+std::vector<std::string> atPath(std::vector<std::string> arguments, const std::string& path);
 
 // A test with a scratch directory of its own, removed afterwards.
 class RenderScratch : public testing::Test {

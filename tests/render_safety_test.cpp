@@ -1,10 +1,13 @@
 // Where quillane-render's files go, and what a failed write does: a device,
 // a FIFO, a pipe or a symbolic link is written in place and never replaced;
 // a regular file is replaced whole; a write that fails (a full device, a
-// closed standard output, a reader gone with SIGPIPE ignored) ends the run
-// at once with one line and exit code 2.
+// closed standard output, a reader gone, with SIGPIPE at its default or
+// ignored) ends the run at once with one line and exit code 2; a run ended
+// by SIGINT, SIGTERM or SIGHUP leaves no temporary and nothing in place of
+// the file it was writing.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -211,13 +214,70 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailureCase{"HashesToGoneReader",
                          {"--set", "Res=0", "--set", "Quality=10", "--frames", "20000", "--hash"},
                          OutputTarget::brokenPipe, false, "cannot write standard output: Broken pipe"},
+        WriteFailureCase{"HashesToGoneReaderSigpipeIgnored",
+                         {"--set", "Res=0", "--set", "Quality=10", "--frames", "20000", "--hash"},
+                         OutputTarget::brokenPipeIgnored, false, "cannot write standard output: Broken pipe"},
         WriteFailureCase{"StreamToGoneReader", {"--set", "Res=0", "--frames", "20000", "--y4m", "-"},
                          OutputTarget::brokenPipe, false, "Broken pipe"},
+        WriteFailureCase{"StreamToGoneReaderSigpipeIgnored", {"--set", "Res=0", "--frames", "20000", "--y4m", "-"},
+                         OutputTarget::brokenPipeIgnored, false, "Broken pipe"},
+        WriteFailureCase{"OneHashToGoneReader", {"--set", "Quality=10", "--frame", "1", "--hash"},
+                         OutputTarget::brokenPipe, false, "cannot write standard output: Broken pipe"},
+        WriteFailureCase{"HelpToGoneReader", {"--help"}, OutputTarget::brokenPipe, false, "Broken pipe"},
+        // Smaller than a stream's buffer: only the last flush can fail.
+        WriteFailureCase{"SmallStreamOntoFullDevice",
+                         {"--set", "Res=0", "--set", "Zoom=10", "--frames", "1", "--y4m", "@full"},
+                         OutputTarget::captured, false, "No space left on device"},
+        WriteFailureCase{"SmallStreamOntoFullStandardOutput",
+                         {"--set", "Res=0", "--set", "Zoom=10", "--frames", "1", "--y4m", "-"}, OutputTarget::path,
+                         true, "cannot write standard output: No space left on device"},
+        WriteFailureCase{"SmallPngOntoFullDevice",
+                         {"--set", "Res=0", "--set", "Zoom=10", "--frames", "1", "--png", "@/frames"},
+                         OutputTarget::captured, false, "frame-000001.png: No space left on device"},
+        WriteFailureCase{"VersionOntoFullDevice", {"--version"}, OutputTarget::path, true, "No space left on device"},
         WriteFailureCase{"StreamOntoFullDevice", {"--set", "Res=0", "--frames", "20000", "--y4m", "@full"},
                          OutputTarget::captured, false, "No space left on device"},
         WriteFailureCase{"PngOntoFullDevice", {"--set", "Res=0", "--frames", "20000", "--png", "@/frames"},
                          OutputTarget::captured, false, "frame-000001.png: No space left on device"}),
     [](const testing::TestParamInfo<WriteFailureCase>& info) { return std::string(info.param.name); });
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool replacing; // the stream's file is there before the run
+};
+
+class RenderSignal : public RenderScratch, public testing::WithParamInterface<SignalCase> {};
+
+// A stream and PNG frames at once, each written through a temporary; the
+// signal comes while the stream's temporary is being written.
+TEST_P(RenderSignal, EndsTheRunLeavingNoTemporary)
+{
+    const SignalCase& c = GetParam();
+    const std::string stream = scratch + "/out.y4m", frames = scratch + "/frames";
+    if (c.replacing) {
+        ASSERT_TRUE(writeFileBytes(stream, "the old video"));
+    }
+    RenderStreams streams;
+    streams.signal = c.signal;
+    streams.signalDirectory = scratch;
+    const RenderOutcome outcome =
+        runRender({"--set", "Res=2", "--frames", "100000", "--y4m", stream, "--png", frames}, scratch, streams);
+    ASSERT_TRUE(outcome.signalSent) << "the run ended before its temporary was seen: " << outcome.err;
+    EXPECT_EQ(outcome.exitCode, 128 + c.signal) << outcome.err;
+    expectNoTemporaries(scratch);
+    expectNoTemporaries(frames);
+    if (c.replacing) {
+        EXPECT_EQ(readFileBytes(stream), "the old video");
+    } else {
+        EXPECT_EQ(entryType(stream), 0u) << "a partial stream is in place";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RenderSignal,
+                         testing::Values(SignalCase{"Interrupt", SIGINT, false}, SignalCase{"Terminate", SIGTERM, true},
+                                         SignalCase{"HangUp", SIGHUP, false}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/figure.h"
@@ -96,10 +97,56 @@ TEST_F(RenderStill, APresetIsItsFigureUndeformed)
         EXPECT_EQ(still.out, hashLine(1, renderedFigureHash(FigurePresets[preset], settings, grey, 512, 384, 32)) + "\n")
             << "preset " << preset;
     }
+    // On a screen of another shape, Zoom % of the largest 4:3 area in it.
     const RenderOutcome wide = runRender({"--preset", "11", "--size", "1920x1080", "--hash"}, scratch);
     ASSERT_EQ(wide.exitCode, 0) << wide.err;
-    EXPECT_EQ(wide.out, hashLine(1, renderedFigureHash(FigurePresets[11], settings, grey, 1536, 864, 32)) + "\n");
+    EXPECT_EQ(wide.out, hashLine(1, renderedFigureHash(FigurePresets[11], settings, grey, 1152, 864, 32)) + "\n");
 }
+
+struct ShapeCase {
+    const char* name;
+    const char* size;
+    int32_t width, height; // the picture
+};
+
+class RenderShape : public RenderScratch, public testing::WithParamInterface<ShapeCase> {};
+
+// A screen of another shape shows the picture of the mode's shape, centred
+// on black: as wide as Zoom % of the screen's height allows on a wide
+// screen, of the width on a tall one.
+TEST_P(RenderShape, KeepsTheFiguresShapeCentred)
+{
+    const ShapeCase& c = GetParam();
+    const std::vector<std::string> run = {"--set", "Res=2", "--set", "Quality=20", "--preset", "4", "--size", c.size};
+    std::vector<std::string> picture = run, screen = run;
+    picture.insert(picture.end(), {"--png", scratch + "/picture"});
+    screen.insert(screen.end(), {"--png", scratch + "/screen", "--screen"});
+    ASSERT_EQ(runRender(picture, scratch).exitCode, 0);
+    ASSERT_EQ(runRender(screen, scratch).exitCode, 0);
+    Rgb inside, whole;
+    ASSERT_TRUE(readPng(scratch + "/picture/preset-04.png", inside));
+    ASSERT_TRUE(readPng(scratch + "/screen/preset-04.png", whole));
+    EXPECT_EQ(inside.width, c.width);
+    EXPECT_EQ(inside.height, c.height);
+    const int32_t left = (whole.width - inside.width) / 2, top = (whole.height - inside.height) / 2;
+    size_t misplaced = 0, lit = 0;
+    for (int32_t row = 0; row < whole.height; ++row)
+        for (int32_t column = 0; column < whole.width; ++column) {
+            const int32_t x = column - left, y = row - top;
+            static const uint8_t black[3] = {0, 0, 0};
+            const bool in = x >= 0 && y >= 0 && x < inside.width && y < inside.height;
+            misplaced += std::memcmp(whole.at(column, row), in ? inside.at(x, y) : black, 3) != 0;
+            lit += in && inside.at(x, y)[0] != 0;
+        }
+    EXPECT_EQ(misplaced, 0u);
+    EXPECT_GT(lit, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RenderShape,
+                         testing::Values(ShapeCase{"Wide", "1000x300", 320, 240}, ShapeCase{"Tall", "300x1000", 240, 180},
+                                         ShapeCase{"TheModesOwn", "800x600", 640, 480},
+                                         ShapeCase{"AnotherModesShape", "400x300", 320, 240}),
+                         [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 struct RemakeCase {
     const char* name;
@@ -200,6 +247,27 @@ TEST_F(RenderStill, TheContactSheetHoldsEveryPresetLabelled)
         }
     }
     EXPECT_EQ(labels.size(), static_cast<size_t>(presetCount)) << "labels that look alike";
+}
+
+// The sheet's text chunk is a whole command that draws it again under its
+// own name, run in another directory.
+TEST_F(RenderStill, TheContactSheetsArgumentsDrawItAgain)
+{
+    const RenderOutcome made =
+        runRender({"--set", "onColor=1", "--size", "64x48", "--contact-sheet", scratch + "/sheet.png"}, scratch);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string arguments;
+    ASSERT_TRUE(readPngText(scratch + "/sheet.png", pngArgumentsKeyword, arguments));
+    ASSERT_EQ(mkdir((scratch + "/again").c_str(), 0755), 0);
+    RenderStreams streams;
+    streams.workingDirectory = scratch + "/again";
+    const RenderOutcome again = runRender(splitWords(arguments), scratch, streams);
+    ASSERT_EQ(again.exitCode, 0) << again.err << " from: " << arguments;
+    Rgb original, copy;
+    ASSERT_TRUE(readPng(scratch + "/sheet.png", original));
+    ASSERT_TRUE(readPng(scratch + "/again/sheet.png", copy));
+    EXPECT_EQ(copy.width, original.width);
+    EXPECT_TRUE(copy.bytes == original.bytes) << "not the same sheet, from: " << arguments;
 }
 
 } // namespace

@@ -80,7 +80,7 @@ bool writeContactSheet(const RenderOptions& options, int32_t tileWidth, int32_t 
     // colour signs, the preset's own figure.
     Animation animation;
     startAnimation(animation, options.settings, tileWidth, tileHeight,
-                   displayModeFor(options.settings.Res).bitsPerPixel, calendarSeedClock());
+                   displayModeFor(options.settings.Res).bitsPerPixel, calendarSeedClock(), renderPictureShape(options));
     animation.present = PresentStep{placeTile, &s};
     const MorphState start = animation.morph;
     for (s.preset = 0; s.preset < presetCount; ++s.preset) {

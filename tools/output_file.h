@@ -1,9 +1,12 @@
 // A file the renderer writes, put in place so that nothing else is harmed:
 // a regular file (or a name that does not exist yet) is written through a
 // temporary beside it and renamed over it only when complete, so a failure
-// leaves no partial file; a device, a FIFO, a pipe or a symbolic link is
-// opened and written in place, never replaced; "-" is standard output.
-// Every write is checked by its caller, and closing checks the flush.
+// leaves no partial file, and the file replaced keeps its permissions and,
+// where the process may give them, its owner and group; a regular file
+// with other hard links, a device, a FIFO, a pipe or a symbolic link is
+// opened and written in place, never replaced, so that every name sees the
+// new contents; "-" is standard output. Every write is checked by its
+// caller, and closing checks the flush.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -12,6 +15,7 @@ struct OutputFile {
     std::FILE* file = nullptr;
     std::string path;      // as given
     std::string temporary; // empty when written in place
+    int pendingSlot = -1;  // the temporary's place among those a signal removes
     bool standardOutput = false;
 };
 
@@ -25,3 +29,8 @@ bool closeOutputFile(OutputFile& output, bool keep, std::string& error);
 std::string outputName(const OutputFile& output);
 // The message of a failed write to the output, with the system's reason.
 std::string writeFailure(const std::string& name, int errorNumber);
+
+// From now on SIGINT, SIGTERM and SIGHUP (those not ignored when the
+// process started) remove every temporary still open and then end the
+// process by the same signal, so that its status is the usual 128 + signal.
+void removeTemporariesOnSignals();

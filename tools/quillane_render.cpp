@@ -3,6 +3,8 @@
 // presets or a YUV4MPEG2 stream, or measures the frame rate.
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
@@ -14,11 +16,14 @@
 #include "app/animation.h"
 #include "app/animation_run.h"
 #include "app/host_window.h"
+#include "core/morph.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "tools/contact_sheet.h"
 #include "tools/image_output.h"
+#include "tools/poster.h"
 #include "tools/render_options.h"
+#include "tools/render_progress.h"
 
 namespace {
 
@@ -33,9 +38,7 @@ struct Output {
     Y4mWriter y4m;
     std::string error;
     bool failed = false;
-    bool progress = false;
-    Clock::time_point started;
-    Clock::time_point lastProgress;
+    RenderProgress progress;
 };
 
 // A failed output ends the run: the frame in progress is the last.
@@ -89,24 +92,27 @@ void outputFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
             return;
         }
     }
-    if (out.progress) {
-        const auto now = Clock::now();
-        if (now - out.lastProgress >= std::chrono::seconds(1)) {
-            out.lastProgress = now;
-            std::fprintf(stderr, "\rframe %llu of %llu", static_cast<unsigned long long>(frame),
-                         static_cast<unsigned long long>(headlessRun.frameLimit));
-        }
-    }
+    const uint64_t first = options.frame != 0 ? options.frame : 1;
+    showProgress(out.progress, "frames drawn", frame - first + 1, headlessRun.frameLimit - first + 1, nullptr);
 }
 
-// The PNG directory exists (made if missing) and takes files.
-bool preparePngDirectory(const std::string& directory, std::string& error)
+int makeDirectory(const std::string& path)
 {
 #ifdef _WIN32
-    mkdir(directory.c_str());
+    return mkdir(path.c_str());
 #else
-    mkdir(directory.c_str(), 0777);
+    return mkdir(path.c_str(), 0777);
 #endif
+}
+
+// The PNG directory exists (made, with the directories above it, where
+// missing) and takes files.
+bool preparePngDirectory(const std::string& directory, std::string& error)
+{
+    for (size_t slash = directory.find('/', 1); slash != std::string::npos; slash = directory.find('/', slash + 1))
+        if (directory[slash - 1] != '/')
+            makeDirectory(directory.substr(0, slash));
+    makeDirectory(directory);
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
         access(directory.c_str(), W_OK | X_OK) != 0) {
@@ -154,9 +160,62 @@ bool flushStandardOutput(std::string& error)
     return true;
 }
 
+void reportPoints(uint64_t done, uint64_t total, void* context)
+{
+    showProgress(static_cast<Output*>(context)->progress, "points plotted", done, total, "tone mapping");
+}
+
+// The picture at (x, y) of a black screen.
+void placeOnScreen(const RgbImage& picture, int32_t x, int32_t y, int32_t screenWidth, int32_t screenHeight,
+                   RgbImage& screen)
+{
+    screen.width = screenWidth;
+    screen.height = screenHeight;
+    screen.rgb.assign(static_cast<size_t>(screenWidth) * static_cast<size_t>(screenHeight) * 3, 0);
+    for (int32_t row = 0; row < picture.height; ++row) {
+        const int32_t onScreen = row + y;
+        if (onScreen < 0 || onScreen >= screenHeight)
+            continue;
+        for (int32_t column = 0; column < picture.width; ++column) {
+            const int32_t across = column + x;
+            if (across >= 0 && across < screenWidth)
+                std::memcpy(&screen.rgb[(static_cast<size_t>(onScreen) * screenWidth + across) * 3],
+                            &picture.rgb[(static_cast<size_t>(row) * picture.width + column) * 3], 3);
+        }
+    }
+}
+
+// The frame the animation stands at drawn as a poster, framed as the frame's
+// own passes frame it, and written as its PNG; the run ends with it.
+void writePoster(Animation& animation, const RenderOptions& options, Output& out, uint64_t frame)
+{
+    const MorphState& state = animation.morph;
+    Figure figure;
+    blendFigures(figure, state.previous, state.target, state.t);
+    RandomSource random;
+    Bounds bounds;
+    measureBounds(figure, animation.settings, random, bounds);
+    std::string error;
+    RgbImage& picture = out.rgb;
+    if (!drawPoster(figure, bounds, animation.colourSigns, animation.settings, animation.pictureWidth,
+                    animation.pictureHeight, options.points, PosterProgress{reportPoints, &out}, picture, error)) {
+        stopRun(out, error);
+        return;
+    }
+    RgbImage screen;
+    if (options.screen)
+        placeOnScreen(picture, animation.pictureX, animation.pictureY, out.screenWidth, out.screenHeight, screen);
+    if (!writePng(pngName(options, frame), options.screen ? screen : picture,
+                  reproducingArguments(options, out.screenWidth, out.screenHeight, frame), error)) {
+        stopRun(out, error);
+    }
+}
+
 // Draws a run on a screen of the given size, of the mode's bits per pixel,
 // the same frames the mode's own screen shows: the same clock and
-// figures, each picture Zoom % of the screen. Frames before the first wanted
+// figures, each picture Zoom % of the screen's largest area of the mode's
+// shape, centred (a poster instead of the one frame of --poster). Frames
+// before the first wanted
 // are counted and their figures advanced without being drawn. False, as the
 // run refuses it, for the mode of a Res outside the table.
 bool runOnScreen(const RenderOptions& options, Output& out)
@@ -166,19 +225,24 @@ bool runOnScreen(const RenderOptions& options, Output& out)
     if (!openDisplayInMode(mode))
         return false;
     Animation animation;
-    startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock());
+    startAnimation(animation, options.settings, mode.width, mode.height, mode.bitsPerPixel, calendarSeedClock(),
+                   renderPictureShape(options));
     animation.present = PresentStep{[](const FrameImage& image, int32_t x, int32_t y, void*) {
                                         presentPicture(image, nullptr, x, y);
                                     },
                                     nullptr};
     const uint64_t first = options.frame != 0 ? options.frame : 1;
-    const uint64_t last = headlessRun.frameLimit;
+    const uint64_t last = options.poster ? first : headlessRun.frameLimit;
     if (options.preset >= 0)
         animation.morph.previous = animation.morph.target = FigurePresets[options.preset];
     for (uint64_t frame = 1; frame <= last && !out.failed; ++frame) {
         if (frame < first) {
             ++headlessRun.framesPresented; // as presenting it would count it
             skipAnimationFrame(animation);
+            if (frame % 4096 == 0) // a skip is cheap beside reading the clock
+                showProgress(out.progress, "frames skipped", frame, first - 1, "1 frame to draw");
+        } else if (options.poster) {
+            writePoster(animation, options, out, frame);
         } else {
             drawAnimationFrame(animation);
         }
@@ -188,35 +252,27 @@ bool runOnScreen(const RenderOptions& options, Output& out)
     return true;
 }
 
-// The picture the run would draw fits the limits; a message when it does not.
-std::string pictureFault(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight)
-{
-    const int32_t width = pictureSide(options.settings.Zoom, screenWidth);
-    const int32_t height = pictureSide(options.settings.Zoom, screenHeight);
-    const std::string picture = "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
-                                " pixels (Zoom " + std::to_string(options.settings.Zoom) + " % of " +
-                                std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + ")";
-    if (width <= 0 || height <= 0)
-        return picture + ": a side of 0 or less";
-    if (width > renderSideLimit || height > renderSideLimit)
-        return picture + ": more than " + std::to_string(renderSideLimit) + " a side";
-    return "";
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool outputOpen = holdStandardStreams();
+#ifndef _WIN32
+    // A reader that goes away fails the next write (EPIPE), which ends the
+    // run with its message, instead of killing the process unheard.
+    signal(SIGPIPE, SIG_IGN);
+#endif
+    removeTemporariesOnSignals();
     RenderOptions options;
     std::string error;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        if (!outputOpen || std::printf("%s\n", renderUsage) < 0 || !flushStandardOutput(error))
+    if (!parseRenderOptions(argc, argv, options, error))
+        return fail(error + " (see --help)");
+    if (options.help || options.version) {
+        const char* answer = options.help ? renderUsage : "quillane-render " QUILLANE_VERSION;
+        if (!outputOpen || std::printf("%s\n", answer) < 0 || !flushStandardOutput(error))
             return fail(outputOpen ? error : "standard output is closed");
         return 0;
     }
-    if (!parseRenderOptions(argc, argv, options, error))
-        return fail(error + " (see --help)");
     if (!outputOpen && (options.hash || options.y4mFile == "-"))
         return fail("standard output is closed");
 
@@ -232,6 +288,16 @@ int main(int argc, char** argv)
         if (!fault.empty())
             return fail(fault + "; nothing drawn");
     }
+    if (options.poster) {
+        const ScreenArea area = shapedArea(out.screenWidth, out.screenHeight, renderPictureShape(options));
+        const int32_t width = pictureSide(options.settings.Zoom, area.width);
+        const int32_t height = pictureSide(options.settings.Zoom, area.height);
+        if (static_cast<int64_t>(width) * height > posterPixelLimit)
+            return fail("a " + std::to_string(width) + "x" + std::to_string(height) + " poster is more than " +
+                        std::to_string(posterPixelLimit) + " pixels (8192x8192); nothing drawn");
+        if (options.points == 0)
+            options.points = defaultPosterPoints(width, height);
+    }
     if (!options.contactSheet.empty()) {
         if (modeOfRes.bitsPerPixel == 0)
             return fail("Res " + std::to_string(options.settings.Res) + " is not a display mode (0 to 3); nothing drawn");
@@ -245,8 +311,7 @@ int main(int argc, char** argv)
         return fail(error);
     if (!options.y4mFile.empty() && !openY4m(out.y4m, options.y4mFile, options.framesPerSecond, error))
         return fail(error);
-    out.progress = isatty(STDERR_FILENO) != 0;
-    out.started = out.lastProgress = Clock::now();
+    startProgress(out.progress, isatty(STDERR_FILENO) != 0);
 
     headlessRun.clockBase = options.clockBase;
     headlessRun.framesPerSecond = options.framesPerSecond;
@@ -257,9 +322,8 @@ int main(int argc, char** argv)
     startHostProcess(headlessHostWindow());
 
     const bool opened = onScreen ? runOnScreen(options, out) : runAnimation(options.settings);
-    const double seconds = std::chrono::duration<double>(Clock::now() - out.started).count();
-    if (out.progress && seconds >= 1.0)
-        std::fprintf(stderr, "\r\033[K");
+    const double seconds = std::chrono::duration<double>(Clock::now() - out.progress.started).count();
+    endProgress(out.progress);
     if (!opened) {
         finishY4m(out.y4m, false, error);
         std::string failure = headlessRun.failure;

@@ -93,21 +93,61 @@ std::string conflict(const RenderOptions& o)
         return "--contact-sheet is a picture of its own: no --hash, --png, --y4m or --screen beside it";
     if (o.screen && o.pngDirectory.empty() && o.y4mFile.empty())
         return "--screen applies to --png or --y4m, and neither is given";
+    if (o.hash && o.y4mFile == "-")
+        return "--hash and --y4m - would both write to standard output";
+    if (o.framesGiven && o.frames == 0 && !o.y4mFile.empty())
+        return "--y4m needs at least one frame: a stream of none is no video (--frames 0)";
+    if (o.points != 0 && !o.poster)
+        return "--points applies to --poster";
+    if (o.poster && o.frame == 0 && o.preset < 0)
+        return "--poster is a still: --frame N or --preset K";
+    if (o.poster && (o.pngDirectory.empty() || o.hash || !o.y4mFile.empty()))
+        return "--poster is a picture of its own: --png DIR, and no --hash or --y4m";
     return "";
 }
 
-} // namespace
+// The sheet's name as its PNG's arguments give it: the file's own name in
+// the directory the arguments are run in, or a plain name where that would
+// not survive being split at spaces.
+std::string sheetNameForArguments(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return "contact-sheet.png";
+    return name.empty() ? "contact-sheet.png" : name;
+}
 
-namespace {
+bool takesValue(const std::string& option)
+{
+    return option == "--set" || option == "--clock" || option == "--fps" || option == "--frames" ||
+           option == "--png" || option == "--y4m" || option == "--size" || option == "--frame" ||
+           option == "--preset" || option == "--contact-sheet" || option == "--points";
+}
 
-bool parseArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error)
+// A --help or --version given as an option of its own, not as a value.
+bool askedForAnswer(int argc, const char* const* argv, RenderOptions& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        const bool takesValue = option == "--set" || option == "--clock" || option == "--fps" ||
-                                option == "--frames" || option == "--png" || option == "--y4m" ||
-                                option == "--size" || option == "--frame" || option == "--preset" ||
-                                option == "--contact-sheet";
+        if (option == "--help" || option == "-h" || option == "--version") {
+            options.help = option != "--version";
+            options.version = !options.help;
+            return true;
+        }
+        if (takesValue(option))
+            ++i;
+    }
+    return false;
+}
+
+bool parseArguments(int argc, const char* const* argv, RenderOptions& options, std::string& error)
+{
+    if (askedForAnswer(argc, argv, options))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
         if (option == "--hash") {
             options.hash = true;
             continue;
@@ -116,7 +156,11 @@ bool parseArguments(int argc, const char* const* argv, RenderOptions& options, s
             options.screen = true;
             continue;
         }
-        if (!takesValue) {
+        if (option == "--poster") {
+            options.poster = true;
+            continue;
+        }
+        if (!takesValue(option)) {
             error = "unknown option '" + option + "'";
             return false;
         }
@@ -167,6 +211,13 @@ bool parseArguments(int argc, const char* const* argv, RenderOptions& options, s
                         std::to_string(renderSideLimit);
                 return false;
             }
+        } else if (option == "--points") {
+            if (!parseCount(value, posterPointLimit, number) || number == 0) {
+                error = std::string("--points: '") + value + "' is not a number of points from 1 to " +
+                        std::to_string(posterPointLimit);
+                return false;
+            }
+            options.points = number;
         } else if (option == "--png") {
             options.pngDirectory = value;
         } else if (option == "--contact-sheet") {
@@ -191,6 +242,32 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions& option
         return true;
     error = oneLine(error);
     return false;
+}
+
+PictureShape renderPictureShape(const RenderOptions& options)
+{
+    if (options.screenWidth <= 0)
+        return PictureShape{};
+    const DisplayMode mode = displayModeFor(options.settings.Res);
+    return PictureShape{mode.width, mode.height};
+}
+
+std::string pictureFault(const RenderOptions& options, int32_t screenWidth, int32_t screenHeight)
+{
+    const ScreenArea area = shapedArea(screenWidth, screenHeight, renderPictureShape(options));
+    const int32_t width = zoomedSide(options.settings.Zoom, area.width);
+    const int32_t height = zoomedSide(options.settings.Zoom, area.height);
+    std::string picture = "the picture would be " + std::to_string(width) + "x" + std::to_string(height) +
+                          " pixels (Zoom " + std::to_string(options.settings.Zoom) + " % of " +
+                          std::to_string(area.width) + "x" + std::to_string(area.height);
+    if (area.width != screenWidth || area.height != screenHeight)
+        picture += ", the mode's shape in " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
+    picture += ")";
+    if (width <= 0 || height <= 0)
+        return picture + ": a side of 0 or less";
+    if (width > renderSideLimit || height > renderSideLimit)
+        return picture + ": more than " + std::to_string(renderSideLimit) + " a side";
+    return "";
 }
 
 std::string oneLine(const std::string& text)
@@ -218,11 +295,13 @@ std::string reproducingArguments(const RenderOptions& options, int32_t screenWid
     text += "--clock " + std::to_string(options.clockBase) + " --fps " + std::to_string(options.framesPerSecond);
     text += " --size " + std::to_string(screenWidth) + "x" + std::to_string(screenHeight);
     if (!options.contactSheet.empty())
-        text += " --contact-sheet";
+        text += " --contact-sheet " + sheetNameForArguments(options.contactSheet);
     else if (options.preset >= 0)
         text += " --preset " + std::to_string(options.preset);
     else
         text += " --frame " + std::to_string(frame);
+    if (options.poster)
+        text += " --poster" + (options.points != 0 ? " --points " + std::to_string(options.points) : std::string());
     if (options.screen)
         text += " --screen";
     return text;

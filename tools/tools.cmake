@@ -7,8 +7,11 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
     tools/image_output.cpp
     tools/output_file.cpp
     tools/contact_sheet.cpp
+    tools/render_progress.cpp
+    tools/poster.cpp
   )
   target_link_libraries(quillane-render PRIVATE quillane_headless)
+  target_compile_definitions(quillane-render PRIVATE QUILLANE_VERSION="${PROJECT_VERSION}")
   if(WIN32)
     # No libpng for mingw: the Windows renderer prints hashes and writes y4m only.
     target_compile_definitions(quillane-render PRIVATE QUILLANE_NO_PNG)

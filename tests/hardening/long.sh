@@ -4,7 +4,7 @@
 #   bash tests/hardening/long.sh [FUZZ_SECONDS] [PROCESSES_PER_TARGET]
 #
 # Each fuzz target for FUZZ_SECONDS (default 2400) in PROCESSES_PER_TARGET
-# processes (default 3; six targets at once), a soak of 1,010,000 frames
+# processes (default 3; seven targets at once), a soak of 1,010,000 frames
 # under ASan and UBSan (3 processes) and in a release build, the kill-during-
 # save test with 1000 kills, and the process-level checks of the Linux
 # program. .ci/hardening installs what this needs.

@@ -3,7 +3,9 @@
 # driver gives two RandR monitors (SDL lists displays through RandR), a
 # primary of 960x600 at the origin and a second of 1024x768 right of it.
 # `quillane /s` must cover both: the primary shows the mode letterboxed and
-# scaled, the second a figure of its own at its own size; a key, a pointer
+# scaled, the second a figure of its own at its own size (on a monitor of
+# another shape, the 960x600 one added during a run, in a picture of the
+# mode's shape); a key, a pointer
 # move or the destruction of the second display's window ends the run, and
 # every window is gone afterwards. Each case runs without a window manager
 # and under evilwm, which makes full-screen windows fill one monitor as
@@ -206,7 +208,9 @@ for wm in "" evilwm; do
     sleep 1
     shot "$case_dir/added.png"
     [ -z "$wm" ] && save_shot "$case_dir/added.png" linux-monitor-added.png
-    check "$label: the added monitor shows a figure" inside "$(figure_box "$case_dir/added.png" 960x600+960+0)" 96 60 864 540
+    # 960x600 is not the mode's 4:3: the picture is Zoom 80 of its 800x600
+    # area, 640x480 at 160,60, so that the figure keeps its shape.
+    check "$label: the added monitor shows a figure in the mode's shape" inside "$(figure_box "$case_dir/added.png" 960x600+960+0)" 160 60 800 540
     xrandr --output DUMMY2 --off
     check "$label: the removed monitor's window goes ($(layout))" wait_for 5 each_monitor_covered
     check "$label: the run goes on through the changes" alive
