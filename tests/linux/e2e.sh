@@ -595,7 +595,6 @@ for arguments in "S" "/p 123" "/a"; do
 done
 fi
 
-
 # -- the settings dialog -------------------------------------------------------
 
 # Dialog units to window pixels, from the dialog's size and the template's.
