@@ -22,22 +22,50 @@ void presentOnDisplay(const FrameImage& image, int32_t x, int32_t y, void* bitma
     presentPicture(image, static_cast<PictureBitmap>(bitmap), x, y);
 }
 
-// The picture with the frame-rate text over it, in an image of its own.
+// The picture with the frame-rate text over it, in an image of its own:
+// the picture's size, or larger where the text would not fit the picture
+// (at Zoom 10 of 320x240), with the picture centred in it on black, so that
+// the text runs on over the black around the picture.
 struct FrameRateOverlay {
     FrameRateMeter meter;
     FrameImage image;
+    int32_t pictureX = 0; // the picture's place in the image
+    int32_t pictureY = 0;
     PictureBitmap bitmap = nullptr;
 };
+
+int32_t atLeast(int32_t size, int32_t wanted, int32_t screen)
+{
+    const int32_t fitting = wanted < screen ? wanted : screen;
+    return size > fitting ? size : fitting;
+}
+
+void startFrameRateOverlay(FrameRateOverlay& overlay, const FrameImage& picture, const DisplayMode& mode)
+{
+    const int32_t width = atLeast(picture.width, frameRateTextWidth, mode.width);
+    const int32_t height = atLeast(picture.height, frameRateTextHeight, mode.height);
+    overlay.image = allocateFrameImage(width, height, picture.bitsPerPixel);
+    overlay.pictureX = (width - picture.width) / 2;
+    overlay.pictureY = (height - picture.height) / 2;
+}
 
 void presentWithFrameRate(const FrameImage& picture, int32_t x, int32_t y, void* context)
 {
     auto& overlay = *static_cast<FrameRateOverlay*>(context);
     FrameImage& image = overlay.image;
-    if (image.pixels && picture.pixels)
-        std::memcpy(image.pixels, picture.pixels, frameImageBytes(picture));
+    if (image.pixels && picture.pixels) {
+        const size_t pixelBytes = picture.bitsPerPixel == 32 ? 4 : 2;
+        const size_t rowBytes = static_cast<size_t>(picture.width) * pixelBytes;
+        const size_t imageRowBytes = static_cast<size_t>(image.width) * pixelBytes;
+        auto* to = static_cast<uint8_t*>(image.pixels) + static_cast<size_t>(overlay.pictureY) * imageRowBytes +
+                   static_cast<size_t>(overlay.pictureX) * pixelBytes;
+        const auto* from = static_cast<const uint8_t*>(picture.pixels);
+        for (int32_t row = 0; row < picture.height; ++row, to += imageRowBytes, from += rowBytes)
+            std::memcpy(to, from, rowBytes);
+    }
     image.changes = PictureChanges{nextPictureSerial(image.changes.serial)};
     drawFrameRateText(image, overlay.meter.framesPerSecondTenths, overlay.meter.loadMicroseconds);
-    presentPicture(image, overlay.bitmap, x, y);
+    presentPicture(image, overlay.bitmap, x - overlay.pictureX, y - overlay.pictureY);
 }
 
 } // namespace
@@ -68,7 +96,7 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
     // display's bitmap may be made over the pixels of the image it shows).
     FrameRateOverlay overlay;
     if (showFrameRate)
-        overlay.image = allocateFrameImage(animation.image.width, animation.image.height, animation.image.bitsPerPixel);
+        startFrameRateOverlay(overlay, animation.image, mode);
     const PictureBitmap bitmap = createPictureBitmap(showFrameRate ? overlay.image : animation.image);
     animation.present = PresentStep{presentOnDisplay, bitmap};
     if (showFrameRate) {

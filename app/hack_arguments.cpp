@@ -5,22 +5,30 @@
 namespace {
 
 // The flags of the window that xscreensaver passes, besides the settings'.
-constexpr const char* windowFlags[] = {"-root", "-window", "-window-id", "-fps"};
+constexpr const char* windowFlags[] = {"root", "window", "window-id", "fps"};
 
-bool isWindowFlag(const char* argument)
+// The flag's word without its dash or two: "-zoom" and "--zoom" are both
+// "zoom" (xscreensaver runs a programs: entry of one flag with two dashes,
+// as its own hacks take them); empty, which names no flag, when the
+// argument is not a flag.
+const char* flagWord(const char* argument)
+{
+    if (argument[0] != '-')
+        return "";
+    return argument + (argument[1] == '-' ? 2 : 1);
+}
+
+bool isWindowFlag(const char* word)
 {
     for (const char* flag : windowFlags)
-        if (std::strcmp(argument, flag) == 0)
+        if (std::strcmp(word, flag) == 0)
             return true;
     return false;
 }
 
-// The row whose flag the argument is: "-zoom", "-lighting" or "-no-lighting".
-const SettingInfo* settingFlag(const char* argument, bool& negated)
+// The row whose flag the word is: "zoom", "lighting" or "no-lighting".
+const SettingInfo* settingFlag(const char* word, bool& negated)
 {
-    if (argument[0] != '-')
-        return nullptr;
-    const char* word = argument + 1;
     negated = std::strncmp(word, "no-", 3) == 0;
     if (negated)
         word += 3;
@@ -28,6 +36,15 @@ const SettingInfo* settingFlag(const char* argument, bool& negated)
         if (std::strcmp(setting.option, word) == 0)
             return negated && setting.kind != SettingKind::flag ? nullptr : &setting;
     return nullptr;
+}
+
+// "--" and a letter: a long flag, which no Windows-style argument is
+// (--help and --version, alone, are the program's own).
+bool isLongFlag(const char* argument)
+{
+    const char c = argument[0] == '-' && argument[1] == '-' ? argument[2] : '\0';
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && std::strcmp(argument, "--help") != 0 &&
+           std::strcmp(argument, "--version") != 0;
 }
 
 // A whole decimal number with an optional sign that fits 32 bits.
@@ -76,26 +93,28 @@ bool isHackCommandLine(int argc, const char* const* argv)
 {
     if (argc < 2)
         return false;
+    const char* word = flagWord(argv[1]);
     bool negated = false;
-    return isWindowFlag(argv[1]) || settingFlag(argv[1], negated) != nullptr;
+    return isLongFlag(argv[1]) || isWindowFlag(word) || settingFlag(word, negated) != nullptr;
 }
 
 bool parseHackArguments(int argc, const char* const* argv, HackArguments& arguments, std::string& error)
 {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "-fps") == 0) {
+        const char* word = flagWord(argument);
+        if (std::strcmp(word, "fps") == 0) {
             arguments.framesPerSecond = true;
             continue;
         }
-        if (std::strcmp(argument, "-window-id") == 0 || std::strcmp(argument, "--window-id") == 0) {
+        if (std::strcmp(word, "window-id") == 0) {
             ++i; // the id is the given window's (a malformed one is reported there)
             continue;
         }
-        if (isWindowFlag(argument) || std::strncmp(argument, "--window-id=", 12) == 0)
+        if (isWindowFlag(word) || std::strncmp(argument, "--window-id=", 12) == 0)
             continue;
         bool negated = false;
-        const SettingInfo* setting = settingFlag(argument, negated);
+        const SettingInfo* setting = settingFlag(word, negated);
         if (!setting) {
             error = std::string("unknown option '") + argument + "'";
             return false;

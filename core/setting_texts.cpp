@@ -106,48 +106,54 @@ std::string settingsManTable()
     return list;
 }
 
+// The panel keeps within 700 pixels' height, as xscreensaver's own hacks
+// do: the sliders in two columns (the list under the second), the check
+// boxes side by side, and a short description.
 std::string xscreensaverConfig()
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
-                      "<screensaver name=\"quillane\" _label=\"Quillane\">\n\n"
-                      "  <command arg=\"-root\"/>\n\n";
+    std::string sliders[settingCount], list, checks;
+    int sliderCount = 0;
     for (const SettingInfo& s : settingTable) {
         const std::string id = s.option;
         switch (s.kind) {
         case SettingKind::number:
-            xml += "  <number id=\"" + id + "\" type=\"slider\" arg=\"-" + id + " %\"\n          _label=\"" + s.title +
-                   "\" _low-label=\"" + number(s.range.minimum) + "\" _high-label=\"" + number(s.range.maximum) +
-                   "\"\n          low=\"" + number(s.range.minimum) + "\" high=\"" + number(s.range.maximum) +
-                   "\" default=\"" + number(settingDefault(s)) + "\"/>\n\n";
+            sliders[sliderCount++] = "      <number id=\"" + id + "\" type=\"slider\" arg=\"-" + id + " %\"\n" +
+                                     "              _label=\"" + s.title + "\" _low-label=\"" +
+                                     number(s.range.minimum) + "\" _high-label=\"" + number(s.range.maximum) +
+                                     "\"\n              low=\"" + number(s.range.minimum) + "\" high=\"" +
+                                     number(s.range.maximum) + "\" default=\"" + number(settingDefault(s)) + "\"/>\n";
             break;
         case SettingKind::mode:
-            xml += "  <select id=\"" + id + "\">\n";
+            list += "      <select id=\"" + id + "\">\n";
             for (int i = 0; i < resolutionCount; ++i) {
                 const std::string label = ResolutionTable[i].label;
-                xml += "    <option id=\"" + id + number(i) + "\" _label=\"" + s.title + " " + label + "\"";
+                list += "        <option id=\"" + id + number(i) + "\" _label=\"" + s.title + " " + label + "\"";
                 if (i != settingDefault(s))
-                    xml += " arg-set=\"-" + id + " " + label + "\"";
-                xml += "/>\n";
+                    list += " arg-set=\"-" + id + " " + label + "\"";
+                list += "/>\n";
             }
-            xml += "  </select>\n\n";
+            list += "      </select>\n";
             break;
         case SettingKind::flag:
-            xml += "  <boolean id=\"" + id + "\" _label=\"" + s.title + "\" " +
-                   (settingDefault(s) ? "arg-unset=\"-no-" : "arg-set=\"-") + id + "\"/>\n\n";
+            checks += "    <boolean id=\"" + id + "\" _label=\"" + s.title + "\" " +
+                      (settingDefault(s) ? "arg-unset=\"-no-" : "arg-set=\"-") + id + "\"/>\n";
             break;
         }
     }
-    xml += "  <boolean id=\"showfps\" _label=\"Show frame rate\" arg-set=\"-fps\"/>\n\n"
+    const int leftColumn = (sliderCount + 1) / 2;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                      "<screensaver name=\"quillane\" _label=\"Quillane\">\n\n"
+                      "  <command arg=\"-root\"/>\n\n"
+                      "  <hgroup>\n    <vgroup>\n";
+    for (int i = 0; i < sliderCount; ++i)
+        xml += (i == leftColumn ? "    </vgroup>\n    <vgroup>\n" : "") + sliders[i];
+    xml += list + "    </vgroup>\n  </hgroup>\n\n  <hgroup>\n" + checks +
+           "    <boolean id=\"showfps\" _label=\"Show frame rate\" arg-set=\"-fps\"/>\n"
+           "  </hgroup>\n\n"
            "  <_description>\n"
-           "Fractals of the iterated-function-system kind, drawn by the chaos game:\n"
-           "four weighted affine maps applied over and over to one point. The figure\n"
-           "is redrawn every frame, deforms a little every second frame, and after a\n"
-           "while morphs into one of seventeen preset figures. Optional lighting\n"
-           "makes points brighter towards the centre, and optional colour inverts a\n"
-           "random choice of colour channels for each new figure.\n\n"
-           "The settings chosen here are given to the hack on its command line. They\n"
-           "can also be kept with \"quillane /c\", the saver's own settings dialog,\n"
-           "which the saver uses wherever they are not given here.\n"
+           "Iterated-function-system fractals drawn by the chaos game. Each figure\n"
+           "deforms a little every second frame and in time morphs into one of\n"
+           "seventeen presets. Settings not chosen here are those of \"quillane /c\".\n"
            "  </_description>\n"
            "</screensaver>\n";
     return xml;

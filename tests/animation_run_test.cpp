@@ -2,6 +2,7 @@
 // deformations and morphs seen through the presented pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/display_failure.h"
 #include "app/frame_pacer.h"
 #include "app/host_window.h"
+#include "core/frame_rate_text.h"
 #include "core/plot.h"
 #include "core/random_source.h"
 #include "tests/allocation_counter.h"
@@ -67,14 +69,14 @@ protected:
     }
     void TearDown() override { startFreshProcess(); }
 
-    bool run(uint64_t frames)
+    bool run(uint64_t frames, bool showFrameRate = false)
     {
         headlessRun.frameLimit = frames;
         headlessRun.present = recordPresent;
         headlessRun.defaultProc = recordPassedOn;
         headlessRun.context = &recorder;
         startHeadlessRun();
-        return runAnimation(settings);
+        return runAnimation(settings, showFrameRate);
     }
     void script(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, bool result = true)
     {
@@ -297,6 +299,103 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicturePlacement,
                                          PlacementCase{0, 33, {0, 105, 79, 32, 107, 80}},
                                          PlacementCase{2, 10, {0, 80, 60, 32, 360, 270}},
                                          PlacementCase{3, 80, {0, 512, 384, 16, 64, 48}}));
+
+// The first frame of a run as presented: its place and its pixels.
+struct ShownFrame {
+    Presented place{};
+    std::vector<uint8_t> pixels;
+};
+
+void keepFirstFrame(const FrameImage& image, int32_t x, int32_t y, void* context)
+{
+    auto& shown = *static_cast<ShownFrame*>(context);
+    if (!shown.pixels.empty())
+        return;
+    shown.place = Presented{0, image.width, image.height, image.bitsPerPixel, x, y};
+    const auto* bytes = static_cast<const uint8_t*>(image.pixels);
+    shown.pixels.assign(bytes, bytes + frameImageBytes(image));
+}
+
+ShownFrame firstFrame(const Settings& settings, bool showFrameRate)
+{
+    ShownFrame shown;
+    startFreshProcess();
+    headlessRun.frameLimit = 1;
+    headlessRun.present = keepFirstFrame;
+    headlessRun.context = &shown;
+    startHeadlessRun();
+    EXPECT_TRUE(runAnimation(settings, showFrameRate));
+    return shown;
+}
+
+uint32_t pixelAt(const ShownFrame& frame, int32_t x, int32_t y)
+{
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(frame.place.width) + static_cast<size_t>(x);
+    if (frame.place.bitsPerPixel == 32) {
+        uint32_t p;
+        std::memcpy(&p, frame.pixels.data() + 4 * i, 4);
+        return p;
+    }
+    uint16_t p;
+    std::memcpy(&p, frame.pixels.data() + 2 * i, 2);
+    return p;
+}
+
+struct FrameRateCase {
+    int16_t res, zoom;
+};
+
+class FrameRateShown : public AnimationRun, public testing::WithParamInterface<FrameRateCase> {};
+
+// -fps: the whole text is shown, over the picture where it fits and over
+// the black around it where the picture is too small (Zoom 10 of
+// 320x240), and the picture stays at its place.
+TEST_P(FrameRateShown, TheWholeTextOverThePictureOrTheBlackAroundIt)
+{
+    settings.Res = GetParam().res;
+    settings.Zoom = GetParam().zoom;
+    const DisplayMode mode = displayModeFor(settings.Res);
+    const ShownFrame plain = firstFrame(settings, false);
+    const ShownFrame shown = firstFrame(settings, true);
+    ASSERT_FALSE(plain.pixels.empty());
+    ASSERT_FALSE(shown.pixels.empty());
+    const Presented& p = plain.place;
+    const Presented& s = shown.place;
+    EXPECT_EQ(s.bitsPerPixel, p.bitsPerPixel);
+    EXPECT_TRUE(s.x >= 0 && s.y >= 0 && s.x + s.width <= mode.width && s.y + s.height <= mode.height)
+        << "on the screen";
+    ASSERT_TRUE(s.x <= p.x && s.y <= p.y && s.x + s.width >= p.x + p.width && s.y + s.height >= p.y + p.height)
+        << "around the picture";
+
+    // The text the first frame shows (no whole second yet), on black.
+    const int32_t w = s.width, h = s.height;
+    std::vector<uint32_t> reference(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    FrameImage text{reference.data(), w, h, 32, {}};
+    drawFrameRateText(text, 0, 0);
+    std::vector<uint32_t> roomy(200 * 50, 0);
+    FrameImage roomyText{roomy.data(), 200, 50, 32, {}};
+    drawFrameRateText(roomyText, 0, 0);
+    EXPECT_EQ(std::count(reference.begin(), reference.end(), 0x00FFFFFFu),
+              std::count(roomy.begin(), roomy.end(), 0x00FFFFFFu))
+        << "no letter clipped";
+
+    const uint32_t white = s.bitsPerPixel == 32 ? 0x00FFFFFFu : 0xFFFFu;
+    int wrong = 0;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t px = s.x + x - p.x, py = s.y + y - p.y; // in the plain picture
+            const bool inPicture = px >= 0 && py >= 0 && px < p.width && py < p.height;
+            const uint32_t expected = reference[static_cast<size_t>(y * w + x)] ? white
+                                      : inPicture                                ? pixelAt(plain, px, py)
+                                                                                 : 0u;
+            wrong += pixelAt(shown, x, y) != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameRateShown,
+                         testing::Values(FrameRateCase{0, 10}, FrameRateCase{0, 11}, FrameRateCase{1, 50},
+                                         FrameRateCase{3, 10}, FrameRateCase{2, 100}));
 
 TEST_F(AnimationRun, AKeyPressEndsTheRunAfterItsFrame)
 {

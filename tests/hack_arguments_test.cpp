@@ -26,15 +26,94 @@ TEST(HackArguments, OnlyAFirstHackFlagMakesAHackCommandLine)
         {{"-root"}, true},          {{"-window"}, true},       {{"-window-id", "0x2a"}, true},
         {{"-fps"}, true},           {{"-zoom", "30"}, true},   {{"-no-lighting"}, true},
         {{"-colour"}, true},        {{"-mode", "1"}, true},    {{}, false},
-        {{"/s"}, false},            {{"/s", "-zoom", "30"}, false}, {{"--window-id", "0x2a", "/s"}, false},
-        {{"--help"}, false},        {{"-no-zoom"}, false},     {{"-zoomx"}, false},
-        {{"-"}, false},             {{"-Zoom"}, false},
+        {{"/s"}, false},            {{"/s", "-zoom", "30"}, false}, {{"--window-id", "0x2a", "/s"}, true},
+        {{"--help"}, false},        {{"--version", "x"}, false}, {{"-no-zoom"}, false}, {{"-zoomx"}, false},
+        {{"-"}, false},             {{"--"}, false},           {{"---root"}, false}, {{"-Zoom"}, false},
+        // Windows-style texts: the second character chooses the mode.
+        {{"-s"}, false},            {{"-c"}, false},           {{"-speed", "3"}, false}, {{"/p", "123"}, false},
+        // Two dashes and a letter is a long flag, refused by the parser when it is none.
+        {{"--speed", "3"}, true},   {{"--window-id=0x2a"}, true}, {{"--no-zoom"}, true},
     };
     for (const Case& c : cases) {
         const std::vector<const char*> argv = commandLine(c.arguments);
         EXPECT_EQ(isHackCommandLine(static_cast<int>(argv.size()), argv.data()), c.hack)
             << (c.arguments.empty() ? "(none)" : c.arguments[0]);
     }
+}
+
+// What one command line sets: the settings as a record over the defaults,
+// and -fps.
+struct Parsed {
+    Settings record;
+    bool fps = false;
+};
+
+bool parse(const std::vector<const char*>& arguments, Parsed& parsed, std::string& error)
+{
+    const std::vector<const char*> argv = commandLine(arguments);
+    HackArguments hack;
+    if (!parseHackArguments(static_cast<int>(argv.size()), argv.data(), hack, error))
+        return false;
+    applySettingOverrides(hack.overrides, parsed.record);
+    parsed.fps = hack.framesPerSecond;
+    return true;
+}
+
+// xscreensaver runs "quillane -root" as "quillane --root": every flag of the
+// settings table, and the window flags, in the first place and later, work
+// with one dash and with two, and set the same.
+TEST(HackArguments, EveryFlagWorksWithOneDashOrTwo)
+{
+    struct Case {
+        std::string flag; // without its dashes
+        const char* value;
+        Settings expected;
+        bool fps;
+    };
+    std::vector<Case> cases = {
+        {"root", nullptr, Settings{}, false},
+        {"window", nullptr, Settings{}, false},
+        {"window-id", "0x2a00007", Settings{}, false},
+        {"fps", nullptr, Settings{}, true},
+    };
+    for (const SettingInfo& setting : settingTable) {
+        Settings set;
+        switch (setting.kind) {
+        case SettingKind::number:
+            setSettingValue(set, setting, setting.range.maximum);
+            cases.push_back({setting.option, "99999", set, false}); // moved to its maximum
+            break;
+        case SettingKind::mode:
+            setSettingValue(set, setting, resolutionCount - 1);
+            cases.push_back({setting.option, ResolutionTable[resolutionCount - 1].label, set, false});
+            break;
+        case SettingKind::flag: {
+            const int32_t other = settingDefault(setting) ? 0 : 1; // the flag that changes it
+            setSettingValue(set, setting, other);
+            cases.push_back({(other ? "" : "no-") + std::string(setting.option), nullptr, set, false});
+            break;
+        }
+        }
+    }
+    for (const Case& c : cases)
+        for (const char* dashes : {"-", "--"}) {
+            const std::string flag = dashes + c.flag;
+            SCOPED_TRACE(flag);
+            std::vector<const char*> first = {flag.c_str()};
+            if (c.value)
+                first.push_back(c.value);
+            std::vector<const char*> later = {"-root"};
+            later.insert(later.end(), first.begin(), first.end());
+            for (const std::vector<const char*>* arguments : {&first, &later}) {
+                const std::vector<const char*> argv = commandLine(*arguments);
+                EXPECT_TRUE(isHackCommandLine(static_cast<int>(argv.size()), argv.data()));
+                Parsed parsed;
+                std::string error;
+                ASSERT_TRUE(parse(*arguments, parsed, error)) << error;
+                EXPECT_EQ(std::memcmp(&parsed.record, &c.expected, sizeof parsed.record), 0);
+                EXPECT_EQ(parsed.fps, c.fps);
+            }
+        }
 }
 
 struct ParseCase {
@@ -121,6 +200,12 @@ TEST(HackArguments, MalformedCommandLinesSayWhatIsWrong)
         {{"-root", "-no-zoom"}, "unknown option '-no-zoom'"},
         {{"-root", "/s"}, "unknown option '/s'"},
         {{"-root", "-speed", "3"}, "unknown option '-speed'"},
+        {{"--speed", "3"}, "unknown option '--speed'"},
+        {{"--window-id", "0x2a", "/s"}, "unknown option '/s'"},
+        {{"--zoom", "abc"}, "--zoom: 'abc' is not a whole number"},
+        {{"--root", "--mode"}, "--mode needs a value"},
+        {{"--root", "--no-zoom"}, "unknown option '--no-zoom'"},
+        {{"--root", "--"}, "unknown option '--'"},
         {{"-lighting", "1"}, "unknown option '1'"},
     };
     for (const Case& c : cases) {

@@ -87,7 +87,8 @@ int desktopFontSize(Display* display)
 int scaled(const FltkDialog& d, int n) { return (n * d.fontSize + normalFontSize / 2) / normalFontSize; }
 
 // A proportional sans face with Cyrillic for the dialog's font (FLTK's
-// Helvetica), when fontconfig has one; else FLTK's own choice stands.
+// Helvetica), when fontconfig has one; else FLTK's own choice stands, the
+// Russian captions show blank, and standard error says why.
 void chooseCyrillicFace()
 {
     static std::string face; // FLTK keeps the name's address
@@ -99,18 +100,21 @@ void chooseCyrillicFace()
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match)
-        return;
     FcLangSet* languages = nullptr;
     FcChar8* family = nullptr;
-    if (FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
+    if (match && FcPatternGetLangSet(match, FC_LANG, 0, &languages) == FcResultMatch &&
         FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ru")) == FcLangEqual &&
         FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch && family) {
         // FLTK's Xft names start with a style letter: a space for plain.
         face = std::string(" ") + reinterpret_cast<const char*>(family);
         Fl::set_font(FL_HELVETICA, face.c_str());
+    } else {
+        std::fputs("quillane: no installed font has Cyrillic, so the settings dialog's Russian captions show "
+                   "blank; install one (on Debian: apt-get install fonts-dejavu-core)\n",
+                   stderr);
     }
-    FcPatternDestroy(match);
+    if (match)
+        FcPatternDestroy(match);
 }
 
 int textWidth(const char* text) { return static_cast<int>(std::ceil(fl_width(text))); }

@@ -37,7 +37,8 @@ constexpr const char* helpHead =
     "As an xscreensaver hack (the first argument is one of the flags below), it\n"
     "runs the saver, in the window xscreensaver gives it (XSCREENSAVER_WINDOW or\n"
     "-window-id ID) or full screen (-root, -window), with these settings for this\n"
-    "run only, over the stored ones (numbers are moved into their ranges):\n";
+    "run only, over the stored ones (numbers are moved into their ranges); each\n"
+    "flag also with two dashes (--root, --zoom 30), as xscreensaver runs them:\n";
 
 constexpr const char* helpTail =
     "  -fps                      show the frame rate and the time a frame takes\n"

@@ -7,7 +7,9 @@
 #   tests/linux/e2e.sh [path/to/quillane] [screenshot directory]
 #
 # QUILLANE_E2E_CASES=run runs the cases of the run only (not the dialog's),
-# QUILLANE_E2E_CASES=dialog those of the dialog only.
+# QUILLANE_E2E_CASES=dialog those of the dialog only, and any other text the
+# cases whose title holds it (QUILLANE_E2E_CASES=fonts, ='a given window');
+# the titles are the texts after "case_wanted run" or "case_wanted dialog".
 # With SDL_RENDER_DRIVER set (SDL's own variable) the saver draws through
 # that SDL renderer, and the cases check that it does.
 set -uo pipefail
@@ -139,10 +141,23 @@ sixty_a_second() { awk -v f="$1" -v p="$2" 'BEGIN { exit !(f >= 54 && f <= 66 &&
 has_window() { [ -n "$(window_named "$1")" ]; }
 stored() { tr -d '\0' <"$store/$1" 2>/dev/null; }
 
-# -- the run -----------------------------------------------------------------
-if [ "${QUILLANE_E2E_CASES:-}" != dialog ]; then
+# case_wanted SECTION TITLE: true, with the case's title as its heading,
+# when QUILLANE_E2E_CASES asks for the case (see above).
+cases_run=0
+case_wanted() {
+    local wanted=${QUILLANE_E2E_CASES:-}
+    case $wanted in
+        "" | "$1") ;;
+        run | dialog) return 1 ;;
+        *) [[ $2 == *"$wanted"* ]] || return 1 ;;
+    esac
+    cases_run=$((cases_run + 1))
+    echo "== $2"
+}
 
-echo "== /s shows a changing picture full-screen; a key ends it with its virtual-key code"
+# -- the run -----------------------------------------------------------------
+
+if case_wanted run "/s shows a changing picture full-screen; a key ends it with its virtual-key code"; then
 for case in "q 81" "Escape 27" "F5 116"; do
     set -- $case
     start_x 1280x1024 wm
@@ -162,8 +177,9 @@ for case in "q 81" "Escape 27" "F5 116"; do
     check "key $1 exits with $2 (got $rc)" [ "$rc" = "$2" ]
     stop_x
 done
+fi
 
-echo "== system keys: F10, Alt and Alt+q keep the run going; Alt+F4 ends it with F4's code"
+if case_wanted run "system keys: F10, Alt and Alt+q keep the run going; Alt+F4 ends it with F4's code"; then
 start_x 1024x768
 start /s
 check "the saver window is shown" wait_for 5 saver_shown
@@ -176,8 +192,9 @@ xdotool key alt+F4
 finish 3
 check "Alt+F4 ends the run with 115 (got $rc)" [ "$rc" = 115 ]
 stop_x
+fi
 
-echo "== XSCREENSAVER_WINDOW: the saver draws into the given window; input there is not its own"
+if case_wanted run "XSCREENSAVER_WINDOW: the saver draws into the given window; input there is not its own"; then
 start_x 800x600
 root=$(xwininfo -root | awk '/Window id/ { print $4 }')
 xdotool mousemove 400 300
@@ -198,8 +215,9 @@ xdotool key a; sleep 0.5
 check "pointer moves and a key on that window leave it running" alive
 finish 0
 stop_x
+fi
 
-echo "== a given window: a signal or the window's destruction ends the run"
+if case_wanted run "a given window: a signal or the window's destruction ends the run"; then
 # Each way out once, the window given in XSCREENSAVER_WINDOW or as --window-id.
 for case in "TERM 143 env" "INT 130 env" "HUP 129 arg" "destroyed 0 arg"; do
     set -- $case
@@ -208,12 +226,13 @@ for case in "TERM 143 env" "INT 130 env" "HUP 129 arg" "destroyed 0 arg"; do
     logo_pid=$!
     top=$(wait_for_output 5 window_named owner)
     given=$(xwininfo -children -id "$top" | awk '/child(ren)?:$/ { getline; print $1 }')
-    # A script's background job ignores SIGINT: started as from a terminal.
+    # A script's background job ignores SIGINT, and one under nohup SIGHUP:
+    # started as from a terminal, whatever started the script.
     out=$case_dir/out.$RANDOM
     if [ "$3" = env ]; then
-        XSCREENSAVER_WINDOW=$given env --default-signal=INT "$quillane" /s >"$out" 2>&1 &
+        XSCREENSAVER_WINDOW=$given env --default-signal=HUP,INT,TERM "$quillane" /s >"$out" 2>&1 &
     else
-        env --default-signal=INT "$quillane" /s --window-id "$given" >"$out" 2>&1 &
+        env --default-signal=HUP,INT,TERM "$quillane" /s --window-id "$given" >"$out" 2>&1 &
     fi
     app_pid=$!
     sleep 1.5
@@ -229,8 +248,9 @@ for case in "TERM 143 env" "INT 130 env" "HUP 129 arg" "destroyed 0 arg"; do
     kill "$logo_pid" 2>/dev/null; wait "$logo_pid" 2>/dev/null
     stop_x
 done
+fi
 
-echo "== --window-id: each process draws in the window it is given, beside the lock holder"
+if case_wanted run "--window-id: each process draws in the window it is given, beside the lock holder"; then
 start_x 1024x768
 start /c                                   # holds the single-instance lock
 dialog_pid=$app_pid
@@ -265,8 +285,9 @@ check "the lock holder still runs" kill -0 "$dialog_pid"
 kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null
 finish 0
 stop_x
+fi
 
-echo "== pointer: 2 screen pixels per axis keep the run going, 3 end it, at every scale"
+if case_wanted run "pointer: 2 screen pixels per axis keep the run going, 3 end it, at every scale"; then
 # The default mode (640x480) shown 1:1 and scaled by 2.25; the ending step
 # of 3 pixels along x, then along y.
 for case in "640x480 3 0" "640x480 0 3" "1920x1080 3 0" "1920x1080 0 3"; do
@@ -285,8 +306,8 @@ for case in "640x480 3 0" "640x480 0 3" "1920x1080 3 0" "1920x1080 0 3"; do
     check "a move of 3 screen pixels (x $2, y $3) on $1 ends the run with 0 (got $rc)" [ "$rc" = 0 ]
     stop_x
 done
+fi
 
-echo "== what reaches the screen is the nearest-neighbour scaling of the mode's screen"
 # The screenshot (taken while the saver is stopped) sampled down to the
 # mode's size and scaled up again by ImageMagick's -sample, which shows in
 # each pixel the source pixel under its centre, must give the screenshot
@@ -311,6 +332,7 @@ scaled_mode_differs() {
         -composite "$case_dir/reference.png"
     differing_pixels "$3" "$case_dir/reference.png"
 }
+if case_wanted run "what reaches the screen is the nearest-neighbour scaling of the mode's screen"; then
 for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2" "3840x2160 0"; do
     set -- $case
     start_x "$1" wm
@@ -327,8 +349,10 @@ for case in "1920x1080 0" "1920x1080 1" "1920x1080 2" "1920x1080 3" "1280x1024 2
     xdotool key q; finish 3
     stop_x
 done
+fi
 
-echo "== a window shown over the saver and gone again leaves no trace: the screen is drawn again"
+covering() { xwininfo -root -children | grep -q '400x300+100+100'; }
+if case_wanted run "a window shown over the saver and gone again leaves no trace: the screen is drawn again"; then
 # A notification-like window (override-redirect: it takes no focus) over the
 # black border and the view; once it is gone the screen must again be the
 # mode's screen scaled, as above.
@@ -337,7 +361,6 @@ start /s
 wait_for 5 saver_shown; sleep 1
 xlogo -xrm '*overrideRedirect: true' -geometry 400x300+100+100 >/dev/null 2>&1 &
 cover_pid=$!
-covering() { xwininfo -root -children | grep -q '400x300+100+100'; }
 check "the covering window is shown" wait_for 5 covering
 sleep 0.5
 kill "$cover_pid"; wait "$cover_pid" 2>/dev/null
@@ -351,8 +374,9 @@ check "after the covering window: the screen is the mode's screen scaled ($off p
 check "the run goes on" alive
 xdotool key q; finish 3
 stop_x
+fi
 
-echo "== Res 0 (320x240) and 2 (800x600) on a real screen: every mode pixel a block of screen pixels"
+if case_wanted run "Res 0 (320x240) and 2 (800x600) on a real screen: every mode pixel a block of screen pixels"; then
 # Screens at a whole multiple of the mode: 320x240 at 4, 800x600 at 2. A run
 # at any other mode (640x480 scales by 2 and 2.5 there) breaks the blocks.
 for case in "0 1280x960 4" "2 1600x1200 2"; do
@@ -375,8 +399,9 @@ for case in "0 1280x960 4" "2 1600x1200 2"; do
     check "Res $res: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
     stop_x
 done
+fi
 
-echo "== Res 3 (640x480x16) on a 16-bit display"
+if case_wanted run "Res 3 (640x480x16) on a 16-bit display"; then
 start_x 640x480 wm 16
 check "the server runs at depth 16" sh -c "xdpyinfo | grep -q 'depth of root window:.*16 planes'"
 mkdir -p "$store"; printf '3\0' >"$store/Res"
@@ -402,8 +427,10 @@ xdotool key q
 finish 3
 check "16 bits: a key ends it with its code (got $rc)" [ "$rc" = 81 ]
 stop_x
+fi
 
-echo "== the focus goes back to the window that had it"
+focus() { printf '0x%x' "$(xdotool getwindowfocus -f)"; }
+if case_wanted run "the focus goes back to the window that had it"; then
 # Without a window manager the focus itself is the foreground; the saver's
 # window takes it, and when the saver's window is gone the server would give
 # it to the root, not to the window that had it.
@@ -413,7 +440,6 @@ logo_pid=$!
 before=$(wait_for_output 5 window_named before)
 wait_for 5 mapped "$before"
 xdotool windowfocus --sync "$before"
-focus() { printf '0x%x' "$(xdotool getwindowfocus -f)"; }
 check "the other window has the focus first (focus $(focus), window $before)" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
 start /s
 wait_for 5 saver_shown; sleep 0.5
@@ -424,8 +450,9 @@ check "focus: the run ends with the key's code (got $rc)" [ "$rc" = 81 ]
 check "the other window has the focus again (focus $(focus))" [ "$(focus)" = "$(printf '0x%x' "$before")" ]
 kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
 stop_x
+fi
 
-echo "== the focus taken by another window ends the run with 0 (openbox and tint2)"
+if case_wanted run "the focus taken by another window ends the run with 0 (openbox and tint2)"; then
 for how in alt-tab new-window; do
     start_x 1024x768 openbox
     xlogo -title other -geometry 200x150+100+100 >/dev/null 2>&1 &
@@ -450,8 +477,9 @@ for how in alt-tab new-window; do
     kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
     stop_x
 done
+fi
 
-echo "== Alt+F4 under a window manager, which closes the window itself: exit 0"
+if case_wanted run "Alt+F4 under a window manager, which closes the window itself: exit 0"; then
 # (Without one, the key reaches the saver: 115, F4's code, as the system keys' case shows.)
 start_x 1024x768 openbox
 start /s
@@ -460,8 +488,9 @@ xdotool key alt+F4
 finish 3
 check "Alt+F4 under openbox: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
+fi
 
-echo "== the window destroyed by another client ends the run cleanly"
+if case_wanted run "the window destroyed by another client ends the run cleanly"; then
 for wm in "" wm; do
     start_x 1024x768 $wm
     start /s
@@ -473,8 +502,9 @@ for wm in "" wm; do
     check "no X error reached the user" not grep -q "X Error" "$out"
     stop_x
 done
+fi
 
-echo "== a second start exits 0 at once during a run and during the dialog"
+if case_wanted run "a second start exits 0 at once during a run and during the dialog"; then
 for first in /s /c; do
     start_x 1024x768
     start "$first"
@@ -492,8 +522,9 @@ for first in /s /c; do
     finish 0
     stop_x
 done
+fi
 
-echo "== a stored Res of 4: the failure message, exit 0, nothing drawn; the box goes with the process"
+if case_wanted run "a stored Res of 4: the failure message, exit 0, nothing drawn; the box goes with the process"; then
 for ending in Return TERM; do
     start_x 1024x768
     mkdir -p "$store"; printf '4\0' >"$store/Res"
@@ -526,8 +557,9 @@ for ending in Return TERM; do
     fi
     stop_x
 done
+fi
 
-echo "== no display: a clear message and exit 0"
+if case_wanted run "no display: a clear message and exit 0"; then
 for display in unset :9876; do
     case_dir=$(mktemp -d "$work/case.XXXXXX"); out=$case_dir/out
     if [ $display = unset ]; then
@@ -538,14 +570,15 @@ for display in unset :9876; do
     check "no display ($display): exit 0 (got $rc)" [ "$rc" = 0 ]
     check "no display ($display): says so" grep -q "cannot open the X display" "$out"
 done
+fi
 
-echo "== a single character and /p 123 run nothing and show no window"
 # A property set on the root window before and after the program, for xev
 # to report: once it shows the later one it has seen all the program did.
 marks() { grep -c "(QUILLANE_E2E_MARK)" "$case_dir/events"; }
 mark() { xprop -root -f QUILLANE_E2E_MARK 8s -set QUILLANE_E2E_MARK "$RANDOM"; }
 marks_above() { [ "$(marks)" -gt "$1" ]; }
 marked_more_than() { mark; marks_above "$1"; }
+if case_wanted run "a single character and /p 123 run nothing and show no window"; then
 for arguments in "S" "/p 123" "/a"; do
     start_x 800x600
     xev -root -event substructure -event property >"$case_dir/events" 2>&1 &
@@ -560,11 +593,7 @@ for arguments in "S" "/p 123" "/a"; do
     check "'$arguments' maps no window" not grep -q MapNotify "$case_dir/events"
     stop_x
 done
-
-if [ "${QUILLANE_E2E_CASES:-}" = run ]; then
-    report; exit
 fi
-fi # the run's cases
 
 # -- the settings dialog -------------------------------------------------------
 
@@ -637,7 +666,24 @@ misfit_labels() {
     done
 }
 
-echo "== the dialog opens with the defaults; OK untouched writes all eight"
+# check_dialog_texts WHAT SHOT-NAME: the open dialog shows every text, its
+# Cyrillic, and no caption on a second line; then Escape ends it.
+check_dialog_texts() {
+    local shot=$case_dir/client.png missing
+    import -window "$dialog" "$shot"
+    save_shot "$shot" "$2"
+    missing=$(missing_dialog_texts "$shot")
+    check "$1 every label and control shows its text${missing:+ (not: $missing)}" [ -z "$missing" ]
+    check "$1 the Cyrillic texts show ($(cyrillic_line_pixels "$shot") dark pixels in a Cyrillic line)" \
+        [ "$(cyrillic_line_pixels "$shot")" -gt 40 ]
+    check "$1 no caption wraps ($(wrapped_caption_pixels "$shot") dark pixels under the last row)" \
+        [ "$(wrapped_caption_pixels "$shot")" = 0 ]
+    check "$1 nothing is said about fonts" not grep -q "Cyrillic" "$out"
+    xdotool key Escape
+    finish 3
+    stop_x
+}
+if case_wanted dialog "the dialog opens with the defaults; OK untouched writes all eight"; then
 start_x 1024x768
 labels=$case_dir/labels
 QUILLANE_DIALOG_TEXTS=$labels open_dialog
@@ -661,25 +707,10 @@ finish 3
 check "OK: exit 0 (got $rc)" [ "$rc" = 0 ]
 check "OK writes the defaults" [ "$(for v in Quality Zoom LifeTimeOneFig Brightness IntensityDeformation Res on3D onColor; do printf '%s ' "$(stored $v)"; done)" = "40 80 300 250 5 1 1 0 " ]
 stop_x
+fi
 
-# check_dialog_texts WHAT SHOT-NAME: the open dialog shows every text, its
-# Cyrillic, and no caption on a second line; then Escape ends it.
-check_dialog_texts() {
-    local shot=$case_dir/client.png missing
-    import -window "$dialog" "$shot"
-    save_shot "$shot" "$2"
-    missing=$(missing_dialog_texts "$shot")
-    check "$1 every label and control shows its text${missing:+ (not: $missing)}" [ -z "$missing" ]
-    check "$1 the Cyrillic texts show ($(cyrillic_line_pixels "$shot") dark pixels in a Cyrillic line)" \
-        [ "$(cyrillic_line_pixels "$shot")" -gt 40 ]
-    check "$1 no caption wraps ($(wrapped_caption_pixels "$shot") dark pixels under the last row)" \
-        [ "$(wrapped_caption_pixels "$shot")" = 0 ]
-    xdotool key Escape
-    finish 3
-    stop_x
-}
-
-echo "== the dialog at 96 and 192 dpi (Xft.dpi): about twice as large, every text shown"
+twice() { awk -v a="$1" -v b="$2" 'BEGIN { r = b / a; exit !(r > 1.8 && r < 2.2) }'; }
+if case_wanted dialog "the dialog at 96 and 192 dpi (Xft.dpi): about twice as large, every text shown"; then
 declare -A dialog_size
 for dpi in 96 192; do
     start_x 1600x1200
@@ -689,10 +720,9 @@ for dpi in 96 192; do
     check_dialog_texts "at $dpi dpi" "linux-dialog-${dpi}dpi.png"
 done
 read -r w1 h1 <<<"${dialog_size[96]}"; read -r w2 h2 <<<"${dialog_size[192]}"
-twice() { awk -v a="$1" -v b="$2" 'BEGIN { r = b / a; exit !(r > 1.8 && r < 2.2) }'; }
 check "at 192 dpi the dialog is about twice the size it is at 96 (${w1}x$h1, ${w2}x$h2)" eval 'twice "$w1" "$w2" && twice "$h1" "$h2"'
+fi
 
-echo "== fonts: each common face alone, and a preferred face without Cyrillic"
 # FONTCONFIG_FILE whose <dir> holds only the given font files: a minimal
 # set of fonts. A user's preference (an alias) may put a face without
 # Cyrillic first; the dialog still finds one that has it.
@@ -708,6 +738,7 @@ font_set() { # name prefer-family files...
     } >"$dir.conf"
     echo "$dir.conf"
 }
+if case_wanted dialog "fonts: each common face alone, and a preferred face without Cyrillic"; then
 fonts=/usr/share/fonts/truetype
 for set in "dejavu||$fonts/dejavu/DejaVuSans.ttf $fonts/dejavu/DejaVuSans-Bold.ttf" \
            "liberation||$fonts/liberation/LiberationSans-Regular.ttf $fonts/liberation/LiberationSans-Bold.ttf" \
@@ -721,8 +752,23 @@ for set in "dejavu||$fonts/dejavu/DejaVuSans.ttf $fonts/dejavu/DejaVuSans-Bold.t
     unset FONTCONFIG_FILE
     check_dialog_texts "$name:" "linux-dialog-$name.png"
 done
+fi
 
-echo "== arrows step and refuse at the limits; OK writes every control's state"
+if case_wanted dialog "fonts: with no face that has Cyrillic the captions are blank, and standard error says why"; then
+config=$(font_set latin-only "" /usr/share/fonts/xscreensaver/SpecialElite.ttf)
+start_x 1024x768
+export FONTCONFIG_FILE=$config
+open_dialog
+unset FONTCONFIG_FILE
+xdotool key Escape
+finish 3
+check "latin-only: Escape still ends the dialog with 0 (got $rc)" [ "$rc" = 0 ]
+check "latin-only: one line on standard error names the cause and a font to install ('$(head -3 "$out")')" \
+    [ "$(grep -c 'no installed font has Cyrillic.*install.*fonts-dejavu-core' "$out")" = 1 -a "$(wc -l <"$out")" = 1 ]
+stop_x
+fi
+
+if case_wanted dialog "arrows step and refuse at the limits; OK writes every control's state"; then
 start_x 1024x768
 open_dialog /c
 label_crop $quality_label "$case_dir/q0.png"
@@ -750,19 +796,7 @@ check "OK: exit 0 (got $rc)" [ "$rc" = 0 ]
 got=$(for v in Quality Zoom LifeTimeOneFig Brightness IntensityDeformation Res on3D onColor; do printf '%s ' "$(stored $v)"; done)
 check "OK stores the stepped values and the controls' states (got $got)" [ "$got" = "10 100 100 230 10 0 0 1 " ]
 stop_x
-
-echo "== Cancel and Escape write nothing"
-for how in cancel escape; do
-    start_x 1024x768
-    open_dialog
-    arrow right $quality_bar 2
-    click_du 199 80
-    if [ $how = cancel ]; then click_du 154 163; else xdotool mousemove --window "$dialog" 10 10; xdotool key Escape; fi
-    finish 3
-    check "$how: exit 0 (got $rc)" [ "$rc" = 0 ]
-    check "$how writes nothing" [ -z "$(ls -A "$store" 2>/dev/null)" ]
-    stop_x
-done
+fi
 
 # A stand-in for xdg-open that records each call's arguments in $case_dir/opened
 # and its open descriptors in $case_dir/fds; on PATH in $case_dir/bin.
@@ -781,8 +815,21 @@ mail_link=$(sed -n 's/^QUILLANE_CONTACT_MAIL_LINK:STRING=//p' "$cache" 2>/dev/nu
 mail_link=${mail_link:-mailto:quillane@example.org}
 web_link=$(sed -n 's/^QUILLANE_CONTACT_WEB_LINK:STRING=//p' "$cache" 2>/dev/null)
 web_link=${web_link:-https://example.org/}
+if case_wanted dialog "Cancel and Escape write nothing"; then
+for how in cancel escape; do
+    start_x 1024x768
+    open_dialog
+    arrow right $quality_bar 2
+    click_du 199 80
+    if [ $how = cancel ]; then click_du 154 163; else xdotool mousemove --window "$dialog" 10 10; xdotool key Escape; fi
+    finish 3
+    check "$how: exit 0 (got $rc)" [ "$rc" = 0 ]
+    check "$how writes nothing" [ -z "$(ls -A "$store" 2>/dev/null)" ]
+    stop_x
+done
+fi
 
-echo "== Enter presses the push button that has the focus, and OK from any other control"
+if case_wanted dialog "Enter presses the push button that has the focus, and OK from any other control"; then
 # Tab stops in template order from the Quality bar, which has the focus at
 # first: 4 the resolution list, 6 the colour check box, 8 OK, 9 Cancel,
 # then the row of links from left to right: 10 the mail link, 11 the web
@@ -817,8 +864,10 @@ for case in "0 ok" "4 ok" "6 ok" "8 ok" "9 cancel" "10 mail" "11 web" "12 ok"; d
     esac
     stop_x
 done
+fi
 
-echo "== the link buttons hand their links to xdg-open and leave the dialog open"
+inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
+if case_wanted dialog "the link buttons hand their links to xdg-open and leave the dialog open"; then
 start_x 1024x768
 fake_link_opener
 PATH=$case_dir/bin:$PATH open_dialog
@@ -827,15 +876,15 @@ click_du 166 141                 # the web button
 sleep 0.5
 check "both links reach xdg-open as one argument each" [ "$(cat "$case_dir/opened" 2>/dev/null)" = "1|$mail_link
 1|$web_link" ]
-inherits_nothing() { [ -s "$1" ] && ! grep -q -e "socket:" -e "quillane.lock" "$1"; }
 check "xdg-open inherits neither the X connection nor the lock" inherits_nothing "$case_dir/fds"
 check "the dialog stays open" dialog_shown
 click_du 154 163                 # Cancel
 finish 3
 check "links write no setting" [ -z "$(ls -A "$store" 2>/dev/null)" ]
 stop_x
+fi
 
-echo "== under a window manager that maximises windows the dialog keeps its fixed size"
+if case_wanted dialog "under a window manager that maximises windows the dialog keeps its fixed size"; then
 start_x 1024x768 wm
 open_dialog
 read -r dw dh < <(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
@@ -849,14 +898,15 @@ xdotool key Escape
 finish 3
 check "Escape under the window manager: exit 0 (got $rc)" [ "$rc" = 0 ]
 stop_x
+fi
 
-echo "== OK over a read-only settings directory: a message box over the dialog says why; Cancel then ends it"
+box_window() { xwininfo -root -tree | awk -v t="\"$box_title\":" 'index($0, t) { print $1; exit }'; }
+box_shown() { local w; w=$(box_window); [ -n "$w" ] && mapped "$w"; }
+if case_wanted dialog "OK over a read-only settings directory: a message box over the dialog says why; Cancel then ends it"; then
 start_x 1024x768
 mkdir -p "$store"
 for v in "Zoom 60" "Quality 45" "Res 0"; do printf '%s\0' "${v#* }" >"$store/${v%% *}"; done
 box_title="Quillane v.1.0 - Ошибка"
-box_window() { xwininfo -root -tree | awk -v t="\"$box_title\":" 'index($0, t) { print $1; exit }'; }
-box_shown() { local w; w=$(box_window); [ -n "$w" ] && mapped "$w"; }
 if [ "$(id -u)" -eq 0 ]; then
     # Root writes whatever the modes say: a read-only bind mount, in a mount
     # namespace of the program's own.
@@ -905,8 +955,9 @@ chmod 700 "$store"
 check "every old value is kept (got $(stored Zoom) $(stored Quality) $(stored Res))" [ "$(stored Zoom) $(stored Quality) $(stored Res)" = "60 45 0" ]
 check "nothing else is in the store" [ "$(ls -A "$store" | tr '\n' ' ')" = "Quality Res Zoom " ]
 stop_x
+fi
 
-echo "== a stored Res outside 0-3 leaves the list empty; OK then keeps the stored value"
+if case_wanted dialog "a stored Res outside 0-3 leaves the list empty; OK then keeps the stored value"; then
 start_x 1024x768
 mkdir -p "$store"; printf '7\0' >"$store/Res"
 open_dialog
@@ -915,5 +966,7 @@ finish 3
 check "Res outside the table: OK keeps 7 (got $(stored Res))" [ "$(stored Res)" = 7 ]
 check "Res outside the table: OK still writes the other values" [ "$(stored Quality)" = 40 ]
 stop_x
+fi
 
+check "QUILLANE_E2E_CASES='${QUILLANE_E2E_CASES:-}' names at least one case" [ "$cases_run" -gt 0 ]
 report

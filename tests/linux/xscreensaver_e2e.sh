@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# End-to-end test with a real xscreensaver daemon on two monitors: Xephyr
-# with two Xinerama heads (inside an Xvfb), the daemon run as an ordinary
-# user (it starts no hacks as root) with Quillane as its one hack. On
-# -activate xscreensaver forks one hack per head, each with its own
-# XSCREENSAVER_WINDOW: both must draw a figure on their heads and keep
-# running (the log lists every fork), and -deactivate must end both.
+# End-to-end test with a real xscreensaver daemon on one monitor and on two:
+# Xephyr with one head and with two Xinerama heads (inside an Xvfb), the
+# daemon run as an ordinary user (it starts no hacks as root) with the
+# ~/.xscreensaver that README.md gives a user who has none, taken from the
+# README as it stands (Quillane its one hack, "quillane -root", which
+# xscreensaver runs as "quillane --root"), and quillane on the user's PATH.
+# On -activate xscreensaver forks one hack per head, each with its own
+# XSCREENSAVER_WINDOW: each must draw a figure on its head and keep running
+# (the log lists every fork), and -deactivate must end them.
 #
 #   tests/linux/xscreensaver_e2e.sh [path/to/quillane] [screenshot directory]
 #
@@ -33,10 +36,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-as_user() { runuser -u "$user" -- env -i DISPLAY="$DISPLAY" HOME="$home" PATH=/usr/bin:/bin "$@"; }
+# The daemon, its tools and so the hacks find quillane on the PATH, as the README's line names it.
+as_user() { runuser -u "$user" -- env -i DISPLAY="$DISPLAY" HOME="$home" PATH="$work/bin:/usr/bin:/bin" "$@"; }
 # The pids of this test's quillane processes, in one line.
-hacks() { pgrep -u "$user" -f "^$work/bin/quillane" | sort | tr '\n' ' '; }
-forks() { grep -c "forked \"$work/bin/quillane" "$work/daemon.log"; }
+hacks() { pgrep -u "$user" -x quillane | sort | tr '\n' ' '; }
+forks() { grep -c 'forked "quillane' "$work/daemon.log"; }
+
+# The ~/.xscreensaver that the README gives a user who has none: the
+# indented block after the comment that names this script.
+readme_xscreensaver_file() {
+    awk '/xscreensaver_e2e.sh runs xscreensaver with exactly these lines/ { found = 1; next }
+         found && /^    / { block = 1; print substr($0, 5); next }
+         found && block { exit }' "$(dirname "$0")/../../README.md"
+}
 
 test_user "$user"
 
@@ -44,51 +56,83 @@ test_user "$user"
 program_for_users "$quillane"
 home=$work/home
 mkdir -p "$home"
-cat >"$home/.xscreensaver" <<CONFIG
-mode:		one
-selected:	0
+readme_xscreensaver_file >"$home/.xscreensaver"
+check "the README gives a programs: list with Quillane" grep -q '^programs:' "$home/.xscreensaver"
+# The test's own: no lock, no fading, no timeout of its own during the test.
+cat >>"$home/.xscreensaver" <<CONFIG
 timeout:	1:00:00
 lock:		False
 splash:		False
 fade:		False
 unfade:		False
-programs:	"Quillane" $work/bin/quillane /s \n
 CONFIG
 chown -R "$user": "$home"
 
 start_server Xvfb -screen 0 1700x700x24 -nolisten tcp -noreset -br
 pids+=($server_pid)
 export DISPLAY=$server_display
+outer=$DISPLAY
+
+daemon_answers() { as_user xscreensaver-command -time >/dev/null; }
+heads_running() { [ "$(hacks | wc -w)" = "$count" ]; }
+# activate_heads COUNT: the daemon started on $DISPLAY and activated: COUNT
+# hacks must start, one a head, and each head of 800x600 must show a figure
+# of its own that changes. $first holds their pids.
+activate_heads() {
+    count=$1
+    local heads head n
+    heads=$(xdpyinfo -ext XINERAMA | grep -c "head #")
+    [ "$heads" = 0 ] && heads=1 # no Xinerama: the one screen
+    check "$count head(s): the server has $count head(s) (got $heads)" [ "$heads" = "$count" ]
+    as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
+    daemon_pid=$!
+    check "$count head(s): the daemon answers" wait_for 10 daemon_answers
+    as_user xscreensaver-command -activate >/dev/null 2>&1
+    check "$count head(s): one Quillane per head starts" wait_for 5 heads_running
+    first=$(hacks)
+    sleep 1.5
+    for ((head = 0; head < count; head++)); do
+        import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-a.png"
+    done
+    sleep 0.5
+    for ((head = 0; head < count; head++)); do
+        import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-b.png"
+        [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/head$head-a.png" "$shots/xscreensaver-$count-head$head.png"
+        n=$(colours "$work/head$head-a.png")
+        check "$count head(s): head $head shows a figure ($n colours)" [ "$n" -gt 2 ]
+        check "$count head(s): head $head is mostly black, as the saver draws it" \
+            mostly_black_figure "$work/head$head-a.png"
+        check "$count head(s): head $head's picture changes" \
+            [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
+    done
+    check "$count head(s): the daemon ran the README's line as it runs it, quillane --root" \
+        grep -q 'forked "quillane --root"' "$work/daemon.log"
+}
+
+echo "== xscreensaver on one head, with the README's ~/.xscreensaver"
+start_server Xephyr -screen 800x600 -ac -noreset -nolisten tcp
+one_head_server=$server_pid
+export DISPLAY=$server_display
+wait_for 5 xdpyinfo >/dev/null || { echo "Xephyr did not answer"; exit 1; }
+activate_heads 1
+sleep 2
+check "1 head(s): the same process runs on (got '$(hacks)', first '$first')" [ "$(hacks)" = "$first" ]
+check "1 head(s): the daemon forked Quillane once (got $(forks))" [ "$(forks)" = 1 ]
+as_user xscreensaver-command -deactivate >/dev/null 2>&1
+no_hacks() { [ -z "$(hacks)" ]; }
+check "1 head(s): -deactivate ends it" wait_for 5 no_hacks
+[ "$failures" != 0 ] && { echo "-- the daemon's log:"; grep -E "quillane|screens in use" "$work/daemon.log" | head -20; }
+kill "$daemon_pid"; wait "$daemon_pid" 2>/dev/null; daemon_pid=
+kill "$one_head_server"; wait "$one_head_server" 2>/dev/null
+export DISPLAY=$outer
+
 start_server Xephyr +xinerama -screen 800x600 -screen 800x600 -ac -noreset -nolisten tcp
 pids+=($server_pid)
 export DISPLAY=$server_display
 wait_for 5 xdpyinfo >/dev/null || { echo "Xephyr did not answer"; exit 1; }
 
 echo "== xscreensaver on two Xinerama heads: one Quillane per head"
-heads=$(xdpyinfo -ext XINERAMA | grep -c "head #")
-check "the server has two heads (got $heads)" [ "$heads" = 2 ]
-as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
-daemon_pid=$!
-daemon_answers() { as_user xscreensaver-command -time >/dev/null; }
-check "the daemon answers" wait_for 10 daemon_answers
-as_user xscreensaver-command -activate >/dev/null 2>&1
-two_hacks() { [ "$(hacks | wc -w)" = 2 ]; }
-check "two hacks start" wait_for 5 two_hacks
-first=$(hacks)
-sleep 1
-for head in 0 1; do
-    import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-a.png"
-done
-sleep 0.5
-for head in 0 1; do
-    import -window root -crop "800x600+$((head * 800))+0" "$work/head$head-b.png"
-    [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/head$head-a.png" "$shots/xscreensaver-head$head.png"
-    n=$(colours "$work/head$head-a.png")
-    check "head $head shows a figure ($n colours)" [ "$n" -gt 2 ]
-    check "head $head is mostly black, as the saver draws it" \
-        mostly_black_figure "$work/head$head-a.png"
-    check "head $head's picture changes" [ "$(differing_pixels "$work/head$head-a.png" "$work/head$head-b.png")" -gt 100 ]
-done
+activate_heads 2
 # The two heads are of one size, and their processes start in the same
 # second: each must still draw figures of its own. Drawing the same ones,
 # they would match whenever the shot finds them at the same frame.
@@ -114,7 +158,6 @@ others=$(grep quillane "$work/daemon.log" | grep -v "forked" | head -3)
 check "the daemon logged nothing else of Quillane (no exit, no crash: '$others')" [ -z "$others" ]
 
 as_user xscreensaver-command -deactivate >/dev/null 2>&1
-no_hacks() { [ -z "$(hacks)" ]; }
 check "-deactivate ends both" wait_for 5 no_hacks
 check "xscreensaver reports no crash" not grep -q "crashed" "$work/daemon.log"
 
@@ -124,7 +167,7 @@ as_user mkdir -p "$store"
 as_user sh -c "printf '4\\0' >'$store/Res'"
 forks_before=$(forks)
 as_user xscreensaver-command -activate >/dev/null 2>&1
-check "Res 4: two hacks start" wait_for 5 two_hacks
+check "Res 4: two hacks start" wait_for 5 heads_running
 first=$(hacks)
 sleep 3
 check "Res 4: the same two processes wait (got '$(hacks)', first '$first')" [ "$(hacks)" = "$first" ]
@@ -142,11 +185,11 @@ as_user rm -f "$store/Res"
 echo "== xscreensaver-settings: the preview keeps running under the pointer"
 as_user xscreensaver-settings >"$work/settings.log" 2>&1 &
 pids+=($!)
-preview() { pgrep -u "$user" -f -- "^$work/bin/quillane.*--window-id" 2>/dev/null; }
-check "the preview starts" wait_for 15 sh -c "pgrep -u '$user' -f -- '^$work/bin/quillane.*--window-id' >/dev/null"
+preview() { pgrep -u "$user" -f -- "^quillane .*--window-id" 2>/dev/null; }
+check "the preview starts" wait_for 15 sh -c "pgrep -u '$user' -f -- '^quillane .*--window-id' >/dev/null"
 preview_pid=$(preview | head -1)
 pane=$(tr '\0' '\n' <"/proc/$preview_pid/cmdline" 2>/dev/null | sed -n '/^--window-id$/{n;p}')
-read -r px py pw ph < <(xwininfo -id "${pane:-0}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+read -r px py pw ph < <(xwininfo -id "${pane:-none}" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
 check "the pane ${pw}x$ph+$px+$py is found" [ -n "$pane" -a "${pw:-0}" -gt 100 ]
 sleep 1
 # Across the pane, and a click on it.
@@ -162,7 +205,7 @@ check "the pane shows a figure ($(lit_pixels "$work/pane-a.png") pixels lit)" sh
 check "the pane's picture still changes" [ "$(differing_pixels "$work/pane-a.png" "$work/pane-b.png")" -gt 100 ]
 settings_pid=$(pgrep -u "$user" -f "^xscreensaver-settings" | head -1)
 [ -n "$settings_pid" ] && kill "$settings_pid"
-check "closing xscreensaver-settings ends the preview" wait_for 5 sh -c "! pgrep -u '$user' -f -- '^$work/bin/quillane.*--window-id' >/dev/null"
+check "closing xscreensaver-settings ends the preview" wait_for 5 sh -c "! pgrep -u '$user' -f -- '^quillane .*--window-id' >/dev/null"
 
 if [ "$failures" != 0 ]; then
     echo "-- the daemon's log:"

@@ -15,7 +15,8 @@
 # (QUILLANE_TEST_USER, qla1 by default) and puts quillane.xml in place for
 # the length of the test, giving back any file that was there. The screen
 # positions of the buttons and the slider are those of xscreensaver 6.06
-# (Debian 12) on a 1280x900 screen.
+# (Debian 12) on a 1280x900 screen, those of the Settings dialog from its
+# corners.
 set -uo pipefail
 
 source "$(dirname "$0")/test_users.sh"
@@ -82,17 +83,22 @@ check "-zoom 30: the figure ($w30 x $h30) lies within 30 % of the ${width}x$heig
 click 829 420   # Cancel: no daemon is wanted here
 click 978 632   # Settings...
 dialog=$(xdotool search --onlyvisible --name "XScreenSaver: Quillane Settings" | tail -1)
-xdotool windowmove "$dialog" 900 0
+read -r dw dh < <(xwininfo -id "$dialog" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+# At the screen's right edge; its controls are found from its corners.
+dx=$((1280 - dw))
+xdotool windowmove "$dialog" "$dx" 0
 sleep 1
 import -window "$dialog" "$work/dialog.png"
 [ -n "$shots" ] && mkdir -p "$shots" && cp "$work/dialog.png" "$shots/xscreensaver-settings.png"
 check "the Settings dialog is up" [ "$(identify -format '%w' "$work/dialog.png")" -gt 300 ]
+check "the Settings dialog fits a 768-pixel screen, as xscreensaver's own hacks' do (${dw}x$dh, at most 700 high)" \
+    [ "${dh:-9999}" -le 700 ]
 check "the dialog is more than a text (sliders, a list, check boxes: $(colours "$work/dialog.png") colours)" \
     [ "$(colours "$work/dialog.png")" -gt 20 ]
 
 echo "== a slider moved and saved reaches the hack"
-click 1144 152  # the right end of "Picture size"
-click 1209 887  # Save
+click $((dx + 244)) 152          # the right end of "Picture size", the left column's second slider
+click $((1280 - 57)) $((dh - 20)) # Save, in the bottom right corner
 check "the preview runs quillane -root -zoom 100 now (got '$(hack_line)')" \
     wait_for 20 sh -c "pgrep -a -u $user -f '^$work/bin/quillane -root -zoom 100 --window-id 0x' >/dev/null"
 # The programs: line as one line, without the file's continuation backslashes.
