@@ -10,6 +10,7 @@
 
 #include "golden_default_frames.h"
 #include "platform/web/page_run.h"
+#include "tests/allocation_counter.h"
 
 namespace {
 
@@ -118,6 +119,28 @@ TEST(PageRun, TheCanvasPixelsAreThePicturesAfterEveryFrame)
         EXPECT_GT(shown, 100) << "Res " << res;
         endPageRun(run);
     }
+}
+
+// The frames of a run, with its frame log and a morph among them, and the
+// input the page hands it, allocate nothing.
+TEST(PageRun, AFrameAllocatesNothing)
+{
+    Settings settings;
+    settings.LifeTimeOneFig = 100;
+    settings.onColor = 1;
+    PageRun run;
+    ASSERT_TRUE(startPageRun(run, settings, PageClock{true}, 400, 0));
+    startCountingAllocations();
+    for (int frame = 1; frame <= 400; ++frame) {
+        pageAnimationFrame(run, frame * 17 * millisecond);
+        takePageEvent(run, PageEvent{PageInput::pointerMoved, 10, 10});
+    }
+    const AllocationCounts counts = stopCountingAllocations();
+    EXPECT_EQ(run.framesPresented, 400u);
+    EXPECT_TRUE(run.running);
+    EXPECT_EQ(counts.allocations, 0u);
+    EXPECT_EQ(counts.releases, 0u);
+    endPageRun(run);
 }
 
 TEST(PageRun, TheInputThatEndsARun)

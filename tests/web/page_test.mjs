@@ -178,7 +178,7 @@ test("the panel lists every setting of the table, with its range and default", a
     if (kind === "mode") assert.deepEqual(control.options, ["320x240x32", "640x480x32", "800x600x32", "640x480x16"]);
   }
   assert.equal(new Set(controls.map((c) => c.label)).size, controls.length, "labels differ");
-  await page.screenshot({ path: path.join(shots, "panel.png") });
+  await (await page.$("#panel")).screenshot({ path: path.join(shots, "panel.png") });
 });
 
 test("a key ends the run and shows the panel again", async () => {
