@@ -16,6 +16,7 @@ import puppeteer from "puppeteer-core";
 const pagePath = path.resolve(process.env.QUILLANE_PAGE ?? "build/web/quillane.html");
 const goldenDir = path.resolve(process.env.QUILLANE_GOLDEN_DIR ?? "tests/golden");
 const settingTexts = process.env.QUILLANE_SETTING_TEXTS ?? "build/web/quillane-setting-texts.js";
+const render = process.env.QUILLANE_RENDER ?? "build/web/quillane-render.js";
 const shots = path.resolve(process.env.QUILLANE_SHOTS ?? "build/web/screenshots");
 const pageUrl = "file://" + pagePath;
 
@@ -105,7 +106,10 @@ function browserCpu() {
 // hashes compared, and the pace measured over its first five seconds.
 async function runReference(name, settings) {
   const lines = fs.readFileSync(path.join(goldenDir, name), "utf8").trimEnd().split("\n");
-  const expected = lines.slice(1);
+  return runAgainst(lines.slice(1), settings);
+}
+
+async function runAgainst(expected, settings) {
   await page.click("#reset");
   for (const [setting, value] of Object.entries(settings)) await setControl(setting, value);
   await page.evaluate((count) => quillanePage.useTestClock(1000000000, 60, count), expected.length);
@@ -254,6 +258,17 @@ test("the 16-bit run's frames are the reference frames", async () => {
   const result = await runReference("lit16.txt", { Res: 3 });
   compareFrames("lit16.txt", result);
   console.log(`lit16.txt: ${result.log.length} frames reproduced; ${result.fps.toFixed(2)} frames a second`);
+  await page.click("#reset");
+});
+
+test("a run in colour with other settings draws quillane-render's frames", async () => {
+  const settings = { Res: 0, Zoom: 100, Quality: 100, LifeTimeOneFig: 100, Brightness: 120,
+                     IntensityDeformation: 10, on3D: 0, onColor: 1 };
+  const args = Object.entries(settings).flatMap(([name, value]) => ["--set", `${name}=${value}`]);
+  const expected = execFileSync("node", [render, ...args, "--frames", "360", "--hash"]).toString().trimEnd().split("\n");
+  assert.equal(expected.length, 360);
+  const result = await runAgainst(expected, settings);
+  compareFrames("quillane-render " + args.join(" "), result);
   await page.click("#reset");
 });
 
