@@ -272,18 +272,66 @@ test("a run in colour with other settings draws quillane-render's frames", async
   await page.click("#reset");
 });
 
-test("the mode is letterboxed in black and scaled by whole device pixels", async () => {
-  await setControl("Res", 0);
-  await startRun();
-  await sleep(300);
-  const place = await page.$eval("#canvas", (c) => {
-    const r = c.getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height];
-  });
-  // 320x240 on 1920x1080: 4.5 times, 1440x1080, centred.
-  assert.deepEqual(place, [240, 0, 1440, 1080]);
-  await page.screenshot({ path: path.join(shots, "run-320x240.png") });
-  await endRunByKey();
+test("the mode's screen is scaled and letterboxed pixel for pixel as the Linux saver shows it", async () => {
+  const cases = [[1920, 1080, 0], [1920, 1080, 1], [1920, 1080, 2], [1920, 1080, 3], [1366, 768, 1], [1280, 1024, 0]];
+  for (const [pageWidth, pageHeight, res] of cases) {
+    await page.setViewport({ width: pageWidth, height: pageHeight });
+    await setControl("Res", res);
+    await setControl("onColor", 1);
+    await startRun();
+    await sleep(300);
+    // The frames stop after the one already asked for (the page is loaded
+    // again afterwards), so that the screenshot shows the canvas as it is.
+    await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+    await sleep(100);
+    const shot = await page.screenshot({ encoding: "base64" });
+    if (pageWidth === 1920 && res === 0) fs.writeFileSync(path.join(shots, "run-320x240.png"), Buffer.from(shot, "base64"));
+    // Each device pixel of the screenshot against what the Linux saver's
+    // scaler shows there: black outside the letterbox, inside it the screen
+    // pixel under the device pixel's centre, the left (upper) one on a border.
+    const result = await page.evaluate(async (png) => {
+      const canvas = document.getElementById("canvas");
+      const { width, height } = canvas;
+      const screen = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+      const picture = new Image();
+      picture.src = "data:image/png;base64," + png;
+      await picture.decode();
+      const page = document.createElement("canvas");
+      page.width = picture.width;
+      page.height = picture.height;
+      const pageContext = page.getContext("2d");
+      pageContext.drawImage(picture, 0, 0);
+      const shown = pageContext.getImageData(0, 0, page.width, page.height).data;
+      const scale = Math.min(page.width / width, page.height / height);
+      const viewWidth = Math.floor(width * scale), viewHeight = Math.floor(height * scale);
+      const left = Math.trunc((page.width - viewWidth) / 2), top = Math.trunc((page.height - viewHeight) / 2);
+      let differing = 0, lit = 0, first = null;
+      for (let y = 0; y < page.height; ++y)
+        for (let x = 0; x < page.width; ++x) {
+          let want = [0, 0, 0];
+          if (x >= left && x < left + viewWidth && y >= top && y < top + viewHeight) {
+            const sx = Math.floor(((2 * (x - left) + 1) * width - 1) / (2 * viewWidth));
+            const sy = Math.floor(((2 * (y - top) + 1) * height - 1) / (2 * viewHeight));
+            const s = (sy * width + sx) * 4;
+            want = [screen[s], screen[s + 1], screen[s + 2]];
+          }
+          const i = (y * page.width + x) * 4;
+          lit += want[0] | want[1] | want[2] ? 1 : 0;
+          if (shown[i] !== want[0] || shown[i + 1] !== want[1] || shown[i + 2] !== want[2]) {
+            ++differing;
+            first ??= { x, y, shown: [shown[i], shown[i + 1], shown[i + 2]], want };
+          }
+        }
+      return { differing, lit, first, size: [width, height, page.width, page.height] };
+    }, shot);
+    const what = `${result.size[0]}x${result.size[1]} on ${result.size[2]}x${result.size[3]}`;
+    assert.deepEqual(result.size.slice(2), [pageWidth, pageHeight]);
+    assert.ok(result.lit > 1000, `${what}: a figure is shown`);
+    assert.equal(result.differing, 0, `${what}: pixels that differ, the first ${JSON.stringify(result.first)}`);
+    await endRunByKey();
+    await openPage();
+  }
+  await page.setViewport({ width: 1920, height: 1080 });
   await page.click("#reset");
 });
 
