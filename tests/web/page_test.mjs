@@ -273,9 +273,12 @@ test("a run in colour with other settings draws quillane-render's frames", async
 });
 
 test("the mode's screen is scaled and letterboxed pixel for pixel as the Linux saver shows it", async () => {
-  const cases = [[1920, 1080, 0], [1920, 1080, 1], [1920, 1080, 2], [1920, 1080, 3], [1366, 768, 1], [1280, 1024, 0]];
-  for (const [pageWidth, pageHeight, res] of cases) {
-    await page.setViewport({ width: pageWidth, height: pageHeight });
+  // Window sizes in CSS pixels, with the device pixels per CSS pixel.
+  const cases = [[1920, 1080, 0, 1], [1920, 1080, 1, 1], [1920, 1080, 2, 1], [1920, 1080, 3, 1], [1366, 768, 1, 1],
+                 [1280, 1024, 0, 1], [960, 540, 1, 2], [1280, 720, 0, 1.5]];
+  for (const [cssWidth, cssHeight, res, ratio] of cases) {
+    const pageWidth = Math.round(cssWidth * ratio), pageHeight = Math.round(cssHeight * ratio);
+    await page.setViewport({ width: cssWidth, height: cssHeight, deviceScaleFactor: ratio });
     await setControl("Res", res);
     await setControl("onColor", 1);
     await startRun();
@@ -285,7 +288,7 @@ test("the mode's screen is scaled and letterboxed pixel for pixel as the Linux s
     await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
     await sleep(100);
     const shot = await page.screenshot({ encoding: "base64" });
-    if (pageWidth === 1920 && res === 0) fs.writeFileSync(path.join(shots, "run-320x240.png"), Buffer.from(shot, "base64"));
+    if (cssWidth === 1920 && res === 0) fs.writeFileSync(path.join(shots, "run-320x240.png"), Buffer.from(shot, "base64"));
     // Each device pixel of the screenshot against what the Linux saver's
     // scaler shows there: black outside the letterbox, inside it the screen
     // pixel under the device pixel's centre, the left (upper) one on a border.
