@@ -191,6 +191,18 @@ test("a key ends the run and shows the panel again", async () => {
   assert.equal(await page.$eval("#panel", (p) => p.hidden), true);
   await endRunByKey();
   assert.equal(await page.$eval("#panel", (p) => p.hidden), false);
+  // Started from the keyboard, Enter and space end it too, and do not
+  // press Start again.
+  for (const key of ["Enter", "Space"]) {
+    await page.focus("#start");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => quillanePage.state().running && quillanePage.state().framesPresented >= 5,
+                               { timeout: 5000 });
+    await page.keyboard.press(key);
+    await sleep(300);
+    assert.equal((await state()).running, false, key);
+    assert.equal(await page.$eval("#panel", (p) => p.hidden), false, key);
+  }
 });
 
 test("a pointer move of three pixels ends the run, one of two does not", async () => {
