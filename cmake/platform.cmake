@@ -1,7 +1,8 @@
 # The one place that picks the platform. Every build has the headless
 # platform (the renderer, the tests, the benchmarks and the fuzz targets run
-# on it); the real one is Windows when cross-building with mingw-w64 and
-# Linux otherwise, and the page (platform/web) when building with emscripten. Each platform's file lists its own sources, and defines
+# on it); the real one is the page (platform/web) when building with
+# emscripten, Windows when cross-building with mingw-w64 and Linux
+# otherwise. Each platform's file lists its own sources, and defines
 # quillane_store, the per-user store of that platform, which the tests link
 # with the headless platform.
 include(platform/headless/platform.cmake)
