@@ -366,6 +366,12 @@ test("the settings survive a reload, values outside their ranges are moved into 
   await openPage();
   assert.deepEqual([await controlValue("Zoom"), await controlValue("Quality"), await controlValue("Brightness"),
                     await controlValue("LifeTimeOneFig"), await controlValue("onColor")], [100, 10, 250, 100, 0]);
+  // An item that is not the store's at all: the defaults, and the run starts.
+  await page.evaluate(() => localStorage.setItem("Software\\Quillane", "{Zoom: 30"));
+  await openPage();
+  assert.deepEqual([await controlValue("Zoom"), await controlValue("Quality")], [80, 40]);
+  await startRun();
+  await endRunByKey();
   await page.click("#reset");
 });
 
