@@ -50,6 +50,7 @@ const controlValue = (name) =>
 
 async function startRun() {
   await page.click("#start");
+  assert.equal((await state()).running, true, "Start starts a run");
   await page.waitForFunction(() => quillanePage.state().framesPresented >= 1, { timeout: 5000 });
 }
 
@@ -182,7 +183,12 @@ test("the panel lists every setting of the table, with its range and default", a
     if (kind === "mode") assert.deepEqual(control.options, ["320x240x32", "640x480x32", "800x600x32", "640x480x16"]);
   }
   assert.equal(new Set(controls.map((c) => c.label)).size, controls.length, "labels differ");
-  await (await page.$("#panel")).screenshot({ path: path.join(shots, "panel.png") });
+  const box = await page.$eval("#panel", (p) => { const r = p.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; });
+  // Without the capture beyond the viewport, which overrides the window's
+  // metrics for a moment: a full-screen request after it can leave headless
+  // Chromium with no animation frames.
+  await page.screenshot({ path: path.join(shots, "panel.png"), captureBeyondViewport: false,
+                          clip: { x: box[0], y: box[1], width: box[2], height: box[3] } });
 });
 
 test("a key ends the run and shows the panel again", async () => {
@@ -203,6 +209,24 @@ test("a key ends the run and shows the panel again", async () => {
     assert.equal((await state()).running, false, key);
     assert.equal(await page.$eval("#panel", (p) => p.hidden), false, key);
   }
+});
+
+test("leaving full screen ends the run, and the last run's leaving does not end the next", async () => {
+  await startRun();
+  await page.waitForFunction(() => quillanePage.state().fullscreen, { timeout: 5000 });
+  await page.evaluate(() => document.exitFullscreen());
+  await page.waitForFunction(() => !quillanePage.state().running, { timeout: 2000 });
+  // The end of the last run's full screen, told after the next run has
+  // started and before it is full screen, as when Start is pressed again at
+  // once after a key.
+  await page.waitForFunction(() => !document.fullscreenElement, { timeout: 2000 });
+  await page.evaluate(() => {
+    document.getElementById("start").click();
+    document.dispatchEvent(new Event("fullscreenchange"));
+  });
+  await sleep(300);
+  assert.equal((await state()).running, true, "the new run goes on");
+  await endRunByKey();
 });
 
 test("a pointer move of three pixels ends the run, one of two does not", async () => {
