@@ -259,6 +259,25 @@ test("the page hidden ends the run", async (t) => {
   await page.waitForFunction(() => !quillanePage.state().running, { timeout: 2000 });
 });
 
+test("Start pressed again at once after a key runs one frame a slot, not two", async () => {
+  await startRun();
+  await page.waitForFunction(() => quillanePage.state().framesPresented >= 2, { timeout: 5000 });
+  // The key and Start in one task, before the frame already asked for comes.
+  await page.evaluate(() => {
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "q" }));
+    document.getElementById("start").click();
+  });
+  const calls = await page.evaluate(() => new Promise((resolve) => {
+    const frame = Module._quillaneFrame;
+    let count = 0;
+    Module._quillaneFrame = (now) => { ++count; return frame(now); };
+    setTimeout(() => { Module._quillaneFrame = frame; resolve(count); }, 1000);
+  }));
+  assert.ok((await state()).running);
+  assert.ok(calls >= 50 && calls <= 70, `${calls} frame calls in a second`);
+  await endRunByKey();
+});
+
 test("Zoom reaches the run: a smaller figure at 30 than at 100", async () => {
   const boxes = {};
   for (const zoom of [30, 100]) {
