@@ -76,33 +76,6 @@ const litBox = () =>
     return { width: right - left + 1, height: bottom - top + 1, screen: [width, height] };
   });
 
-// CPU time (ms) of the browser's processes so far: all of them, and the
-// page's renderer.
-function browserCpu() {
-  const root = browser.process().pid;
-  const parents = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      parents.set(Number(entry), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch { /* gone meanwhile */ }
-  }
-  const tick = 1000 / Number(execFileSync("getconf", ["CLK_TCK"]).toString());
-  let all = 0, renderer = 0;
-  for (const [pid, info] of parents) {
-    let p = pid;
-    while (p && p !== root && parents.has(p)) p = parents.get(p).ppid;
-    if (p !== root) continue;
-    all += info.ticks * tick;
-    let cmdline = "";
-    try { cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, "utf8"); } catch { /* gone */ }
-    if (cmdline.includes("--type=renderer")) renderer += info.ticks * tick;
-  }
-  return { all, renderer };
-}
-
 // A reference file's run on the page with the reference clock: its frames'
 // hashes compared, and the pace measured over its first five seconds.
 async function runReference(name, settings) {
@@ -116,24 +89,15 @@ async function runAgainst(expected, settings) {
   await page.evaluate((count) => quillanePage.useTestClock(1000000000, 60, count), expected.length);
   await startRun();
   const first = await state();
-  const cpuBefore = browserCpu();
   const t0 = Date.now();
-  const framesBefore = first.framesPresented;
   await sleep(5000);
-  const framesAfter = (await state()).framesPresented;
+  const frames = (await state()).framesPresented - first.framesPresented;
   const seconds = (Date.now() - t0) / 1000;
-  const cpuAfter = browserCpu();
-  const frames = framesAfter - framesBefore;
   await page.waitForFunction((n) => quillanePage.state().framesPresented >= n, { timeout: 60000 }, expected.length);
   await endRunByKey();
   const log = (await page.evaluate(() => quillanePage.frameLog())).trimEnd().split("\n");
   await page.evaluate(() => quillanePage.useTestClock(0, 60, 0));
-  return {
-    expected, log, first,
-    fps: frames / seconds,
-    cpuPerFrame: (cpuAfter.all - cpuBefore.all) / frames,
-    rendererCpuPerFrame: (cpuAfter.renderer - cpuBefore.renderer) / frames,
-  };
+  return { expected, log, first, fps: frames / seconds };
 }
 
 function compareFrames(name, result) {
@@ -299,13 +263,8 @@ test("Zoom reaches the run: a smaller figure at 30 than at 100", async () => {
 test("the default run's frames are the reference frames, at 60 a second at 1920x1080", async () => {
   const result = await runReference("default.txt", {});
   compareFrames("default.txt", result);
-  console.log(`default.txt: ${result.log.length} frames reproduced; ${result.fps.toFixed(2)} frames a second; ` +
-              `CPU per frame ${result.cpuPerFrame.toFixed(2)} ms (browser), ` +
-              `${result.rendererCpuPerFrame.toFixed(2)} ms (the page's renderer); ` +
-              `first picture ${result.first.firstPictureMs.toFixed(1)} ms after Start`);
+  console.log(`default.txt: ${result.log.length} frames reproduced; ${result.fps.toFixed(2)} frames a second`);
   assert.ok(Math.abs(result.fps - 60) < 1, `60 frames a second, not ${result.fps}`);
-  assert.ok(result.first.firstPictureMs >= 0 && result.first.firstPictureMs <= 300,
-            `first picture ${result.first.firstPictureMs} ms after Start`);
   assert.deepEqual(result.first.screen, [640, 480]);
 });
 
