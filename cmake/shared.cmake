@@ -17,6 +17,7 @@ add_library(quillane_core STATIC
   core/settings.cpp
   core/frame_rate_text.cpp
   core/setting_texts.cpp
+  core/frame_hash.cpp
 )
 target_include_directories(quillane_core PUBLIC ${PROJECT_SOURCE_DIR})
 
@@ -37,6 +38,7 @@ add_library(quillane_app STATIC
   app/preview_run.cpp
   app/cover_windows.cpp
   app/display_failure.cpp
+  app/pointer_travel.cpp
 )
 target_link_libraries(quillane_app PUBLIC quillane_core)
 

@@ -158,3 +158,36 @@ std::string xscreensaverConfig()
            "</screensaver>\n";
     return xml;
 }
+
+std::string settingsPanelHtml()
+{
+    std::string html;
+    for (const SettingInfo& s : settingTable) {
+        const std::string name = s.name;
+        const std::string id = "setting-" + name;
+        const std::string value = number(settingDefault(s));
+        html += "<div class=\"setting\">\n";
+        switch (s.kind) {
+        case SettingKind::number:
+            html += "  <label for=\"" + id + "\">" + s.title + "</label>\n  <input type=\"range\" id=\"" + id +
+                    "\" data-setting=\"" + name + "\" min=\"" + number(s.range.minimum) + "\" max=\"" +
+                    number(s.range.maximum) + "\" step=\"" + number(s.range.step) + "\" value=\"" + value +
+                    "\">\n  <output for=\"" + id + "\">" + value + "</output>\n";
+            break;
+        case SettingKind::mode:
+            html += "  <label for=\"" + id + "\">" + s.title + "</label>\n  <select id=\"" + id +
+                    "\" data-setting=\"" + name + "\">\n";
+            for (int i = 0; i < resolutionCount; ++i)
+                html += "    <option value=\"" + number(i) + "\"" + (i == settingDefault(s) ? " selected" : "") + ">" +
+                        ResolutionTable[i].label + "</option>\n";
+            html += "  </select>\n";
+            break;
+        case SettingKind::flag:
+            html += "  <label><input type=\"checkbox\" id=\"" + id + "\" data-setting=\"" + name + "\"" +
+                    (settingDefault(s) ? " checked" : "") + "> " + s.title + "</label>\n";
+            break;
+        }
+        html += std::string("  <p class=\"meaning\">") + s.meaning + "</p>\n</div>\n";
+    }
+    return html;
+}

@@ -1,6 +1,6 @@
 // Texts made from the settings table: the command-line flags for --help,
-// the settings tables of the README and the manual page, and the
-// xscreensaver panel's description of the hack.
+// the settings tables of the README and the manual page, the
+// xscreensaver panel's description of the hack, and the page's panel.
 #pragma once
 #include <string>
 
@@ -12,3 +12,7 @@ std::string settingsMarkdownTable();
 std::string settingsManTable();
 // The xscreensaver configuration file (quillane.xml).
 std::string xscreensaverConfig();
+// The page's panel (quillane.html): an HTML fragment with a control for
+// each setting (a slider, the list of modes, a check box), its label and
+// meaning; each control names its setting in data-setting.
+std::string settingsPanelHtml();

@@ -1,10 +1,11 @@
 // Prints a text made from the settings table: the xscreensaver
 // configuration (xml), the README's table (readme), the manual page's
-// table (man), the --help lines of the setting flags (help) or, for
+// table (man), the --help lines of the setting flags (help), the page's
+// panel (panel) or, for
 // scripts (fuzz/make_seeds.py), the table's rows (table); to the file named
 // second, or to standard output.
 //
-//   quillane-setting-texts xml|readme|man|help|table [FILE]
+//   quillane-setting-texts xml|readme|man|help|panel|table [FILE]
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,7 +41,7 @@ std::string tableRows()
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: quillane-setting-texts xml|readme|man|help|table [FILE]\n", stderr);
+        std::fputs("usage: quillane-setting-texts xml|readme|man|help|panel|table [FILE]\n", stderr);
         return 2;
     }
     std::string text;
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
         text = settingsManTable();
     else if (std::strcmp(argv[1], "help") == 0)
         text = settingFlagsHelp();
+    else if (std::strcmp(argv[1], "panel") == 0)
+        text = settingsPanelHtml();
     else if (std::strcmp(argv[1], "table") == 0)
         text = tableRows();
     else {

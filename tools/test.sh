@@ -12,7 +12,7 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$(nproc)"
 ctest --preset sanitize -j "$(nproc)"
 
-for suite in .ci/linux-e2e .ci/windows .ci/hardening .ci/windows-package .ci/linux-package .ci/arm64; do
+for suite in .ci/linux-e2e .ci/windows .ci/hardening .ci/windows-package .ci/linux-package .ci/arm64 .ci/web; do
   if [ -f "$suite" ]; then
     echo "== $suite"
     bash "$suite"

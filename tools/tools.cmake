@@ -12,9 +12,14 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
   )
   target_link_libraries(quillane-render PRIVATE quillane_headless)
   target_compile_definitions(quillane-render PRIVATE QUILLANE_VERSION="${PROJECT_VERSION}")
-  if(WIN32)
-    # No libpng for mingw: the Windows renderer prints hashes and writes y4m only.
+  if(WIN32 OR EMSCRIPTEN)
+    # No libpng for mingw or emscripten: these renderers print hashes and
+    # write y4m only. Under node the WebAssembly one reads and writes the
+    # machine's files.
     target_compile_definitions(quillane-render PRIVATE QUILLANE_NO_PNG)
+    if(EMSCRIPTEN)
+      target_link_options(quillane-render PRIVATE -sNODERAWFS=1)
+    endif()
   else()
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
@@ -22,7 +27,7 @@ if(NOT WIN32 OR QUILLANE_WINDOWS_TOOLS)
   endif()
 endif()
 
-if(NOT WIN32)
+if(NOT WIN32 AND NOT EMSCRIPTEN)
   include(GNUInstallDirs)
   install(TARGETS quillane-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/frame_hash.h"
 #include "core/frame_image.h"
 #include "platform/messages.h"
 #include "platform/picture_window.h"
@@ -113,7 +114,3 @@ WindowHandle headlessHostWindow();
 int32_t headlessWindowsLive();
 // The index of a headless picture window, or -1 for any other handle.
 int32_t headlessWindowIndex(WindowHandle window);
-
-// 64-bit FNV-1a over bytes, continuing from hash.
-constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;
-uint64_t fnv1a(const void* bytes, size_t count, uint64_t hash = fnvOffsetBasis);
