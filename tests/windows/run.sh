@@ -471,6 +471,7 @@ test_two_monitors() {
     local build="$root/build/windows-$arch"
     local shots="$build/screenshots"
     local scr="$build/quillane.scr"
+    mkdir -p "$shots"
     export WINEPREFIX="$work/prefix-$arch-two-monitors"
     echo "== Windows $arch over two monitors: Wine prefix $WINEPREFIX, display $DISPLAY"
     make_prefix
