@@ -79,7 +79,6 @@ void drawPicture(HDC context, const PictureWindowRecord& record)
 // draws through a device context of the top-level window it lies in instead,
 // its origin moved to the preview's corner and clipped to the preview's
 // rectangle, as Windows would show it.
-
 struct DrawingContext {
     HWND window = nullptr; // whose device context it is
     HDC context = nullptr;
