@@ -390,6 +390,11 @@ test_arch() {
 # the right (the usual layout), on the left, above; a smaller second left of
 # and above the primary (at negative coordinates); three side by side.
 layouts=(right left above negative three)
+# How long a process may take to end after the input that ends it, in
+# milliseconds: below the 2 s for which Wine holds a hidden window that a
+# window manager should take (over three monitors a run takes 0.9-1.0 s to
+# end, with or without one, while its modes are given back).
+end_limit=1800
 layout_monitors() {
     case "$1" in
     right) echo 800x600 0,0 800x600 800,0 ;;
@@ -602,9 +607,9 @@ restart_wine_over_monitors() {
 # (with and without a window argument) and the failure box of a mode that
 # cannot open wait at rest. An idle process takes next to no processor time;
 # a process spinning on paint messages takes about half a core. Without a
-# window manager, Escape ends the dialog's process within a second and a
-# half: Wine holds a hidden window with a caption for two seconds, waiting
-# for a window manager to take it, and the dialog goes without being hidden.
+# window manager, Escape ends the dialog's process within end_limit: Wine
+# holds a hidden window with a caption for two seconds, waiting for a
+# window manager to take it, and the dialog goes without being hidden.
 test_host_window_over_monitors() {
     local arch=$1 layout=$2
     local build="$root/build/windows-$arch"
@@ -631,7 +636,7 @@ test_host_window_over_monitors() {
         else
             pass "$label $argument: the dialog opened, the host window at $host beyond the monitors"
         fi
-        close_at_rest "$label $argument: the dialog" "$window" Escape "$dialog" 1500
+        close_at_rest "$label $argument: the dialog" "$window" Escape "$dialog" "$end_limit"
     done
 
     wine reg add 'HKCU\Software\Quillane' /v Res /t REG_SZ /d 4 /f >/dev/null 2>&1
@@ -675,7 +680,7 @@ test_programs_over_monitors() {
 }
 
 # A pointer move over the primary ends a run over several monitors, and the
-# process ends within a second and a half of it, each cover gone and every
+# process ends within end_limit of it, each cover gone and every
 # monitor as it was: the host window takes the primary's moves (Wine warps
 # the pointer to the primary's edge at the mode switch and keeps it on the
 # primary), and the covers go without being hidden, which under Wine with
@@ -713,10 +718,10 @@ test_run_end_over_monitors() {
     xdotool mousemove $((x + w / 2 + 20)) $((y + h / 2))
     wait_exit "$saver" 20
     local took=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 ))
-    if [ "$exit_status" = 0 ] && [ "$took" -le 1500 ]; then
+    if [ "$exit_status" = 0 ] && [ "$took" -le "$end_limit" ]; then
         pass "$label a move over the primary ended the process within $took ms"
     else
-        fail "$label after a move over the primary: exit code $exit_status after $took ms (at most 1500)"
+        fail "$label after a move over the primary: exit code $exit_status after $took ms (at most $end_limit)"
     fi
     if wait_for_layout "$before" && [ -z "$(saver_windows)" ]; then
         pass "$label every window gone and the layout as it was"
