@@ -26,7 +26,7 @@ intptr_t initDialog(DialogHandle dialog)
         const ControlHandle combo = dialogItem(dialog, setting.control);
         for (const ResolutionEntry& entry : ResolutionTable)
             comboAddString(combo, entry.label);
-        comboSetSelection(combo, valueOf(setting));
+        comboSetSelection(combo, resolutionShownFor(valueOf(setting)));
     }
     for (const SettingInfo& setting : settingTable)
         if (setting.kind == SettingKind::flag)
@@ -57,9 +57,8 @@ intptr_t scrolled(DialogHandle dialog, uintptr_t wParam, intptr_t lParam)
     return 0;
 }
 
-// The record as the controls show it. A list that selects nothing (a
-// stored mode outside the table) keeps the mode as it was: OK never writes
-// a mode the user did not choose.
+// The record as the controls show it. A list that selects nothing keeps
+// the mode as it was (the dialog opens with an entry selected).
 Settings chosenSettings(DialogHandle dialog)
 {
     Settings record = edited;

@@ -86,6 +86,11 @@ DisplayMode displayModeFor(int16_t res)
     return ResolutionTable[res].mode;
 }
 
+int32_t resolutionShownFor(int16_t res)
+{
+    return res >= 0 && res < resolutionCount ? res : Settings{}.Res;
+}
+
 bool applySettingValue(Settings& record, const char* name, int32_t n)
 {
     const SettingInfo* setting = findSetting(name);

@@ -118,6 +118,10 @@ int32_t parseSettingText(const char* text, int length);
 
 // The table's mode for Res 0 to 3; all zero for any other value.
 DisplayMode displayModeFor(int16_t res);
+// The list entry the settings dialog shows selected for a stored Res: Res
+// itself for 0 to 3, the default mode's entry for any other value, so that
+// OK stores a mode that opens.
+int32_t resolutionShownFor(int16_t res);
 
 // What a stored decimal text n sets a field to: its low 16 bits, read as
 // signed, for the numeric settings and Res; 1 when non-zero, else 0, for the

@@ -192,20 +192,33 @@ TEST_F(SettingsDialog, AValueOutsideItsRangeIsShownAndStepsBackIn)
     EXPECT_EQ(dialog.texts[control::zoomLabel], "140");
 }
 
-TEST_F(SettingsDialog, AResolutionOutsideTheTableSelectsNothingAndOkKeepsIt)
+// A stored mode outside the table cannot open: the list shows the default
+// mode selected, so OK stores a mode that works, and Cancel leaves the
+// stored value as it was.
+TEST_F(SettingsDialog, AResolutionOutsideTheTableShowsTheDefaultModeWhichOkStores)
 {
-    for (int16_t res : {4, 7, -1, 32767}) {
+    for (int16_t res : {4, 7, -1, 32767, -32768}) {
+        for (const int32_t button : {control::ok, control::cancel}) {
+            dialog = FakeDialog{};
+            home.writeValue("Res", settingBytes(res));
+            settingsBeingEdited() = Settings{};
+            settingsBeingEdited().Res = res;
+            open();
+            const FakeControl& combo = dialog.control(control::resolutionCombo);
+            ASSERT_EQ(combo.selection, 1) << res;
+            EXPECT_EQ(combo.items[1], "640x480x32");
+            EXPECT_EQ(command(button), 1);
+            EXPECT_EQ(readFileBytes(home.valuePath("Res")), button == control::ok ? std::string("1", 2) : settingBytes(res))
+                << res << (button == control::ok ? " OK" : " Cancel");
+        }
+    }
+    // A mode in the table is shown as stored; one chosen from the list is saved as chosen.
+    for (int16_t res = 0; res < resolutionCount; ++res) {
         dialog = FakeDialog{};
         settingsBeingEdited().Res = res;
         open();
-        EXPECT_EQ(dialog.control(control::resolutionCombo).selection, -1) << res;
-        EXPECT_EQ(command(control::ok), 1);
-        EXPECT_EQ(readFileBytes(home.valuePath("Res")), settingBytes(res)) << "a mode nobody chose was written";
+        EXPECT_EQ(dialog.control(control::resolutionCombo).selection, res);
     }
-    // A mode chosen from the list is saved as chosen.
-    dialog = FakeDialog{};
-    settingsBeingEdited().Res = 4;
-    open();
     dialog.control(control::resolutionCombo).selection = 2;
     EXPECT_EQ(command(control::ok), 1);
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("2", 2));

@@ -3,7 +3,9 @@
 // Provides: the full-screen display on DirectDraw (version 1 interfaces) and
 // GDI: the mode taken exclusively for the host window, a flipping primary
 // surface with one back buffer, and each picture carried through a
-// device-dependent bitmap onto the back buffer, then flipped.
+// device-dependent bitmap onto the back buffer, then flipped. Once
+// DirectDraw is released, each monitor's mode is checked and given back from
+// the registry where the release did not.
 //
 // Limits: one display, the primary one, in one of the table's modes.
 //
@@ -99,6 +101,29 @@ void showPage(HBITMAP bitmap, int32_t left, int32_t top, int32_t width, int32_t 
         flip();
 }
 
+bool sameMode(const MonitorMode& a, const MonitorMode& b)
+{
+    return a.width == b.width && a.height == b.height && a.bitsPerPixel == b.bitsPerPixel;
+}
+
+// Releasing DirectDraw gives the screen its mode back, but not always
+// (under Wine a normal end has been seen to leave the primary in the run's
+// mode, which later runs then took for the desktop's own): a monitor found
+// in another mode than before the run is given its mode from the registry,
+// as the system's display settings would.
+void giveModesBack(const MonitorModes& before)
+{
+    const MonitorModes now = currentMonitorModes();
+    for (int32_t i = 0; i < before.count; ++i) {
+        const MonitorMode& was = before.monitors[i];
+        for (int32_t j = 0; j < now.count; ++j) {
+            const MonitorMode& is = now.monitors[j];
+            if (lstrcmpW(was.device, is.device) == 0 && !sameMode(was, is))
+                ChangeDisplaySettingsExW(was.device, nullptr, nullptr, 0, nullptr);
+        }
+    }
+}
+
 void reportFailure(WindowHandle hostWindow, HRESULT code)
 {
     closeDisplay();
@@ -106,6 +131,28 @@ void reportFailure(WindowHandle hostWindow, HRESULT code)
 }
 
 } // namespace
+
+MonitorModes currentMonitorModes()
+{
+    MonitorModes list;
+    DISPLAY_DEVICEW device = {};
+    device.cb = sizeof device;
+    for (DWORD n = 0; list.count < monitorModeCapacity && EnumDisplayDevicesW(nullptr, n, &device, 0); ++n) {
+        DEVMODEW mode = {};
+        mode.dmSize = sizeof mode;
+        if ((device.StateFlags & DISPLAY_DEVICE_ATTACHED_TO_DESKTOP) &&
+            EnumDisplaySettingsExW(device.DeviceName, ENUM_CURRENT_SETTINGS, &mode, 0)) {
+            MonitorMode& entry = list.monitors[list.count++];
+            lstrcpynW(entry.device, device.DeviceName, static_cast<int>(sizeof entry.device / sizeof entry.device[0]));
+            entry.width = mode.dmPelsWidth;
+            entry.height = mode.dmPelsHeight;
+            entry.bitsPerPixel = mode.dmBitsPerPel;
+        }
+        device = DISPLAY_DEVICEW{};
+        device.cb = sizeof device;
+    }
+    return list;
+}
 
 HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t left, int32_t top,
                             int32_t copyWidth, int32_t copyHeight)
@@ -147,6 +194,7 @@ void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char*)
 bool openDisplay(WindowHandle window, const DisplayMode& mode)
 {
     display.mode = mode;
+    display.modesBefore = currentMonitorModes();
     HRESULT result = DirectDrawCreate(nullptr, &display.directDraw, nullptr);
     if (result != DD_OK) {
         display.directDraw = nullptr;
@@ -184,6 +232,7 @@ void closeDisplay()
         if (display.primarySurface)
             display.primarySurface->Release(); // and with it the back buffer of its chain
         display.directDraw->Release();
+        giveModesBack(display.modesBefore);
     }
     display = Display{};
 }

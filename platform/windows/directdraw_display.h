@@ -14,13 +14,33 @@
 
 #include "core/settings.h"
 
+// A monitor's mode: its display device's name, size and depth.
+struct MonitorMode {
+    wchar_t device[32] = {};
+    DWORD width = 0;
+    DWORD height = 0;
+    DWORD bitsPerPixel = 0;
+};
+constexpr int monitorModeCapacity = 16;
+struct MonitorModes {
+    MonitorMode monitors[monitorModeCapacity];
+    int32_t count = 0;
+};
+
 // Every field is absent until openDisplay succeeds and after closeDisplay.
 struct Display {
     IDirectDraw* directDraw = nullptr;
     IDirectDrawSurface* primarySurface = nullptr; // a flipping chain with one back buffer
     IDirectDrawSurface* backBuffer = nullptr;     // borrowed from primarySurface's chain
     DisplayMode mode;                             // the mode openDisplay was given
+    // Each monitor's mode as openDisplay found it: closeDisplay, once
+    // DirectDraw is released, gives the registry's mode back to any monitor
+    // that is not in it again.
+    MonitorModes modesBefore;
 };
+
+// The modes of the monitors on the desktop now.
+MonitorModes currentMonitorModes();
 extern Display display;
 
 // Copies bitmap onto surface at (left, top); a copy size of 0 stands for the

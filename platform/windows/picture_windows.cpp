@@ -18,6 +18,7 @@
 #include "platform/entry_points.h"
 #include "platform/picture_window.h"
 #include "platform/windows/win32_host.h"
+#include "platform/windows/wine_windows.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ void drawPicture(HDC context, const PictureWindowRecord& record)
 // draws through a device context of the top-level window it lies in instead,
 // its origin moved to the preview's corner and clipped to the preview's
 // rectangle, as Windows would show it.
-bool underWine()
-{
-    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine;
-}
-
 struct DrawingContext {
     HWND window = nullptr; // whose device context it is
     HDC context = nullptr;
@@ -335,7 +330,12 @@ void destroyPictureWindow(PictureWindow window)
     if (!window)
         return;
     PictureWindowRecord* record = &recordOf(window);
-    if (record->open)
+    if (record->open) {
+        // A cover goes at once under Wine without a window manager too,
+        // not two seconds later with the run's last picture.
+        if (!record->parent)
+            dropVisibleStyleBeforeDestroying(record->window);
         DestroyWindow(record->window);
+    }
     delete record;
 }

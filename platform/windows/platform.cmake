@@ -18,6 +18,7 @@ add_library(quillane_win32 OBJECT
   platform/windows/win32_pacing.cpp
   platform/windows/win32_dialog.cpp
   platform/windows/picture_windows.cpp
+  platform/windows/wine_windows.cpp
 )
 target_link_libraries(quillane_win32 PUBLIC quillane_app quillane_win32_text ddraw gdi32 shell32 winmm)
 

@@ -17,6 +17,7 @@
 #include "platform/entry_points.h"
 #include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
+#include "platform/windows/wine_windows.h"
 
 static_assert(messageInitDialog == WM_INITDIALOG);
 static_assert(messageCommand == WM_COMMAND);
@@ -176,7 +177,13 @@ void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
     SetScrollRange(windowOf(bar), SB_CTL, minimum, maximum, FALSE);
 }
 
-void endDialog(DialogHandle dialog, intptr_t result) { EndDialog(static_cast<HWND>(dialog), result); }
+void endDialog(DialogHandle dialog, intptr_t result)
+{
+    // Under Wine without a window manager the dialog goes at once, not two
+    // seconds after OK or Cancel.
+    dropVisibleStyleBeforeDestroying(static_cast<HWND>(dialog));
+    EndDialog(static_cast<HWND>(dialog), result);
+}
 
 void showSaveFailure(DialogHandle dialog, const char* caption, const char* text)
 {

@@ -12,23 +12,42 @@ start_server() {
     server_display=:$number
 }
 
-# write_dummy_config FILE DEPTH MODE0 X0,Y0 MODE1 X1,Y1: the configuration of
-# tests/lib/dummy-monitors.conf for Xorg's dummy driver, with the primary
-# monitor (DUMMY0) at MODE0 (WxH) placed at X0,Y0 and the second (DUMMY1) at
-# MODE1 placed at X1,Y1, at DEPTH bits.
+# write_dummy_config FILE DEPTH MODE0 X0,Y0 MODE1 X1,Y1 [MODE2 X2,Y2]: the
+# configuration of tests/lib/dummy-monitors.conf for Xorg's dummy driver,
+# with the primary monitor (DUMMY0) at MODE0 (WxH) placed at X0,Y0, the
+# second (DUMMY1) at MODE1 placed at X1,Y1 and, when given, a third (DUMMY2,
+# a copy of the second's section) at MODE2 placed at X2,Y2, at DEPTH bits.
 write_dummy_config() {
-    local file=$1 depth=$2 mode0=$3 at0=$4 mode1=$5 at1=$6
-    local w0=${mode0%x*} h0=${mode0#*x} x0=${at0%,*} y0=${at0#*,}
-    local w1=${mode1%x*} h1=${mode1#*x} x1=${at1%,*} y1=${at1#*,}
-    local width=$(( x0 + w0 > x1 + w1 ? x0 + w0 : x1 + w1 ))
-    local height=$(( y0 + h0 > y1 + h1 ? y0 + h0 : y1 + h1 ))
+    local file=$1 depth=$2 mode0=$3 at0=$4 mode1=$5 at1=$6 mode2=${7:-} at2=${8:-}
+    local width=0 height=0 mode at w h x y
+    for mode in "$mode0:$at0" "$mode1:$at1" ${mode2:+"$mode2:$at2"}; do
+        at=${mode#*:} mode=${mode%:*}
+        w=${mode%x*} h=${mode#*x} x=${at%,*} y=${at#*,}
+        width=$(( x + w > width ? x + w : width ))
+        height=$(( y + h > height ? y + h : height ))
+    done
     sed -e "s/@DEPTH@/$depth/g" -e "s/@MODE0@/$mode0/" -e "s/@MODE1@/$mode1/" \
-        -e "s/@POSITION0@/$x0 $y0/" -e "s/@POSITION1@/$x1 $y1/" -e "s/@VIRTUAL@/$width $height/" \
+        -e "s/@POSITION0@/${at0/,/ }/" -e "s/@POSITION1@/${at1/,/ }/" -e "s/@VIRTUAL@/$width $height/" \
         "$(dirname "${BASH_SOURCE[0]}")/dummy-monitors.conf" >"$file"
+    [ -n "$mode2" ] || return 0
+    # The third monitor: the second's section again under its own name,
+    # with its own mode and place, and the device's output given to it.
+    awk -v mode="$mode2" -v at="${at2/,/ }" '
+        { print }
+        /Option "Monitor-DUMMY1"/ { print "    Option \"Monitor-DUMMY2\" \"third\"" }
+        /^Section "Monitor"/ { inside = 1; section = "" }
+        inside { section = section $0 "\n" }
+        inside && /^EndSection/ { inside = 0; if (section ~ /"second"/) third = section }
+        END {
+            gsub(/"second"/, "\"third\"", third)
+            sub(/"PreferredMode" "[^"]*"/, "\"PreferredMode\" \"" mode "\"", third)
+            sub(/"Position" "[^"]*"/, "\"Position\" \"" at "\"", third)
+            printf "%s", third
+        }' "$file" >"$file.three" && mv "$file.three" "$file"
 }
 
-# start_dummy_monitors DEPTH MODE0 X0,Y0 MODE1 X1,Y1: Xorg with two monitors
-# of the dummy driver (write_dummy_config); sets $server_pid and
+# start_dummy_monitors DEPTH MODE0 X0,Y0 MODE1 X1,Y1 [MODE2 X2,Y2]: Xorg
+# with two or three monitors of the dummy driver (write_dummy_config); sets $server_pid and
 # $server_display as start_server does.
 start_dummy_monitors() {
     write_dummy_config "$work/xorg.conf" "$@"

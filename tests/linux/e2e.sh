@@ -957,14 +957,19 @@ check "nothing else is in the store" [ "$(ls -A "$store" | tr '\n' ' ')" = "Qual
 stop_x
 fi
 
-if case_wanted dialog "a stored Res outside 0-3 leaves the list empty; OK then keeps the stored value"; then
+if case_wanted dialog "a stored Res outside 0-3 shows the default mode: OK stores it, Cancel keeps the stored value"; then
 start_x 1024x768
 mkdir -p "$store"; printf '7\0' >"$store/Res"
 open_dialog
-click_du 70 163
+click_du 70 163                  # OK
 finish 3
-check "Res outside the table: OK keeps 7 (got $(stored Res))" [ "$(stored Res)" = 7 ]
+check "Res outside the table: OK stores the default mode 1 (got $(stored Res))" [ "$(stored Res)" = 1 ]
 check "Res outside the table: OK still writes the other values" [ "$(stored Quality)" = 40 ]
+printf -- '-1\0' >"$store/Res"
+open_dialog
+click_du 154 163                 # Cancel
+finish 3
+check "Res outside the table: Cancel keeps -1 (got $(stored Res))" [ "$(stored Res)" = -1 ]
 stop_x
 fi
 

@@ -3,7 +3,9 @@
 // and closing. Needs an X display with the 640x480 mode.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <cwchar>
 #include <vector>
 
@@ -99,6 +101,24 @@ DWORD WINAPI closeFailureBox(void*)
     return 0;
 }
 
+std::string screenSize()
+{
+    return std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" + std::to_string(GetSystemMetrics(SM_CYSCREEN));
+}
+
+std::string modesText(const MonitorModes& modes)
+{
+    std::string text;
+    for (int32_t i = 0; i < modes.count; ++i) {
+        const MonitorMode& m = modes.monitors[i];
+        char line[96];
+        std::snprintf(line, sizeof line, "%ls %lux%lux%lu; ", m.device, static_cast<unsigned long>(m.width),
+                      static_cast<unsigned long>(m.height), static_cast<unsigned long>(m.bitsPerPixel));
+        text += line;
+    }
+    return text;
+}
+
 // Expects the shown page to hold the 512 x 384 image at (64, 48) on black.
 void expectPictureOnBlack(const FrameImage& image)
 {
@@ -135,6 +155,8 @@ protected:
         win32Process.hostWindow = window;
         win32Process.hostDC = GetDC(window);
         mode = DisplayMode{640, 480, GetParam()};
+        before = currentMonitorModes();
+        screenBefore = screenSize();
         ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
     void TearDown() override
@@ -149,6 +171,8 @@ protected:
     }
     HWND window = nullptr;
     DisplayMode mode;
+    MonitorModes before;      // every monitor's mode before the display opened
+    std::string screenBefore; // the primary's size then
 };
 
 TEST_P(DirectDrawDisplay, ShowsThePictureUnchangedAtItsPlaceOnBlack)
@@ -398,6 +422,24 @@ TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
     closeDisplay();
     EXPECT_EQ(display.directDraw, nullptr);
     ASSERT_TRUE(openDisplay(window, mode)) << "the display opens again after closing";
+}
+
+// Releasing DirectDraw gives every monitor its mode back; where the release
+// does not (here a reference of the test's own keeps the DirectDraw object,
+// and with it the run's mode, past closeDisplay), closing gives it back.
+TEST_P(DirectDrawDisplay, ClosingGivesEveryMonitorItsModeBackWhenTheReleaseDoesNot)
+{
+    ASSERT_GE(before.count, 1);
+    ASSERT_EQ(screenSize(), "640x480") << "the display did not take its mode";
+    ASSERT_NE(screenBefore, "640x480") << "the screen must start in another mode than the run's";
+    IDirectDraw* kept = display.directDraw;
+    kept->AddRef();
+    closeDisplay();
+    EXPECT_EQ(screenSize(), screenBefore) << "the primary was left in the run's mode";
+    EXPECT_EQ(modesText(currentMonitorModes()), modesText(before));
+    kept->Release();
+    EXPECT_EQ(screenSize(), screenBefore);
+    EXPECT_EQ(modesText(currentMonitorModes()), modesText(before));
 }
 
 TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)

@@ -6,10 +6,13 @@
 # of a test program, end-to-end runs of quillane.scr /s with screenshots and
 # exit codes, and runs over two monitors (Xorg with its dummy driver).
 #
-#   tests/windows/run.sh [--e2e-only] [x64] [x86]     (default: both)
+#   tests/windows/run.sh [--e2e-only] [--monitors-only] [--layout=NAME]... [x64] [x86]
 #
-# --e2e-only skips the configure check and ctest: only the end-to-end runs of
-# the build as it is.
+# (default: both architectures, every layout). --e2e-only skips the configure
+# check and ctest: only the end-to-end runs of the build as it is.
+# --monitors-only runs only the runs over several monitors, of the build as
+# it is; --layout=NAME only that layout of them (right, left, above,
+# negative, three; may be given more than once).
 #
 # Needs mingw-w64, Wine (with wine32 for x86), Xvfb, Xorg with the dummy
 # video driver, xrandr, xprop, xdotool, openbox and ImageMagick;
@@ -21,10 +24,14 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 
 e2e_only=no
+monitors_only=no
+chosen_layouts=()
 arches=()
 for argument in "$@"; do
     case "$argument" in
     --e2e-only) e2e_only=yes ;;
+    --monitors-only) e2e_only=yes monitors_only=yes ;;
+    --layout=*) chosen_layouts+=("${argument#--layout=}") ;;
     *) arches+=("$argument") ;;
     esac
 done
@@ -376,15 +383,43 @@ test_arch() {
     echo "screenshots: $shots"
 }
 
-# --- two monitors ----------------------------------------------------------------
-# Xorg with the dummy driver gives two 800x600 monitors side by side that
-# Wine sees as two (Xvfb cannot): DUMMY0 primary at 0,0 and DUMMY1 at 800,0,
-# each with the modes a run may switch the primary to.
-two_monitor_display=
-start_two_monitors() {
-    start_dummy_monitors 24 800x600 0,0 800x600 800,0
+# --- several monitors ------------------------------------------------------------
+# Xorg with the dummy driver gives monitors that Wine sees as several (Xvfb
+# cannot), DUMMY0 the primary, each with the modes a run may switch the
+# primary to. The layouts a user meets, one server each: a second monitor on
+# the right (the usual layout), on the left, above; a smaller second left of
+# and above the primary (at negative coordinates); three side by side.
+layouts=(right left above negative three)
+# How long a process may take to end after the input that ends it, in
+# milliseconds: below the 2 s for which Wine holds a hidden window that a
+# window manager should take (over three monitors a run takes 0.9-1.0 s to
+# end, with or without one, while its modes are given back).
+end_limit=1800
+layout_monitors() {
+    case "$1" in
+    right) echo 800x600 0,0 800x600 800,0 ;;
+    left) echo 800x600 800,0 800x600 0,0 ;;
+    above) echo 800x600 0,600 800x600 0,0 ;;
+    negative) echo 800x600 640,120 640x480 0,0 ;;
+    three) echo 800x600 0,0 800x600 800,0 800x600 1600,0 ;;
+    esac
+}
+
+stop_monitors() {
+    if [ -n "$xorg_pid" ]; then
+        kill "$xorg_pid" 2>/dev/null || true
+        wait "$xorg_pid" 2>/dev/null || true
+        xorg_pid=
+    fi
+}
+
+# Starts Xorg with the layout's monitors and makes it the display.
+start_layout() {
+    stop_monitors
+    # shellcheck disable=SC2046
+    start_dummy_monitors 24 $(layout_monitors "$1")
     xorg_pid=$server_pid
-    two_monitor_display=$server_display
+    export DISPLAY=$server_display
 }
 
 # The monitors from xrandr's list, each as WxH+X+Y, the primary first.
@@ -420,7 +455,7 @@ start_run_over_two() {
     wine "$1" /s &
     saver=$!
     for _ in $(seq 200); do
-        [ "$(monitor_rect 0)" = 640x480+0+0 ] && return 0
+        [[ "$(monitor_rect 0)" == 640x480+* ]] && return 0
         sleep 0.1
     done
     wait_exit "$saver" 0
@@ -441,6 +476,7 @@ test_two_monitors() {
     local build="$root/build/windows-$arch"
     local shots="$build/screenshots"
     local scr="$build/quillane.scr"
+    mkdir -p "$shots"
     export WINEPREFIX="$work/prefix-$arch-two-monitors"
     echo "== Windows $arch over two monitors: Wine prefix $WINEPREFIX, display $DISPLAY"
     make_prefix
@@ -498,25 +534,11 @@ test_two_monitors() {
     # cannot move it past the primary's right edge), so pointer moves and
     # keys reach the cover window from a test program, with the window's
     # place and styles and the layout afterwards.
-    local log="$work/two-monitors-$arch.log"
-    if wine "$build/tests/windows/quillane-saver-tests.exe" --gtest_filter='TwoMonitors.*' >"$log" 2>&1 </dev/null &&
-        grep -q '^\[  PASSED  \] 3 tests' "$log"; then
-        pass "$arch two monitors: the cover window's place and styles, moves (in the host window's coordinates) and keys over it, the layout afterwards"
-    else
-        fail "$arch two monitors: the test program's checks (see below)"
-        tail -30 "$log" >&2
-    fi
+    check_tests "$build/tests/windows/quillane-saver-tests.exe" 'TwoMonitors.*' 3 \
+        "$arch two monitors: the cover window's place and styles, moves (in the host window's coordinates) and keys over it, the layout afterwards"
 
     wineserver -k || true
     wineserver -w || true
-}
-
-# Puts the second monitor on the given side of the primary, DUMMY0.
-set_second_side() {
-    case "$1" in
-    right) xrandr --output DUMMY0 --pos 0x0 --primary --output DUMMY1 --pos 800x0 ;;
-    left) xrandr --output DUMMY1 --pos 0x0 --output DUMMY0 --pos 800x0 --primary ;;
-    esac
 }
 
 # Whether a WxH+X+Y rectangle overlaps one of the monitors.
@@ -546,9 +568,10 @@ ticks_in_two_seconds() {
 }
 
 # Checks that the process of X window $2 is at rest, closes the window with
-# key $3 and checks that process $4 then ends with exit code 0. $1: a label.
+# key $3 and checks that process $4 then ends with exit code 0, and, when
+# $5 is given, within $5 milliseconds. $1: a label.
 close_at_rest() {
-    local label=$1 window=$2 key=$3 pid=$4 ticks
+    local label=$1 window=$2 key=$3 pid=$4 limit=${5:-} ticks
     ticks=$(ticks_in_two_seconds "$window") || ticks=unknown
     if [[ "$ticks" =~ ^[0-9]+$ ]] && [ "$ticks" -lt 20 ]; then
         pass "$label waits at rest ($ticks ticks in 2 s)"
@@ -556,26 +579,43 @@ close_at_rest() {
         fail "$label: its process took $ticks ticks in 2 s"
     fi
     xdotool windowfocus --sync "$window"
+    local start=$EPOCHREALTIME
     xdotool key "$key"
     wait_exit "$pid" 20
+    local took=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 ))
     [ "$exit_status" = 0 ] || fail "$label: exit code $exit_status after $key"
+    [ -z "$limit" ] && return
+    if [ "$exit_status" = 0 ] && [ "$took" -le "$limit" ]; then
+        pass "$label: the process ended $took ms after $key"
+    else
+        fail "$label: the process ended $took ms after $key (at most $limit)"
+    fi
 }
 
-# The host window lies beyond the right edge of all the monitors, whichever
-# side the second is on, and, its paint messages answered, lets the settings
-# dialog open (with and without a window argument) and the failure box of a
-# mode that cannot open wait at rest. An idle process takes next to no
-# processor time; a process spinning on paint messages takes about half a core.
-test_host_window_over_two() {
-    local arch=$1 side=$2
-    local build="$root/build/windows-$arch"
-    local scr="$build/quillane.scr"
-    export WINEPREFIX="$work/prefix-$arch-two-monitors"
-    set_second_side "$side"
-    # Wine reads the monitors' places when its server starts.
+# Restarts the Wine server of the prefix for several monitors: Wine reads
+# the monitors' places when its server starts.
+restart_wine_over_monitors() {
+    export WINEPREFIX="$work/prefix-$1-two-monitors"
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
     wineserver -p
     wine cmd.exe /c exit </dev/null >/dev/null 2>&1
-    local label="$arch second monitor on the $side ($(monitor_layout)):"
+}
+
+# The host window lies beyond the right edge of all the monitors, whatever
+# the layout, and, its paint messages answered, lets the settings dialog open
+# (with and without a window argument) and the failure box of a mode that
+# cannot open wait at rest. An idle process takes next to no processor time;
+# a process spinning on paint messages takes about half a core. Without a
+# window manager, Escape ends the dialog's process within end_limit: Wine
+# holds a hidden window with a caption for two seconds, waiting for a
+# window manager to take it, and the dialog goes without being hidden.
+test_host_window_over_monitors() {
+    local arch=$1 layout=$2
+    local build="$root/build/windows-$arch"
+    local scr="$build/quillane.scr"
+    restart_wine_over_monitors "$arch"
+    local label="$arch $layout ($(monitor_layout)):"
     wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
     local argument dialog window host
     for argument in /c /c:999999; do
@@ -596,7 +636,7 @@ test_host_window_over_two() {
         else
             pass "$label $argument: the dialog opened, the host window at $host beyond the monitors"
         fi
-        close_at_rest "$label $argument: the dialog" "$window" Escape "$dialog"
+        close_at_rest "$label $argument: the dialog" "$window" Escape "$dialog" "$end_limit"
     done
 
     wine reg add 'HKCU\Software\Quillane' /v Res /t REG_SZ /d 4 /f >/dev/null 2>&1
@@ -610,66 +650,134 @@ test_host_window_over_two() {
         wait_exit "$saver" 0
     fi
     wine reg delete 'HKCU\Software\Quillane' /f >/dev/null 2>&1 || true
-
-    wineserver -k || true
-    wineserver -w || true
-    set_second_side right
 }
 
-# Another program taking the foreground ends a run over two monitors as it
-# ends one over one, within a second, and the run covers no monitor again
+# check_tests PROGRAM FILTER COUNT LABEL: runs the tests of a Windows test
+# program that FILTER selects and passes LABEL when exactly COUNT ran and
+# passed; otherwise fails, with the program's last lines.
+check_tests() {
+    local program=$1 filter=$2 count=$3 label=$4 log="$work/tests.log"
+    if wine "$program" --gtest_filter="$filter" >"$log" 2>&1 </dev/null &&
+        grep -q "^\[  PASSED  \] $count test" "$log"; then
+        pass "$label"
+    else
+        fail "$label (see below)"
+        tail -30 "$log" >&2
+    fi
+}
+
+# In the test programs, in the layout: closing the display gives every
+# monitor its mode back also when releasing DirectDraw does not; the host
+# window's paint message leaves nothing to paint; a stored Res outside the
+# table shows the default mode in the dialog, which OK stores.
+test_programs_over_monitors() {
+    local arch=$1 layout=$2
+    local tests="$root/build/windows-$arch/tests/windows"
+    check_tests "$tests/quillane-display-tests.exe" '*ClosingGivesEveryMonitorItsModeBack*:HostWindowPaint.*' 3 \
+        "$arch $layout: every monitor in its mode again after closing, whatever the release left; one paint message answers the host window"
+    check_tests "$tests/quillane-saver-tests.exe" 'SettingsDialog.ResOutsideTheTableShowsTheDefaultModeWhichOkStores' 1 \
+        "$arch $layout: a stored Res outside the table: the dialog shows 640x480x32, OK stores it, Cancel keeps the key"
+}
+
+# A pointer move over the primary ends a run over several monitors, and the
+# process ends within end_limit of it, each cover gone and every
+# monitor as it was: the host window takes the primary's moves (Wine warps
+# the pointer to the primary's edge at the mode switch and keeps it on the
+# primary), and the covers go without being hidden, which under Wine with
+# no window manager would hold each for two seconds. $3: a label's end.
+test_run_end_over_monitors() {
+    local arch=$1 layout=$2 manager=$3
+    local scr="$root/build/windows-$arch/quillane.scr"
+    local label="$arch $layout$manager:" before count
+    before=$(monitor_layout)
+    count=$(wc -w <<<"$before")
+    local saver
+    if ! start_run_over_two "$scr"; then
+        fail "$label the primary was not switched to 640x480 ($(monitor_layout))"
+        return
+    fi
+    sleep 1.5
+    local during monitor covered=0 windows
+    during=$(monitor_layout)
+    windows=$(saver_windows)
+    for monitor in ${during#* }; do
+        grep -qx "$monitor" <<<"$windows" && covered=$((covered + 1))
+    done
+    if [ "$covered" = $((count - 1)) ]; then
+        pass "$label a window over each of the $covered other monitors ($during)"
+    else
+        fail "$label $covered of $((count - 1)) other monitors covered ($during; windows: $(tr '\n' ' ' <<<"$windows"))"
+    fi
+    # The primary's middle, in the X screen's coordinates; the first move is
+    # the one the run measures from.
+    local w h x y
+    IFS='x+' read -r w h x y <<<"$(monitor_rect 0)"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.3
+    local start=$EPOCHREALTIME
+    xdotool mousemove $((x + w / 2 + 20)) $((y + h / 2))
+    wait_exit "$saver" 20
+    local took=$(( (${EPOCHREALTIME/./} - ${start/./}) / 1000 ))
+    if [ "$exit_status" = 0 ] && [ "$took" -le "$end_limit" ]; then
+        pass "$label a move over the primary ended the process within $took ms"
+    else
+        fail "$label after a move over the primary: exit code $exit_status after $took ms (at most $end_limit)"
+    fi
+    if wait_for_layout "$before" && [ -z "$(saver_windows)" ]; then
+        pass "$label every window gone and the layout as it was"
+    else
+        fail "$label after the run the layout is '$(monitor_layout)', windows '$(saver_windows | tr '\n' ' ')'"
+    fi
+}
+
+# Another program taking the foreground ends a run over several monitors as
+# it ends one over one, within a second, and the run covers no monitor again
 # once it has lost the foreground (the primary's own mode, given back, moves
-# a monitor on its right): SaverStart's test over two monitors, whichever
-# side the second is on. Under a window manager, as on a user's desktop:
-# without one, Wine holds every full-monitor window it hides (a cover) for
-# two seconds, waiting for a window manager to take it.
-test_foreground_loss_over_two() {
-    local arch=$1 side=$2
+# a monitor on its right): SaverStart's test in the layout. Then a move over
+# the primary ends a run as without a window manager. Under openbox, as on a
+# user's desktop.
+test_under_a_window_manager() {
+    local arch=$1 layout=$2
     local build="$root/build/windows-$arch"
-    export WINEPREFIX="$work/prefix-$arch-two-monitors"
-    set_second_side "$side"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     local wm=$!
     for _ in $(seq 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
         sleep 0.1
     done
-    wineserver -p
-    wine cmd.exe /c exit </dev/null >/dev/null 2>&1
-    local label="$arch second monitor on the $side ($(monitor_layout)), under openbox:"
-    local log="$work/foreground-$arch-$side.log"
-    if wine "$build/tests/windows/quillane-saver-tests.exe" \
-        --gtest_filter='SaverStart.ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStarts' \
-        >"$log" 2>&1 </dev/null && grep -q '^\[  PASSED  \] 1 test' "$log"; then
-        pass "$label a run that loses the foreground to a window on the second monitor ends within a second, covering nothing again"
-    else
-        fail "$label a run that loses the foreground (see below)"
-        tail -30 "$log" >&2
-    fi
+    restart_wine_over_monitors "$arch"
+    check_tests "$build/tests/windows/quillane-saver-tests.exe" \
+        'SaverStart.ARunThatLosesTheForegroundEndsWithinASecondAndTheNextRunStarts' 1 \
+        "$arch $layout ($(monitor_layout)), under openbox: a run that loses the foreground to a window on another monitor ends within a second, covering nothing again"
+    test_run_end_over_monitors "$arch" "$layout" ", under openbox"
     wineserver -k || true
     wineserver -w || true
     kill "$wm" 2>/dev/null || true
     wait "$wm" 2>/dev/null || true
-    set_second_side right
 }
 
 for arch in "${arches[@]}"; do
-    test_arch "$arch"
+    [ "$monitors_only" = yes ] || test_arch "$arch"
 done
 
-if start_two_monitors; then
-    primary_display=$DISPLAY
-    export DISPLAY=$two_monitor_display
+[ ${#chosen_layouts[@]} -eq 0 ] || layouts=("${chosen_layouts[@]}")
+primary_display=$DISPLAY
+for layout in "${layouts[@]}"; do
+    start_layout "$layout"
     for arch in "${arches[@]}"; do
-        test_two_monitors "$arch"
-        for side in right left; do
-            test_host_window_over_two "$arch" "$side"
-            test_foreground_loss_over_two "$arch" "$side"
-        done
+        if [ "$layout" = right ]; then
+            test_two_monitors "$arch"
+        else
+            # The prefix that test_two_monitors makes, when it did not run.
+            [ -d "$work/prefix-$arch-two-monitors" ] || (export WINEPREFIX="$work/prefix-$arch-two-monitors" && make_prefix)
+        fi
+        test_host_window_over_monitors "$arch" "$layout"
+        test_run_end_over_monitors "$arch" "$layout" ""
+        test_programs_over_monitors "$arch" "$layout"
+        test_under_a_window_manager "$arch" "$layout"
     done
-    export DISPLAY=$primary_display
-else
-    fail "Xorg with the dummy driver did not start (see $work/xorg.log)"
-fi
+done
+stop_monitors
+export DISPLAY=$primary_display
 
 report "Windows (${arches[*]})"

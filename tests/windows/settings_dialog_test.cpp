@@ -293,21 +293,28 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlsChoices)
                        {"IntensityDeformation", "4"}, {"Res", "2"}, {"on3D", "0"}, {"onColor", "1"}});
 }
 
-TEST_F(SettingsDialog, ResOutsideTheTableLeavesTheComboEmptyAndOkKeepsIt)
+// A stored mode outside the table, which cannot open: the list shows the
+// default mode selected, OK stores it, and Cancel leaves the key as it was.
+TEST_F(SettingsDialog, ResOutsideTheTableShowsTheDefaultModeWhichOkStores)
 {
-    writeSettingsKey({textValue("Res", "7")});
-    ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), CB_ERR);
-    EXPECT_EQ(label(control::resolutionCombo), L"");
-    press(IDOK);
-    bool checked = false;
-    for (const RegistryValue& value : readSettingsKey()) {
-        if (value.name == "Res") {
-            EXPECT_EQ(value.data, textValue("Res", "7").data) << "OK wrote a mode nobody chose";
-            checked = true;
-        }
+    struct Case {
+        const char* stored;
+        int button;
+    };
+    for (const Case c : {Case{"7", IDOK}, Case{"-1", IDOK}, Case{"-1", IDCANCEL}}) {
+        SCOPED_TRACE(std::string("Res ") + c.stored + (c.button == IDOK ? ", OK" : ", Cancel"));
+        writeSettingsKey({textValue("Res", c.stored)});
+        const std::vector<RegistryValue> before = readSettingsKey();
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(send(control::resolutionCombo, CB_GETCURSEL), 1);
+        EXPECT_EQ(label(control::resolutionCombo), L"640x480x32");
+        press(c.button);
+        if (c.button == IDOK)
+            expectStoredTexts({{"Zoom", "80"}, {"Quality", "40"}, {"LifeTimeOneFig", "300"}, {"Brightness", "250"},
+                               {"IntensityDeformation", "5"}, {"Res", "1"}, {"on3D", "1"}, {"onColor", "0"}});
+        else
+            expectSettingsKeyUnchanged(before);
     }
-    EXPECT_TRUE(checked);
 }
 
 // OK over a key that refuses the write: a message box owned by the dialog
