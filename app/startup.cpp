@@ -116,5 +116,5 @@ int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t
     // giving it back would undo the user's own switch.
     if (!hostProcess.activation.endedRun)
         setForegroundWindow(savedForeground);
-    return static_cast<int32_t>(hostProcess.lastMessage.wParam);
+    return hostProcess.exitCode;
 }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/dialog_layout.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 using DialogHandle = void*;
 using ControlHandle = void*;

@@ -7,7 +7,7 @@
 
 #include "core/frame_image.h"
 #include "core/settings.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 using PictureBitmap = void*;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/frame_image.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 using PictureWindow = void*;
 
@@ -41,7 +41,7 @@ bool previewWindowOpen(PictureWindow preview);
 int32_t listMonitors(MonitorInfo* monitors, int32_t capacity);
 // A black window over area, above every other window, that never takes the
 // keyboard focus and hides the pointer; its key and pointer input goes to
-// the host window procedure, with pointer positions in the host window's
+// hostWindowEvent, with pointer positions in the host window's
 // coordinates, as if the host window lay under it. Null when it cannot be
 // made.
 PictureWindow createCoverWindow(const ScreenRect& area);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dialog_layout.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 struct FakeControl {
     int32_t id = 0;

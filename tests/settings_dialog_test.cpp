@@ -355,7 +355,7 @@ TEST_F(SettingsDialog, OtherCommandsAndMessagesAreLeftAlone)
     EXPECT_EQ(command(control::lightingCheck), 0);
     EXPECT_EQ(command(control::colourCheck), 0);
     EXPECT_EQ(settingsDialogProc(dialog.handle(), 0x0010 /* WM_CLOSE */, 0, 0), 0);
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), messagePaint, 0, 0), 0);
+    EXPECT_EQ(settingsDialogProc(dialog.handle(), 0x000F /* WM_PAINT */, 0, 0), 0);
     EXPECT_EQ(dialog.calls.size(), calls);
     EXPECT_FALSE(dialog.ended);
     EXPECT_TRUE(storedNames().empty());

@@ -3,7 +3,7 @@
 //
 // Provides: the headless run's record and hooks, for the platform's files
 // and its users: a display that presents into memory (a hook sees every
-// picture), a message source that delivers no input and ends the run after
+// picture), an event source that delivers no input and ends the run after
 // a set number of frames, the simulated calendar clock of the run contract
 // (it follows the frames presented) and a simulated steady clock whose
 // sleeps take no time.
@@ -17,7 +17,8 @@
 #include <cstdint>
 
 #include "core/frame_image.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
+#include "platform/host_events.h"
 #include "platform/picture_window.h"
 
 // A window of the headless windowing system: the preview or a cover window,
@@ -29,6 +30,14 @@ struct HeadlessPictureWindow {
     ScreenRect area;   // a cover's monitor; a preview's client area at (0, 0)
     uint64_t pictures = 0;
     int32_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0, lastBitsPerPixel = 0;
+};
+
+// An event of a headless run's script, in window (null: the host window).
+// Over a cover window only keys and pointer moves count, with positions in
+// the cover's own pixels, as a cover window reports them.
+struct HeadlessEvent {
+    WindowHandle window = nullptr;
+    HostEvent event;
 };
 
 struct HeadlessRun {
@@ -47,25 +56,19 @@ struct HeadlessRun {
     bool presentsFail = false;
     // The display failure text, when the display could not be opened.
     char failure[64] = "";
-    // When set, retrieve supplies each frame's message (and its result, false
-    // for the quit message) instead of the built-in paint-then-destroy
-    // sequence, and defaultProc answers the messages the host window
-    // procedure leaves to the platform.
-    bool (*retrieve)(HostMessage& message, void* context) = nullptr;
-    intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
-    // When set, called at the start of every retrieval with the number of
-    // frames presented: it may call the host window procedure itself, as a
-    // platform delivers sent messages (activation changes) while its
-    // retrieval waits.
-    void (*sendDuringRetrieval)(uint64_t framesPresented, void* context) = nullptr;
-    // When set, called as the display opens (the mode switch): it may call
-    // the host window procedure itself, as a platform delivers the
-    // activation changes that an exclusive mode switch can send.
+    // When set, nextEvent supplies each frame's event (false: none this
+    // frame) instead of the built-in sequence (nothing, and the host window
+    // gone with the last frame).
+    bool (*nextEvent)(HeadlessEvent& event, void* context) = nullptr;
+    // When set, called at the start of every pump with the number of frames
+    // presented: it may report events itself, as a platform reports what it
+    // learns while it takes a message (focus changes).
+    void (*duringPump)(uint64_t framesPresented, void* context) = nullptr;
+    // When set, called as the display opens (the mode switch): it may
+    // report events itself, as a platform reports the focus changes that an
+    // exclusive mode switch can bring.
     void (*duringOpenDisplay)(void* context) = nullptr;
-    // The windows validated (paint messages answered) and the last of them.
-    uint64_t validations = 0;
-    WindowHandle lastValidated = nullptr;
-    // The host window the display was opened for: the messages of the
+    // The host window the display was opened for: the events of the
     // built-in sequence are its, and the cover windows' input goes to it.
     WindowHandle hostWindow = nullptr;
     // Display resources held at the moment: the open display and live bitmaps.
@@ -101,8 +104,7 @@ struct HeadlessRun {
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, no message retrieved or kept for the
-// next retrieval (platform/wake_message.h), no picture windows made.
+// Starts a new run: nothing presented, no picture windows made.
 void resetHeadlessRun();
 
 // The window that stands for the host window in a headless run: the

@@ -32,7 +32,7 @@ bool openDisplay(WindowHandle hostWindow, const DisplayMode&)
     // A frame limit of 0 ends the run before its first frame: the window
     // goes as the display opens.
     if (headlessRun.frameLimit == 0)
-        hostWindowProc(hostWindow, messageDestroy, 0, 0);
+        hostWindowEvent({HostEventKind::windowGone});
     return true;
 }
 

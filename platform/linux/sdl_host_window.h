@@ -9,7 +9,7 @@
 // Libraries: SDL2.
 #pragma once
 
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 struct SDL_Window;
 struct _XDisplay;

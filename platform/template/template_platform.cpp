@@ -10,8 +10,6 @@
 //
 // Ready-made pieces a platform may take instead of writing its own:
 // - clockSeconds(): platform/system_clock.cpp (any system with a C library);
-// - wakeFrameLoop(): platform/wake_message.cpp, for a retrieveMessage that
-//   never waits (it returns takeWakeMessage's message first);
 // - on a POSIX system, platform/posix: the store (store_files.cpp,
 //   user_directories.cpp), the single-instance lock (instance_lock.h) and
 //   the steady clock and sleeps (posix_pacing.cpp).
@@ -27,7 +25,6 @@
 #include "platform/picture_window.h"
 #include "platform/startup_services.h"
 #include "platform/store.h"
-#include "platform/wake_message.h"
 #include "platform/window.h"
 
 // The entry point: hands the argument text ("/s", "/c"...) to the program.
@@ -45,33 +42,19 @@ WindowHandle taskbarWindow() { return nullptr; }
 void setForegroundWindow(WindowHandle) {}
 // Prepares the windowing system for the host window (class, hints).
 void registerHostClass(void*) {}
-// Makes and shows the host window (hidden until the display opens it), its messages to hostWindowProc; null when it cannot.
+// Makes and shows the host window (hidden until the display opens it), its events to hostWindowEvent; null when it cannot.
 WindowHandle createHostWindow(void*, int32_t) { return nullptr; }
 // The run's seed offset in that window: 0, or a given window's own (one head of a host program's).
 uint32_t hostWindowSeedOffset() { return 0; }
 // Ends the message loop of a platform whose retrieval would otherwise wait on.
 void postQuitMessage() {}
 
-// ---- Window and messages (window.h, messages.h) ----
+// ---- Window and its events (window.h, host_events.h) ----
 
-// One message of the host window (a paint message when nothing else waits, so frames go on); false for quit.
-bool retrieveMessage(HostMessage& message)
-{
-    if (takeWakeMessage(message))
-        return true;
-    message = HostMessage{};
-    return false;
-}
-// Marks the window's update region drawn (answers a paint message), so that no more paint messages come.
-void validateWindow(WindowHandle) {}
-// wakeFrameLoop(): platform/wake_message.cpp keeps the one posted message for retrieveMessage.
-// Delivers a retrieved message to its window's procedure (hostWindowProc for the host window).
-void dispatchMessage(const HostMessage& message)
-{
-    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
-}
-// What the host window does with a message its procedure leaves alone (Alt+F4 destroys it).
-intptr_t defaultWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
+// Takes at most one pending message of the window system without waiting and reports what it says to
+// hostWindowEvent: a key pressed (its Windows virtual-key code), the pointer moved, the focus lost or gained,
+// the monitors changed, the window exposed, a close asked for (Alt+F4, a close box), the window gone.
+void pumpHostEvents() {}
 // Hides the mouse cursor for the rest of the run.
 void hideCursor() {}
 
@@ -113,7 +96,7 @@ PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nul
 bool previewWindowOpen(PictureWindow) { return false; }
 // Up to capacity monitors of the desktop as it is now, the primary marked; how many.
 int32_t listMonitors(MonitorInfo*, int32_t) { return 0; }
-// A black topmost window over area that never takes the focus, its keys and moves to hostWindowProc.
+// A black topmost window over area that never takes the focus, its keys and moves to hostWindowEvent.
 PictureWindow createCoverWindow(const ScreenRect&) { return nullptr; }
 // Shows a 32-bit image at (x, y) of the window.
 void showPicture(PictureWindow, const FrameImage&, int32_t, int32_t) {}

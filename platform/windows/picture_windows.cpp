@@ -153,13 +153,13 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(window, message, wParam, lParam); // WM_CLOSE destroys the window
 }
 
-// A position in the cover window, as the host window would see it.
-LPARAM hostPoint(HWND window, LPARAM lParam)
+// A pointer move in the cover window, at its place in the host window.
+HostEvent hostPointerMove(HWND window, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
     ScreenToClient(win32Process.hostWindow, &point);
-    return static_cast<LPARAM>(pointParam(point.x, point.y));
+    return {HostEventKind::pointerMoved, 0, static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
 }
 
 LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -169,9 +169,11 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     switch (message) {
     case WM_KEYDOWN:
-        return hostWindowProc(win32Process.hostWindow, message, wParam, lParam);
+        hostWindowEvent({HostEventKind::keyPressed, static_cast<uint32_t>(wParam)});
+        return 0;
     case WM_MOUSEMOVE:
-        return hostWindowProc(win32Process.hostWindow, message, wParam, hostPoint(window, lParam));
+        hostWindowEvent(hostPointerMove(window, lParam));
+        return 0;
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;

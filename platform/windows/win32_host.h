@@ -1,8 +1,8 @@
 // Platform: Windows (Win32, 32- and 64-bit; Wine).
 //
 // Provides: what the Win32 platform files share: the module instance given to
-// WinMain, the host window and its device context, and the window procedure
-// that the host window's class is registered with.
+// WinMain, the host window and its device context, and the host window's
+// procedure.
 //
 // Limits: none.
 //
@@ -16,10 +16,9 @@ struct Win32Process {
     HANDLE instanceMutex = nullptr; // the single-instance mutex, held until the process ends
     HWND hostWindow = nullptr;    // the host window createHostWindow made; the cover windows' input goes to it
     HDC hostDC = nullptr;         // its device context, taken when it was made: the display's bitmaps are made for it
-    MSG retrieved = {};           // the record PeekMessageA filled last: its time and cursor position go with
-                                  // the message to TranslateMessage and DispatchMessageA
 };
 extern Win32Process win32Process;
 
-// The host window's class procedure: hands every message to hostWindowProc.
-LRESULT CALLBACK hostWindowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The host window's procedure: its messages become host events
+// (hostWindowEvent); what the program has no words for goes to DefWindowProcA.
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
