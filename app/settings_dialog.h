@@ -1,6 +1,6 @@
-// The settings dialog's procedure, shared by every platform: settingsDialogProc
-// (platform/entry_points.h), which the platform's dialog calls. The control
-// calls it makes are the platform's (platform/dialog_controls.h).
+// The settings dialog, shared by every platform: settingsDialogEvent
+// (platform/entry_points.h), to which the platform's dialog reports. The
+// control calls it makes are the platform's (platform/dialog_controls.h).
 #pragma once
 
 #include "core/settings.h"
@@ -14,5 +14,5 @@ intptr_t editSettings(WindowHandle parent, Settings& record);
 
 // The record the open dialog shows and edits. editSettings fills it before
 // the dialog opens and reads it back after OK; a test that drives
-// settingsDialogProc itself fills it before WM_INITDIALOG.
+// settingsDialogEvent itself fills it before the dialog is opened.
 Settings& settingsBeingEdited();

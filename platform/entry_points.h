@@ -1,8 +1,8 @@
 // The shared program's entry points: the only calls a platform makes up into
 // the program above it (app/). A platform's entry point starts the program
 // (startQuillane, or startQuillaneAsHack for a hack's command line), and the
-// platform reports what happens to the host window (hostWindowEvent) and
-// hands the dialog's messages to its procedure; everything else the program
+// platform reports what happens to the host window (hostWindowEvent) and in
+// the settings dialog (settingsDialogEvent); everything else the program
 // hands down, as the arguments of the contract calls in platform/*.h.
 #pragma once
 #include <cstdint>
@@ -29,7 +29,7 @@ bool startQuillaneAsHack(int argc, const char* const* argv, int32_t& exitCode);
 // (platform/window.h) or inside any other call of its own.
 void hostWindowEvent(const HostEvent& event);
 
-// The settings dialog's procedure: the dialog's messages (messageInitDialog,
-// messageCommand, messageHScroll) as a Win32 dialog procedure takes them;
-// TRUE (1) or FALSE (0) as the platform's dialog manager expects.
-intptr_t settingsDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// What happened in the settings dialog: opened, an arrow bar stepped, a
+// button pressed. The program answers through the control calls of
+// platform/dialog_controls.h.
+void settingsDialogEvent(DialogHandle dialog, const DialogEvent& event);

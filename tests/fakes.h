@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_layout.h"
+#include "platform/dialog_controls.h"
 #include "platform/handles.h"
 
 struct FakeControl {
@@ -25,7 +25,8 @@ struct FakeLink {
     int32_t showCommand;
 };
 
-// A dialog: pass its address as the dialog handle.
+// A dialog: pass its address as the dialog handle. Its controls are made
+// as the dialog addresses them, by id.
 struct FakeDialog {
     std::map<int32_t, FakeControl> controls;
     std::map<int32_t, std::string> texts;     // value labels by id
@@ -39,24 +40,16 @@ struct FakeDialog {
 
     void* handle() { return this; }
     FakeControl& control(int32_t id);
-    // The handle a WM_HSCROLL from bar id carries in its lParam.
-    intptr_t barParam(int32_t id);
 };
 
-// The dialog that calls without a dialog handle (links) and control calls
-// are logged in; set it before sending messages to a dialog of your own.
+// The dialog that calls without a dialog handle (links) are logged in; set
+// it before reporting events to a dialog of your own.
 extern FakeDialog* fakeActiveDialog;
 
-// What the fake showSettingsDialog does: it opens a FakeDialog, sends
-// WM_INITDIALOG and then each scripted message until the dialog ends. The
-// lParam of a scripted WM_HSCROLL is the id of its bar.
-struct FakeDialogMessage {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+// What the fake showSettingsDialog does: it opens a FakeDialog, reports it
+// opened and then each scripted event until the dialog ends.
 struct FakeDialogSession {
-    std::vector<FakeDialogMessage> script;
+    std::vector<DialogEvent> script;
     int shown = 0;
     WindowHandle parent = nullptr;
     const DialogTemplate* layout = nullptr; // the template it was handed

@@ -125,7 +125,7 @@ TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
 
 TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     EXPECT_EQ(start(""), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
     EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject);
@@ -139,7 +139,7 @@ TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
 
 TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::ok), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::ok});
     EXPECT_EQ(start("/c"), 0);
     EXPECT_EQ(fakeDialogSession.dialog.result, 1);
     EXPECT_EQ(readFileBytes(home.valuePath("Quality")), std::string("40", 3));
@@ -297,7 +297,7 @@ TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
 
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     EXPECT_EQ(start("/c"), 0);
     hostWindowEvent({HostEventKind::focusGained});
     hostWindowEvent({HostEventKind::focusLost});
@@ -389,7 +389,7 @@ TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
 
 TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     const std::string owned = handleText("/c:", &previewParentObject);
     EXPECT_EQ(start(owned.c_str()), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);

@@ -105,24 +105,24 @@ void destroyPictureWindow(PictureWindow) {}
 
 // ---- Settings dialog (dialog_controls.h, dialog_layout.h) ----
 
-// Builds the modal dialog from layout over parent, runs settingsDialogProc for it; 1 (OK) or 2 (Cancel).
+// Builds the modal dialog from layout over parent; reports it opened to settingsDialogEvent, then focuses its
+// first tab stop; reports each arrow bar's step (left or right) and each button pressed (Enter: OK, Escape and
+// the close box: Cancel), by control id; 1 (OK) or 2 (Cancel).
 intptr_t showSettingsDialog(WindowHandle, const DialogTemplate&) { return control::cancel; }
-// The control with id in the dialog, or null.
-ControlHandle dialogItem(DialogHandle, int32_t) { return nullptr; }
-// Adds a line (UTF-8) at the end of the combo box's list.
-void comboAddString(ControlHandle, const char*) {}
+// Adds a line (UTF-8) at the end of the drop-down list's items.
+void comboAddString(DialogHandle, int32_t, const char*) {}
 // Selects the line at index; an index outside the list selects none.
-void comboSetSelection(ControlHandle, int32_t) {}
+void comboSetSelection(DialogHandle, int32_t, int32_t) {}
 // The selected line's index, or -1.
-int32_t comboSelection(ControlHandle) { return -1; }
+int32_t comboSelection(DialogHandle, int32_t) { return -1; }
 // Checks (1) or clears (0) the check box.
-void setCheck(ControlHandle, int32_t) {}
+void setCheck(DialogHandle, int32_t, int32_t) {}
 // 1 when the check box is checked, else 0.
-int32_t getCheck(ControlHandle) { return 0; }
+int32_t getCheck(DialogHandle, int32_t) { return 0; }
 // Sets the text (UTF-8) of the control with id.
 void setItemText(DialogHandle, int32_t, const char*) {}
-// Sets the scroll bar's range.
-void setScrollRange(ControlHandle, int32_t, int32_t) {}
+// Sets the range of the value the arrow bar steps (a bar without a thumb may ignore it).
+void setScrollRange(DialogHandle, int32_t, int32_t, int32_t) {}
 // Closes the dialog: showSettingsDialog returns result.
 void endDialog(DialogHandle, intptr_t) {}
 // A modal error box with caption and text (UTF-8, line feeds) over the dialog; returns when closed.
