@@ -310,7 +310,7 @@ bool windowConfirmedGone()
     return false;
 }
 
-// Asked each retrieval: the attributes are requested only after an error named the window.
+// Asked at each pump: the attributes are requested only after an error named the window.
 bool windowLost()
 {
     if (sdlHost.destroyNotified)
@@ -326,10 +326,9 @@ Display* hostX11Display() { return sdlHost.x11.display; }
 
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
 
-unsigned long x11WindowId(WindowHandle window)
-{
-    return window ? x11WindowOf(static_cast<SDL_Window*>(window)).window : 0;
-}
+SDL_Window* sdlWindowOf(HostWindow window) { return reinterpret_cast<SDL_Window*>(window); }
+
+unsigned long hostX11WindowId() { return sdlHost.x11.window; }
 
 bool hostWindowLost()
 {
@@ -390,7 +389,7 @@ void registerHostClass(void*)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
 
-WindowHandle createHostWindow(void*, int32_t)
+HostWindow createHostWindow(void*, int32_t)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* name = std::getenv("DISPLAY");
@@ -416,7 +415,7 @@ WindowHandle createHostWindow(void*, int32_t)
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);
-    return window;
+    return reinterpret_cast<HostWindow>(window);
 }
 
 uint32_t hostWindowSeedOffset() { return sdlHost.seedOffset; }
