@@ -115,8 +115,7 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
     FramePacer pacer;
     startPacing(pacer);
     while (hostProcess.running) {
-        if (retrieveMessage(hostProcess.lastMessage))
-            dispatchMessage(hostProcess.lastMessage);
+        pumpHostEvents();
         // Monitors added, removed, moved or split during the run: each one
         // present is covered again. Not once the run has ended: losing the
         // foreground gives the desktop its layout back, which moves a

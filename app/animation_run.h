@@ -1,6 +1,6 @@
 // The full-screen run: one animation on the display in the mode that Res
-// selects, and one in a window over each further monitor, until the host
-// window procedure clears running.
+// selects, and one in a window over each further monitor, until an event of
+// the host window ends the run.
 #pragma once
 
 #include "app/animation.h"

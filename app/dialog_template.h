@@ -1,6 +1,6 @@
 // The settings dialog's template: title, font, size and the 27 controls in
-// template (and tab) order, with the Win32 style values. Start-up hands it
-// to the platform's showSettingsDialog, which builds the dialog from it.
+// template (and tab) order, each of its kind. Start-up hands it to the
+// platform's showSettingsDialog, which builds the dialog from it.
 #pragma once
 #include <cstdint>
 

@@ -18,43 +18,36 @@ void showValue(DialogHandle dialog, const SettingInfo& setting)
     setItemText(dialog, setting.valueLabel, text);
 }
 
-intptr_t initDialog(DialogHandle dialog)
+void opened(DialogHandle dialog)
 {
     for (const SettingInfo& setting : settingTable) {
         if (setting.kind != SettingKind::mode)
             continue;
-        const ControlHandle combo = dialogItem(dialog, setting.control);
         for (const ResolutionEntry& entry : ResolutionTable)
-            comboAddString(combo, entry.label);
-        comboSetSelection(combo, resolutionShownFor(valueOf(setting)));
+            comboAddString(dialog, setting.control, entry.label);
+        comboSetSelection(dialog, setting.control, resolutionShownFor(valueOf(setting)));
     }
     for (const SettingInfo& setting : settingTable)
         if (setting.kind == SettingKind::flag)
-            setCheck(dialogItem(dialog, setting.control), edited.*(setting.flag));
+            setCheck(dialog, setting.control, edited.*(setting.flag));
     for (const SettingInfo& setting : settingTable) {
         if (setting.kind != SettingKind::number)
             continue;
         showValue(dialog, setting);
-        setScrollRange(dialogItem(dialog, setting.control), setting.range.minimum, setting.range.maximum);
+        setScrollRange(dialog, setting.control, setting.range.minimum, setting.range.maximum);
     }
-    return 1;
 }
 
-intptr_t scrolled(DialogHandle dialog, uintptr_t wParam, intptr_t lParam)
+void stepped(DialogHandle dialog, int32_t bar, StepDirection direction)
 {
-    const auto code = static_cast<uint16_t>(wParam & 0xFFFFu);
-    if (code != scrollLineLeft && code != scrollLineRight)
-        return 0;
     for (const SettingInfo& setting : settingTable) {
-        if (setting.kind != SettingKind::number ||
-            dialogItem(dialog, setting.control) != reinterpret_cast<ControlHandle>(lParam))
+        if (setting.kind != SettingKind::number || setting.control != bar)
             continue;
         int16_t& value = valueOf(setting);
-        value = stepSetting(value, setting.range, code == scrollLineRight ? StepDirection::up : StepDirection::down);
+        value = stepSetting(value, setting.range, direction);
         showValue(dialog, setting);
-        return 0;
+        return;
     }
-    return 0;
 }
 
 // The record as the controls show it. A list that selects nothing keeps
@@ -63,21 +56,20 @@ Settings chosenSettings(DialogHandle dialog)
 {
     Settings record = edited;
     for (const SettingInfo& setting : settingTable) {
-        const ControlHandle item = dialogItem(dialog, setting.control);
         if (setting.kind == SettingKind::flag)
-            record.*(setting.flag) = getCheck(item) != 0 ? 1 : 0;
+            record.*(setting.flag) = getCheck(dialog, setting.control) != 0 ? 1 : 0;
         if (setting.kind != SettingKind::mode)
             continue;
-        const int32_t selection = comboSelection(item);
+        const int32_t selection = comboSelection(dialog, setting.control);
         if (selection >= 0 && selection < resolutionCount)
             record.*(setting.field) = static_cast<int16_t>(selection);
     }
     return record;
 }
 
-intptr_t command(DialogHandle dialog, uintptr_t wParam)
+void pressed(DialogHandle dialog, int32_t id)
 {
-    switch (static_cast<int32_t>(wParam & 0xFFFFu)) {
+    switch (id) {
     case control::ok: {
         const Settings record = chosenSettings(dialog);
         // The dialog ends only once the settings are saved; otherwise the
@@ -85,23 +77,24 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
         StoreFailure failure;
         if (!saveSettings(record, failure)) {
             showSaveFailure(dialog, saveFailureCaption, saveFailureMessage(failure).c_str());
-            return 1;
+            return;
         }
         edited = record;
         endDialog(dialog, control::ok);
-        return 1;
+        return;
     }
     case control::cancel:
         endDialog(dialog, control::cancel);
-        return 1;
+        return;
     case control::mailLink:
         openLink(contactMailLink, showNormal);
-        return 0;
+        return;
     case control::webLink:
         openLink(contactWebLink, showNormal);
-        return 0;
+        return;
     default:
-        return 0;
+        // The check boxes and the list only hold the user's choice until OK.
+        return;
     }
 }
 
@@ -109,25 +102,29 @@ intptr_t command(DialogHandle dialog, uintptr_t wParam)
 
 Settings& settingsBeingEdited() { return edited; }
 
-intptr_t editSettings(WindowHandle parent, Settings& record)
+intptr_t editSettings(HostWindow host, GivenWindow owner, Settings& record)
 {
     edited = record;
-    const intptr_t result = showSettingsDialog(parent, settingsDialogTemplate);
+    const intptr_t result = showSettingsDialog(host, owner, settingsDialogTemplate);
     if (result == control::ok)
         record = edited;
     return result;
 }
 
-intptr_t settingsDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam)
+void settingsDialogEvent(DialogHandle dialog, const DialogEvent& event)
 {
-    switch (message) {
-    case messageInitDialog:
-        return initDialog(dialog);
-    case messageHScroll:
-        return scrolled(dialog, wParam, lParam);
-    case messageCommand:
-        return command(dialog, wParam);
-    default:
-        return 0;
+    switch (event.kind) {
+    case DialogEventKind::opened:
+        opened(dialog);
+        return;
+    case DialogEventKind::steppedLeft:
+        stepped(dialog, event.control, StepDirection::down);
+        return;
+    case DialogEventKind::steppedRight:
+        stepped(dialog, event.control, StepDirection::up);
+        return;
+    case DialogEventKind::pressed:
+        pressed(dialog, event.control);
+        return;
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/entry_points.h"
-#include "platform/messages.h"
 #include "platform/startup_services.h"
 
 enum class RunMode { settingsDialog, animation, preview, none };

@@ -20,5 +20,6 @@ add_custom_command(
           ${resource_tool_sources} -o ${resource_tool}
   DEPENDS ${resource_tool_sources} ${PROJECT_SOURCE_DIR}/app/dialog_template.h
           ${PROJECT_SOURCE_DIR}/resources/icon_pixels.h ${PROJECT_SOURCE_DIR}/platform/dialog_layout.h
+          ${PROJECT_SOURCE_DIR}/platform/windows/dialog_styles.h
   COMMENT "Building the resource tool for the build machine"
   VERBATIM)

@@ -1,6 +1,6 @@
 # What is written once for every platform: the engine and settings model
 # (core/, no platform headers) and the shared program (app/: start-up, the
-# run, the host window and dialog procedures, settings load and save). The
+# run, the host window's events and the dialog, settings load and save). The
 # app library calls the platform contracts in platform/*.h; each platform's
 # own file (platform/<name>/platform.cmake) provides them.
 add_library(quillane_core STATIC

@@ -1,6 +1,6 @@
-// Fuzz target: the shared settings dialog procedure under any sequence of
-// messages (scroll codes on the five bars or on no bar, commands of any id,
-// other messages, with any parameters), starting from any loaded settings,
+// Fuzz target: the shared settings dialog under any sequence of events
+// (steps on the five bars or on any other id, presses of any id, events of
+// any kind and id), starting from any loaded settings,
 // over the unit tests' fake controls and a store in memory whose saves fail
 // when the input says so. The numeric settings never leave their ranges,
 // each value label shows its setting's text, OK saves exactly the live
@@ -75,24 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     FakeDialog dialog;
     fakeActiveDialog = &dialog;
-    settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0);
+    settingsDialogEvent(dialog.handle(), {DialogEventKind::opened});
     while (input.remaining_bytes() > 0 && !dialog.ended) {
         switch (input.ConsumeIntegralInRange<int>(0, 5)) {
         case 0:
-        case 1: { // a scroll on a bar, or on something else
+        case 1: { // a step on a bar, or on something else
             const int which = input.ConsumeIntegralInRange<int>(0, numberCount);
-            const intptr_t bar = which < numberCount ? dialog.barParam(numbers[which]->control)
-                                                     : input.ConsumeIntegral<intptr_t>();
-            const uint16_t code = input.ConsumeBool() ? input.ConsumeIntegralInRange<uint16_t>(0, 1)
-                                                      : input.ConsumeIntegral<uint16_t>();
-            const uintptr_t high = static_cast<uintptr_t>(input.ConsumeIntegral<uint16_t>()) << 16;
-            settingsDialogProc(dialog.handle(), messageHScroll, high | code, bar);
+            const int32_t bar = which < numberCount ? numbers[which]->control : input.ConsumeIntegral<int32_t>();
+            const DialogEventKind side = input.ConsumeBool() ? DialogEventKind::steppedLeft : DialogEventKind::steppedRight;
+            settingsDialogEvent(dialog.handle(), {side, bar});
             break;
         }
-        case 2: { // a command
+        case 2: { // a press
             const int32_t id = input.ConsumeBool() ? commands[input.ConsumeIntegralInRange<int>(0, 5)]
                                                    : input.ConsumeIntegral<uint16_t>();
-            settingsDialogProc(dialog.handle(), messageCommand, static_cast<uintptr_t>(id), 0);
+            settingsDialogEvent(dialog.handle(), {DialogEventKind::pressed, id});
             break;
         }
         case 3: { // the user changes the combo box or a check box
@@ -102,10 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 input.ConsumeBool();
             break;
         }
-        case 4: // any other message
-            settingsDialogProc(dialog.handle(), input.ConsumeIntegral<uint32_t>(), input.ConsumeIntegral<uintptr_t>(),
-                               input.ConsumeIntegral<intptr_t>());
+        case 4: { // an event of any kind after the opening, on any id
+            const auto kind = static_cast<DialogEventKind>(input.ConsumeIntegralInRange<int>(
+                static_cast<int>(DialogEventKind::steppedLeft), static_cast<int>(DialogEventKind::pressed)));
+            settingsDialogEvent(dialog.handle(), {kind, input.ConsumeIntegral<int32_t>()});
             break;
+        }
         default: // the store turns read-only, or writable again
             memoryStore.savesFail = input.ConsumeBool();
             break;

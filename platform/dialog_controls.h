@@ -1,41 +1,48 @@
-// Dialog controls: the calls the shared dialog procedure makes on the
-// platform's dialog and its controls, with the Win32 message values and
-// parameters that every platform's dialog feeds that procedure.
+// Dialog controls: what the shared dialog has its platform's dialog show,
+// control by control (by id), and the events that the platform's dialog
+// reports of what the user did.
 #pragma once
 #include <cstdint>
 
 #include "platform/dialog_layout.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 using DialogHandle = void*;
-using ControlHandle = void*;
 
-constexpr uint32_t messageInitDialog = 0x0110; // WM_INITDIALOG
-constexpr uint32_t messageCommand = 0x0111;    // WM_COMMAND: low word of wParam = control id
-constexpr uint32_t messageHScroll = 0x0114;    // WM_HSCROLL: low word of wParam = code, lParam = the bar
-constexpr uint16_t scrollLineLeft = 0;         // SB_LINELEFT
-constexpr uint16_t scrollLineRight = 1;        // SB_LINERIGHT
-constexpr int32_t showNormal = 1;              // SW_SHOWNORMAL
+constexpr int32_t showNormal = 1; // the show command of a window shown as usual (SW_SHOWNORMAL)
 
-// Shows the modal dialog that layout describes over parent and returns when
-// it closes, with 1 (OK) or 2 (Cancel); a dialog that cannot be made acts as
-// Cancel. The platform runs settingsDialogProc (platform/entry_points.h) for
-// it.
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout);
+enum class DialogEventKind : uint8_t {
+    opened,       // the dialog is made and not yet shown: the program fills its controls
+    steppedLeft,  // the left arrow of arrow bar control was used (a click, a held click's repeat, a key)
+    steppedRight, // its right arrow
+    pressed,      // push button, link or check box control was pressed (Enter and Escape press OK and Cancel)
+};
 
-// Control calls (GetDlgItem, CB_ADDSTRING, CB_SETCURSEL, CB_GETCURSEL,
-// BM_SETCHECK, BM_GETCHECK, SetDlgItemText, SetScrollRange, EndDialog,
-// MessageBox, ShellExecute). Texts are UTF-8.
-ControlHandle dialogItem(DialogHandle dialog, int32_t id);
-void comboAddString(ControlHandle combo, const char* text);
+struct DialogEvent {
+    DialogEventKind kind = DialogEventKind::opened;
+    int32_t control = 0; // the control's id
+};
+
+// Shows the modal dialog that layout describes, owned by owner when it is
+// given and by the host window otherwise, and returns when it closes, with 1 (OK) or 2 (Cancel); a dialog that cannot be made acts as
+// Cancel. The platform reports what happens in it to settingsDialogEvent
+// (platform/entry_points.h) and, once it is opened, gives the focus to its
+// first control that takes a tab stop.
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout);
+
+// What the program has the dialog show, each control by its id. Texts are UTF-8.
+void comboAddString(DialogHandle dialog, int32_t combo, const char* text);
 // An index outside the list leaves no item selected.
-void comboSetSelection(ControlHandle combo, int32_t index);
+void comboSetSelection(DialogHandle dialog, int32_t combo, int32_t index);
 // The selected index, or -1 when none is.
-int32_t comboSelection(ControlHandle combo);
-void setCheck(ControlHandle checkBox, int32_t checked);
-int32_t getCheck(ControlHandle checkBox);
+int32_t comboSelection(DialogHandle dialog, int32_t combo);
+// checked: 0 (cleared) or 1.
+void setCheck(DialogHandle dialog, int32_t checkBox, int32_t checked);
+// 1 when the box is checked, else 0.
+int32_t getCheck(DialogHandle dialog, int32_t checkBox);
 void setItemText(DialogHandle dialog, int32_t id, const char* text);
-void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum);
+// The range of the value that an arrow bar steps.
+void setScrollRange(DialogHandle dialog, int32_t bar, int32_t minimum, int32_t maximum);
 void endDialog(DialogHandle dialog, intptr_t result);
 // Shows text (UTF-8, lines separated by line feeds) in a modal error
 // message box with caption, owned by the dialog, and returns when the user

@@ -1,14 +1,14 @@
 // The shared program's entry points: the only calls a platform makes up into
 // the program above it (app/). A platform's entry point starts the program
 // (startQuillane, or startQuillaneAsHack for a hack's command line), and the
-// platform hands the messages it delivers to the two procedures;
-// everything else the program hands down, as the arguments of the contract
-// calls in platform/*.h.
+// platform reports what happens to the host window (hostWindowEvent) and in
+// the settings dialog (settingsDialogEvent); everything else the program
+// hands down, as the arguments of the contract calls in platform/*.h.
 #pragma once
 #include <cstdint>
 
 #include "platform/dialog_controls.h"
-#include "platform/messages.h"
+#include "platform/host_events.h"
 
 // The program, called once by the platform's entry point (main, WinMain)
 // with the argument text (as Windows passes it to a screen saver: "/s",
@@ -23,13 +23,13 @@ int32_t startQuillane(void* moduleInstance, const char* argumentText, int32_t sh
 // malformed command line, which standard error names.
 bool startQuillaneAsHack(int argc, const char* const* argv, int32_t& exitCode);
 
-// The host window's procedure: every message of the host window, and the
-// keys and pointer moves over the cover windows (with positions in the host
-// window's coordinates), as the Win32 window procedure of the host window
-// takes them.
-intptr_t hostWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// What happened to the host window, and the keys and pointer moves over the
+// cover windows (with positions measured from the host window's corner):
+// the platform reports each event as it learns of it, inside pumpHostEvents
+// (platform/window.h) or inside any other call of its own.
+void hostWindowEvent(const HostEvent& event);
 
-// The settings dialog's procedure: the dialog's messages (messageInitDialog,
-// messageCommand, messageHScroll) as a Win32 dialog procedure takes them;
-// TRUE (1) or FALSE (0) as the platform's dialog manager expects.
-intptr_t settingsDialogProc(DialogHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// What happened in the settings dialog: opened, an arrow bar stepped, a
+// button pressed. The program answers through the control calls of
+// platform/dialog_controls.h.
+void settingsDialogEvent(DialogHandle dialog, const DialogEvent& event);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/frame_image.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 using PictureWindow = void*;
 
@@ -27,12 +27,13 @@ struct MonitorInfo {
     bool primary = false;
 };
 
-// True when window names an existing window.
-bool windowExists(WindowHandle window);
+// The existing window that handle (a number from the command line) names,
+// or null when it names none.
+GivenWindow existingWindow(uintptr_t handle);
 
 // The preview: a black child window that fills parent's client area, whose
 // size it gives. Null when it cannot be made.
-PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height);
+PictureWindow createPreviewWindow(GivenWindow parent, int32_t& width, int32_t& height);
 // Delivers the messages waiting for the preview; false once its window is
 // gone (destroyed with its parent, or closed).
 bool previewWindowOpen(PictureWindow preview);
@@ -41,7 +42,7 @@ bool previewWindowOpen(PictureWindow preview);
 int32_t listMonitors(MonitorInfo* monitors, int32_t capacity);
 // A black window over area, above every other window, that never takes the
 // keyboard focus and hides the pointer; its key and pointer input goes to
-// the host window procedure, with pointer positions in the host window's
+// hostWindowEvent, with pointer positions in the host window's
 // coordinates, as if the host window lay under it. Null when it cannot be
 // made.
 PictureWindow createCoverWindow(const ScreenRect& area);

@@ -27,25 +27,9 @@
 
 #include "resources/icon_pixels.h"
 #include "app/dialog_template.h"
+#include "platform/windows/dialog_styles.h"
 
 namespace {
-
-// The predefined window classes by their ordinals, which is how the system's
-// own templates name them (a quoted class name would be stored as a text).
-unsigned classOrdinal(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::button:
-        return 0x80;
-    case ControlKind::staticText:
-        return 0x82;
-    case ControlKind::scrollBar:
-        return 0x84;
-    case ControlKind::comboBox:
-        return 0x85;
-    }
-    return 0x82;
-}
 
 // A resource-script string: quotes doubled, backslashes and line breaks escaped.
 std::string quoted(const char* text)
@@ -75,16 +59,16 @@ std::string dialogScript(const DialogTemplate& dialog)
     out += line;
     std::snprintf(line, sizeof line, "LANGUAGE 0x%02X, 0x%02X\n", dialog.language & 0x3FFu, dialog.language >> 10);
     out += line;
-    std::snprintf(line, sizeof line, "STYLE 0x%08lX\n", static_cast<unsigned long>(dialog.style));
+    std::snprintf(line, sizeof line, "STYLE 0x%08lX\n", static_cast<unsigned long>(dialogStyle));
     out += line;
     out += "CAPTION " + quoted(dialog.title) + "\n";
     std::snprintf(line, sizeof line, "FONT %d, ", dialog.pointSize);
     out += line + quoted(dialog.font) + "\nBEGIN\n";
     for (int32_t i = 0; i < dialog.controlCount; ++i) {
         const DialogControl& c = dialog.controls[i];
-        const uint32_t styleBits = c.style | style::child | style::visible;
-        std::snprintf(line, sizeof line, ", %d, 0x%02X, 0x%08lX, %d, %d, %d, %d\n", c.id, classOrdinal(c.kind),
-                      static_cast<unsigned long>(styleBits), c.x, c.y, c.width, c.height);
+        std::snprintf(line, sizeof line, ", %d, 0x%02X, 0x%08lX, %d, %d, %d, %d\n", c.id,
+                      static_cast<unsigned>(controlClass(c.kind)), static_cast<unsigned long>(controlStyle(c)), c.x,
+                      c.y, c.width, c.height);
         out += "    CONTROL " + quoted(c.text) + line;
     }
     return out + "END\n";
@@ -308,17 +292,24 @@ bool writeFile(const char* path, const void* data, size_t size)
 const char* kindName(const DialogControl& c)
 {
     switch (c.kind) {
-    case ControlKind::scrollBar:
+    case ControlKind::arrowBar:
         return "scrollbar";
-    case ControlKind::comboBox:
+    case ControlKind::dropDownList:
         return "combobox";
-    case ControlKind::staticText:
-        return "static";
-    case ControlKind::button:
+    case ControlKind::groupBox:
+        return "groupbox";
+    case ControlKind::checkBox:
+        return "checkbox";
+    case ControlKind::pushButton:
+    case ControlKind::defaultButton:
+    case ControlKind::link:
+        return "button";
+    case ControlKind::label:
+    case ControlKind::centredLabel:
+    case ControlKind::noWrapLabel:
         break;
     }
-    const uint32_t type = c.style & 0x000Fu;
-    return type == style::groupBox ? "groupbox" : type == style::autoCheckBox ? "checkbox" : "button";
+    return "static";
 }
 
 // A base unit as given on the command line: 1 to 1000 pixels, or 0 for none.

@@ -26,11 +26,11 @@ struct Presented {
 
 struct Recorder {
     std::vector<Presented> frames;
-    // Messages the run retrieves, by call; past the end, a destroy.
-    std::vector<HostMessage> script;
-    std::vector<bool> scriptResults;
-    size_t retrieved = 0;
-    std::vector<HostMessage> passedOn;
+    // The event of each pump, by call (none where delivered is false);
+    // past the end, the window gone.
+    std::vector<HostEvent> script;
+    std::vector<bool> delivered;
+    size_t pumped = 0;
 };
 
 void recordPresent(const FrameImage& image, int32_t x, int32_t y, void* context)
@@ -40,22 +40,16 @@ void recordPresent(const FrameImage& image, int32_t x, int32_t y, void* context)
                                         image.bitsPerPixel, x, y});
 }
 
-bool scriptedRetrieve(HostMessage& message, void* context)
+bool scriptedEvent(HeadlessEvent& event, void* context)
 {
     auto& recorder = *static_cast<Recorder*>(context);
-    const size_t call = recorder.retrieved++;
+    const size_t call = recorder.pumped++;
     if (call < recorder.script.size()) {
-        message = recorder.script[call];
-        return recorder.scriptResults[call];
+        event.event = recorder.script[call];
+        return recorder.delivered[call];
     }
-    message = HostMessage{hostProcess.hostWindow, messageDestroy, 0, 0};
+    event.event = HostEvent{HostEventKind::windowGone};
     return true;
-}
-
-intptr_t recordPassedOn(const HostMessage& message, void* context)
-{
-    static_cast<Recorder*>(context)->passedOn.push_back(message);
-    return 0;
 }
 
 class AnimationRun : public testing::Test {
@@ -73,16 +67,15 @@ protected:
     {
         headlessRun.frameLimit = frames;
         headlessRun.present = recordPresent;
-        headlessRun.defaultProc = recordPassedOn;
         headlessRun.context = &recorder;
         startHeadlessRun();
         return runAnimation(settings, showFrameRate);
     }
-    void script(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, bool result = true)
+    void script(HostEvent event, bool delivered = true)
     {
-        recorder.script.push_back(HostMessage{hostProcess.hostWindow, message, wParam, lParam});
-        recorder.scriptResults.push_back(result);
-        headlessRun.retrieve = scriptedRetrieve;
+        recorder.script.push_back(event);
+        recorder.delivered.push_back(delivered);
+        headlessRun.nextEvent = scriptedEvent;
     }
     // Hash of frame number n, counted from 1.
     uint64_t frame(size_t n) const { return recorder.frames.at(n - 1).hash; }
@@ -400,29 +393,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameRateShown,
 TEST_F(AnimationRun, AKeyPressEndsTheRunAfterItsFrame)
 {
     for (int i = 0; i < 4; ++i)
-        script(messagePaint);
-    script(messageKeyDown, 0x1B);
+        script({HostEventKind::exposed});
+    script({HostEventKind::keyPressed, 0x1B});
     ASSERT_TRUE(run(100));
     EXPECT_EQ(recorder.frames.size(), 5u) << "the frame of the key press is still drawn";
-    EXPECT_EQ(recorder.retrieved, 5u) << "no message is retrieved after it";
-    EXPECT_EQ(hostProcess.lastMessage.message, messageKeyDown);
-    EXPECT_EQ(hostProcess.lastMessage.wParam, 0x1Bu);
+    EXPECT_EQ(recorder.pumped, 5u) << "no event is taken after it";
+    EXPECT_EQ(hostProcess.exitCode, 0x1B);
 }
 
-TEST_F(AnimationRun, QuitMessagesAreNeitherDispatchedNorAnEnd)
+TEST_F(AnimationRun, FramesWithoutEventsGoOnUntilAPointerMoveEndsTheRun)
 {
-    const uint32_t quit = 0x0012;
     for (int i = 0; i < 3; ++i)
-        script(quit, 7, 0, false);
-    script(messageLeftButtonDown);
-    script(messageMouseMove, 0, pointParam(10, 10));
-    script(messageMouseMove, 0, pointParam(12, 8));
-    script(messageMouseMove, 0, pointParam(16, 8), true);
+        script({}, false);
+    script({HostEventKind::focusGained});
+    script({HostEventKind::pointerMoved, 0, 10, 10});
+    script({HostEventKind::pointerMoved, 0, 12, 8});
+    script({HostEventKind::pointerMoved, 0, 16, 8});
     ASSERT_TRUE(run(100));
     EXPECT_EQ(recorder.frames.size(), 7u);
-    ASSERT_EQ(recorder.passedOn.size(), 1u) << "only the button press reaches the default procedure";
-    EXPECT_EQ(recorder.passedOn[0].message, messageLeftButtonDown);
-    EXPECT_EQ(hostProcess.lastMessage.message, messageMouseMove);
+    EXPECT_EQ(recorder.pumped, 7u);
+    EXPECT_EQ(hostProcess.exitCode, 0);
 }
 
 class FramePacing : public AnimationRun, public testing::WithParamInterface<bool> {};

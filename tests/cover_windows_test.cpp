@@ -20,8 +20,8 @@ struct Shown {
 struct CoverRecorder {
     std::vector<uint64_t> primary;
     std::vector<Shown> shown;
-    std::vector<HostMessage> script; // retrieved one a frame; then paints, and a destroy with the last frame
-    size_t retrieved = 0;
+    std::vector<HeadlessEvent> script; // one a frame; then none, and the window gone with the last frame
+    size_t pumped = 0;
 };
 
 void recordPrimary(const FrameImage& image, int32_t, int32_t, void* context)
@@ -34,17 +34,18 @@ void recordShown(int32_t window, const FrameImage& image, int32_t, int32_t, void
     static_cast<CoverRecorder*>(context)->shown.push_back(Shown{window, fnv1a(image.pixels, frameImageBytes(image))});
 }
 
-bool playScript(HostMessage& message, void* context)
+bool lastFrame() { return headlessRun.framesPresented + 1 >= headlessRun.frameLimit; }
+
+bool playScript(HeadlessEvent& event, void* context)
 {
     auto& recorder = *static_cast<CoverRecorder*>(context);
-    const size_t call = recorder.retrieved++;
+    const size_t call = recorder.pumped++;
     if (call < recorder.script.size()) {
-        message = recorder.script[call];
-    } else {
-        const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-        message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+        event = recorder.script[call];
+        return true;
     }
-    return true;
+    event = HeadlessEvent{nullptr, {HostEventKind::windowGone}};
+    return lastFrame();
 }
 
 class CoverRun : public testing::Test {
@@ -70,7 +71,7 @@ protected:
         headlessRun.pictureShown = recordShown;
         headlessRun.context = &recorder;
         if (scripted)
-            headlessRun.retrieve = playScript;
+            headlessRun.nextEvent = playScript;
         startHeadlessRun();
         return runAnimation(settings);
     }
@@ -188,31 +189,30 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 {
     monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false}});
     startHeadlessRun();
-    const WindowHandle host = hostProcess.hostWindow;
-    const WindowHandle cover = &headlessRun.windows[0]; // the first window the run makes
+    const PictureWindow cover = &headlessRun.windows[0]; // the first window the run makes
+    const auto key = [](PictureWindow window, uint32_t code) { return HeadlessEvent{window, {HostEventKind::keyPressed, code}}; };
+    const auto move = [](PictureWindow window, int32_t x, int32_t y, uint32_t code = 0) {
+        return HeadlessEvent{window, {HostEventKind::pointerMoved, code, x, y}};
+    };
     struct Case {
         const char* name;
-        std::vector<HostMessage> messages;
+        std::vector<HeadlessEvent> events;
         uint64_t frames; // drawn before the end; 10 is the whole run
-        uintptr_t exitWParam;
+        int32_t exitCode;
     };
     const Case cases[] = {
-        {"a key over the cover", {{host, messagePaint, 0, 0}, {cover, messageKeyDown, 0x41, 0}}, 2, 0x41},
-        {"a move of 3 over the cover", {{cover, messageMouseMove, 0, pointParam(10, 10)}, {cover, messageMouseMove, 1, pointParam(13, 10)}}, 2, 1},
+        {"a key over the cover", {{nullptr, {HostEventKind::exposed}}, key(cover, 0x41)}, 2, 0x41},
+        {"a move of 3 over the cover", {move(cover, 10, 10), move(cover, 13, 10, 1)}, 2, 1},
         // From the primary's right edge onto the cover: 2 pixels, then 2 more.
-        {"a slow move across the edge",
-         {{host, messageMouseMove, 0, pointParam(638, 100)}, {cover, messageMouseMove, 0, pointParam(0, 100)},
-          {cover, messageMouseMove, 0, pointParam(2, 101)}},
-         10, 0},
-        {"a jump from the primary onto the cover",
-         {{host, messageMouseMove, 0, pointParam(100, 100)}, {cover, messageMouseMove, 0, pointParam(0, 100)}}, 2, 0},
+        {"a slow move across the edge", {move(nullptr, 638, 100), move(cover, 0, 100), move(cover, 2, 101)}, 10, 0},
+        {"a jump from the primary onto the cover", {move(nullptr, 100, 100), move(cover, 0, 100)}, 2, 0},
     };
     for (const Case& c : cases) {
         recorder = CoverRecorder{};
-        recorder.script = c.messages;
+        recorder.script = c.events;
         ASSERT_TRUE(run(10, true)) << c.name;
         EXPECT_EQ(headlessRun.framesPresented, c.frames) << c.name;
-        EXPECT_EQ(hostProcess.lastMessage.wParam, c.exitWParam) << c.name;
+        EXPECT_EQ(hostProcess.exitCode, c.exitCode) << c.name;
         EXPECT_EQ(headlessRun.windows[0].pictures, c.frames) << c.name;
         EXPECT_EQ(headlessWindowsLive(), 0) << c.name;
     }
@@ -222,24 +222,24 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 
 namespace {
 
-// The monitors a display change brings, and the frame whose retrieval brings it.
+// The monitors a display change brings, and the frame whose pump brings it.
 struct LayoutChange {
     std::vector<MonitorInfo> after;
     uint64_t atFrame = 2;
 };
 
-bool changeLayout(HostMessage& message, void* context)
+bool changeLayout(HeadlessEvent& event, void* context)
 {
     const auto& change = *static_cast<const LayoutChange*>(context);
-    const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{hostProcess.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
+    event = HeadlessEvent{nullptr, {HostEventKind::windowGone}};
     if (headlessRun.framesPresented == change.atFrame) {
         for (size_t i = 0; i < change.after.size(); ++i)
             headlessRun.monitors[i] = change.after[i];
         headlessRun.monitorCount = static_cast<int32_t>(change.after.size());
-        message = HostMessage{hostProcess.hostWindow, messageDisplayChange, 32, 0};
+        event = HeadlessEvent{nullptr, {HostEventKind::monitorsChanged}};
+        return true;
     }
-    return true;
+    return lastFrame();
 }
 
 } // namespace
@@ -265,7 +265,7 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
     for (const Case& c : cases) {
         monitors(c.before);
         LayoutChange change{c.after};
-        headlessRun.retrieve = changeLayout;
+        headlessRun.nextEvent = changeLayout;
         ASSERT_TRUE(runWith(5, &change)) << c.name;
         EXPECT_EQ(headlessRun.windowsMade, c.windowsMade) << c.name;
         std::vector<ScreenRect> last;
@@ -289,10 +289,10 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
 namespace {
 
 // Losing the foreground gives the desktop its layout back while the frame
-// loop waits in its retrieval: the exclusive display restores the primary's
+// loop pumps its events: the exclusive display restores the primary's
 // own mode and the monitors move to their places before the run, each
-// message sent straight to the host window's procedure, as the platform
-// delivers them. The window was activated before the first frame.
+// reported as the platform learns of it. The window had the focus before
+// the first frame.
 struct ForegroundLoss {
     std::vector<MonitorInfo> restored;
     uint64_t atFrame = 3;
@@ -301,17 +301,15 @@ struct ForegroundLoss {
 void loseTheForeground(uint64_t framesPresented, void* context)
 {
     const auto& loss = *static_cast<const ForegroundLoss*>(context);
-    const WindowHandle host = hostProcess.hostWindow;
     if (framesPresented == 0)
-        hostWindowProc(host, messageActivate, 1, 0);
+        hostWindowEvent({HostEventKind::focusGained});
     if (framesPresented != loss.atFrame)
         return;
-    hostWindowProc(host, messageActivate, 0, 0);
-    hostWindowProc(host, messageActivateApp, 0, 0);
+    hostWindowEvent({HostEventKind::focusLost});
     for (size_t i = 0; i < loss.restored.size(); ++i)
         headlessRun.monitors[i] = loss.restored[i];
     headlessRun.monitorCount = static_cast<int32_t>(loss.restored.size());
-    hostWindowProc(host, messageDisplayChange, 32, 0);
+    hostWindowEvent({HostEventKind::monitorsChanged});
 }
 
 } // namespace
@@ -332,10 +330,10 @@ TEST_F(CoverRun, ARunThatLosesTheForegroundCoversNoMonitorAgain)
     for (const Case& c : cases) {
         monitors({primaryAfterSwitch, c.during});
         ForegroundLoss loss{{primaryRestored, c.restored}};
-        headlessRun.sendDuringRetrieval = loseTheForeground;
+        headlessRun.duringPump = loseTheForeground;
         ASSERT_TRUE(runWith(1000, &loss)) << c.name;
-        EXPECT_EQ(headlessRun.framesPresented, 4u) << c.name << ": the frame whose retrieval saw the loss is the last";
-        EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << c.name << ": the loop was woken";
+        EXPECT_EQ(headlessRun.framesPresented, 4u) << c.name << ": the frame whose pump saw the loss is the last";
+        EXPECT_TRUE(hostProcess.activation.endedRun) << c.name << ": the loss ended the run";
         ASSERT_EQ(headlessRun.windowsMade, 1) << c.name << ": no window is made after the run has ended";
         EXPECT_EQ(headlessRun.windows[0].area.left, c.during.area.left) << c.name;
         EXPECT_EQ(headlessWindowsLive(), 0) << c.name << ": every window is gone at the end";

@@ -1,14 +1,16 @@
-// What the dialog procedure and both platforms' dialog builders rely on in
-// the shared template table.
+// What the shared dialog and every platform's dialog builder rely on in the
+// shared template table, and its Win32 form.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "app/display_failure.h"
 #include "platform/display.h"
 #include "app/dialog_template.h"
 #include "core/settings.h"
+#include "platform/windows/dialog_styles.h"
 
 namespace {
 
@@ -28,41 +30,28 @@ const DialogControl* find(int32_t id)
 TEST(DialogTemplate, EveryAddressedControlExistsOnceWithItsKind)
 {
     ASSERT_EQ(settingsDialogTemplate.controlCount, 27);
-    struct Expected {
-        int32_t id;
-        ControlKind kind;
-        uint32_t typeBits; // the low style bits that select the control's type
+    const std::pair<int32_t, ControlKind> expected[] = {
+        {control::qualityBar, ControlKind::arrowBar},      {control::zoomBar, ControlKind::arrowBar},
+        {control::lifeTimeBar, ControlKind::arrowBar},     {control::brightnessBar, ControlKind::arrowBar},
+        {control::deformationBar, ControlKind::arrowBar},  {control::resolutionCombo, ControlKind::dropDownList},
+        {control::lightingCheck, ControlKind::checkBox},   {control::colourCheck, ControlKind::checkBox},
+        {control::ok, ControlKind::defaultButton},         {control::cancel, ControlKind::pushButton},
+        {control::mailLink, ControlKind::link},            {control::webLink, ControlKind::link},
     };
-    const Expected expected[] = {
-        {control::qualityBar, ControlKind::scrollBar, style::horizontalBar},
-        {control::zoomBar, ControlKind::scrollBar, style::horizontalBar},
-        {control::lifeTimeBar, ControlKind::scrollBar, style::horizontalBar},
-        {control::brightnessBar, ControlKind::scrollBar, style::horizontalBar},
-        {control::deformationBar, ControlKind::scrollBar, style::horizontalBar},
-        {control::resolutionCombo, ControlKind::comboBox, style::dropDownList},
-        {control::lightingCheck, ControlKind::button, style::autoCheckBox},
-        {control::colourCheck, ControlKind::button, style::autoCheckBox},
-        {control::ok, ControlKind::button, style::defaultPushButton},
-        {control::cancel, ControlKind::button, style::pushButton},
-        {control::mailLink, ControlKind::button, style::pushButton},
-        {control::webLink, ControlKind::button, style::pushButton},
-    };
-    for (const Expected& e : expected) {
-        const DialogControl* c = find(e.id);
-        ASSERT_NE(c, nullptr) << "id " << e.id;
-        EXPECT_EQ(c->kind, e.kind) << "id " << e.id;
-        EXPECT_EQ(c->style & 0x000Fu, e.typeBits) << "id " << e.id;
-        EXPECT_NE(c->style & style::tabStop, 0u) << "id " << e.id << " takes the focus by Tab";
+    for (const auto& [id, kind] : expected) {
+        const DialogControl* c = find(id);
+        ASSERT_NE(c, nullptr) << "id " << id;
+        EXPECT_EQ(c->kind, kind) << "id " << id;
+        EXPECT_TRUE(takesTabStop(c->kind)) << "id " << id << " takes the focus by Tab";
     }
     for (int32_t label : {control::qualityLabel, control::zoomLabel, control::lifeTimeLabel, control::brightnessLabel,
                           control::deformationLabel}) {
         const DialogControl* c = find(label);
         ASSERT_NE(c, nullptr) << "label " << label;
-        EXPECT_EQ(c->kind, ControlKind::staticText);
+        EXPECT_TRUE(isLabel(c->kind));
+        EXPECT_FALSE(takesTabStop(c->kind));
         EXPECT_STREQ(c->text, "Static") << "replaced when the dialog opens";
     }
-    // Sorting would break combo index == Res.
-    EXPECT_EQ(find(control::resolutionCombo)->style & 0x0100u /* CBS_SORT */, 0u);
 }
 
 TEST(DialogTemplate, EverySettingHasItsControls)
@@ -73,16 +62,15 @@ TEST(DialogTemplate, EverySettingHasItsControls)
         ASSERT_NE(c, nullptr);
         switch (s.kind) {
         case SettingKind::number:
-            EXPECT_EQ(c->kind, ControlKind::scrollBar);
+            EXPECT_EQ(c->kind, ControlKind::arrowBar);
             ASSERT_NE(find(s.valueLabel), nullptr);
-            EXPECT_EQ(find(s.valueLabel)->kind, ControlKind::staticText);
+            EXPECT_TRUE(isLabel(find(s.valueLabel)->kind));
             break;
         case SettingKind::mode:
-            EXPECT_EQ(c->kind, ControlKind::comboBox);
+            EXPECT_EQ(c->kind, ControlKind::dropDownList);
             break;
         case SettingKind::flag:
-            EXPECT_EQ(c->kind, ControlKind::button);
-            EXPECT_EQ(c->style & 0x000Fu, style::autoCheckBox);
+            EXPECT_EQ(c->kind, ControlKind::checkBox);
             break;
         }
     }
@@ -92,10 +80,48 @@ TEST(DialogTemplate, TheFirstTabStopIsTheQualityBar)
 {
     for (int i = 0; i < settingsDialogTemplate.controlCount; ++i) {
         const DialogControl& c = settingsDialogTemplate.controls[i];
-        if (c.style & style::tabStop) {
+        if (takesTabStop(c.kind)) {
             EXPECT_EQ(c.id, control::qualityBar);
             break;
         }
+    }
+}
+
+// The Windows dialog resource states each control's class and style; its
+// kinds map back to the styles of the system's own dialog, row by row.
+TEST(DialogTemplate, TheKindsMapBackToTheWin32Styles)
+{
+    EXPECT_EQ(dialogStyle, 0x80C808C0u) << "WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_MODALFRAME, DS_CENTER, DS_SETFONT";
+    struct Row {
+        uint16_t windowClass;
+        uint32_t style;
+    };
+    constexpr uint32_t childVisible = 0x50000000u; // WS_CHILD | WS_VISIBLE
+    constexpr uint32_t tabStop = 0x00010000u, group = 0x00020000u;
+    constexpr uint32_t barStyle = childVisible | tabStop;                        // SBS_HORZ
+    constexpr uint32_t checkStyle = childVisible | tabStop | 0x0003u;            // BS_AUTOCHECKBOX
+    constexpr uint32_t linkStyle = childVisible | tabStop | 0x8000u;             // BS_PUSHBUTTON | BS_FLAT
+    constexpr uint32_t frameStyle = childVisible | 0x0007u;                      // BS_GROUPBOX
+    constexpr uint32_t left = childVisible | group;                              // SS_LEFT
+    constexpr uint32_t leftMiddle = childVisible | group | 0x0200u;              // SS_LEFT | SS_CENTERIMAGE
+    constexpr uint32_t noWrapMiddle = childVisible | group | 0x020Cu;            // SS_LEFTNOWORDWRAP | SS_CENTERIMAGE
+    const Row rows[27] = {
+        {0x84, barStyle}, {0x84, barStyle}, {0x84, barStyle}, {0x84, barStyle},
+        {0x85, childVisible | tabStop | 0x00200000u | 0x0003u}, // WS_VSCROLL | CBS_DROPDOWNLIST, not sorted
+        {0x84, barStyle}, {0x80, checkStyle}, {0x80, checkStyle},
+        {0x80, childVisible | tabStop | 0x0001u}, // BS_DEFPUSHBUTTON
+        {0x80, childVisible | tabStop},           // BS_PUSHBUTTON
+        {0x80, linkStyle}, {0x80, frameStyle}, {0x82, left}, {0x82, noWrapMiddle}, {0x82, noWrapMiddle},
+        {0x82, leftMiddle}, {0x82, noWrapMiddle}, {0x82, leftMiddle}, {0x82, leftMiddle}, {0x82, leftMiddle},
+        {0x82, leftMiddle}, {0x80, frameStyle}, {0x82, leftMiddle}, {0x82, leftMiddle},
+        {0x82, childVisible | group | 0x0001u}, // SS_CENTER
+        {0x80, frameStyle}, {0x80, linkStyle},
+    };
+    ASSERT_EQ(settingsDialogTemplate.controlCount, 27);
+    for (int i = 0; i < 27; ++i) {
+        const DialogControl& c = settingsDialogTemplate.controls[i];
+        EXPECT_EQ(controlClass(c.kind), rows[i].windowClass) << "control " << i + 1;
+        EXPECT_EQ(controlStyle(c), rows[i].style) << "control " << i + 1 << std::hex << ": 0x" << controlStyle(c);
     }
 }
 

@@ -1,5 +1,5 @@
 // The dialog's control calls over FakeDialog, and a showSettingsDialog that
-// plays a scripted session through the shared dialog procedure.
+// plays a scripted session of events to the shared dialog.
 #include "app/settings_dialog.h"
 #include "tests/fakes.h"
 
@@ -9,13 +9,9 @@ FakeDialog* fakeActiveDialog = nullptr;
 namespace {
 
 FakeDialog& dialogOf(DialogHandle dialog) { return *static_cast<FakeDialog*>(dialog); }
-FakeControl& controlOf(ControlHandle control) { return *static_cast<FakeControl*>(control); }
+FakeControl& controlOf(DialogHandle dialog, int32_t id) { return dialogOf(dialog).control(id); }
 
-void log(const std::string& call)
-{
-    if (fakeActiveDialog)
-        fakeActiveDialog->calls.push_back(call);
-}
+void log(DialogHandle dialog, const std::string& call) { dialogOf(dialog).calls.push_back(call); }
 
 } // namespace
 
@@ -26,36 +22,28 @@ FakeControl& FakeDialog::control(int32_t id)
     return c;
 }
 
-intptr_t FakeDialog::barParam(int32_t id) { return reinterpret_cast<intptr_t>(&control(id)); }
-
-ControlHandle dialogItem(DialogHandle dialog, int32_t id)
+void comboAddString(DialogHandle dialog, int32_t combo, const char* text)
 {
-    fakeActiveDialog = &dialogOf(dialog);
-    return &dialogOf(dialog).control(id);
+    log(dialog, "add " + std::to_string(combo) + " " + text);
+    controlOf(dialog, combo).items.push_back(text);
 }
 
-void comboAddString(ControlHandle combo, const char* text)
+void comboSetSelection(DialogHandle dialog, int32_t combo, int32_t index)
 {
-    log("add " + std::to_string(controlOf(combo).id) + " " + text);
-    controlOf(combo).items.push_back(text);
-}
-
-void comboSetSelection(ControlHandle combo, int32_t index)
-{
-    FakeControl& c = controlOf(combo);
-    log("select " + std::to_string(c.id) + " " + std::to_string(index));
+    FakeControl& c = controlOf(dialog, combo);
+    log(dialog, "select " + std::to_string(combo) + " " + std::to_string(index));
     c.selection = index >= 0 && index < static_cast<int32_t>(c.items.size()) ? index : -1;
 }
 
-int32_t comboSelection(ControlHandle combo) { return controlOf(combo).selection; }
+int32_t comboSelection(DialogHandle dialog, int32_t combo) { return controlOf(dialog, combo).selection; }
 
-void setCheck(ControlHandle checkBox, int32_t checked)
+void setCheck(DialogHandle dialog, int32_t checkBox, int32_t checked)
 {
-    log("check " + std::to_string(controlOf(checkBox).id) + " " + std::to_string(checked));
-    controlOf(checkBox).checked = checked;
+    log(dialog, "check " + std::to_string(checkBox) + " " + std::to_string(checked));
+    controlOf(dialog, checkBox).checked = checked;
 }
 
-int32_t getCheck(ControlHandle checkBox) { return controlOf(checkBox).checked; }
+int32_t getCheck(DialogHandle dialog, int32_t checkBox) { return controlOf(dialog, checkBox).checked; }
 
 void setItemText(DialogHandle dialog, int32_t id, const char* text)
 {
@@ -65,10 +53,10 @@ void setItemText(DialogHandle dialog, int32_t id, const char* text)
     ++d.textWrites[id];
 }
 
-void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
+void setScrollRange(DialogHandle dialog, int32_t bar, int32_t minimum, int32_t maximum)
 {
-    FakeControl& c = controlOf(bar);
-    log("range " + std::to_string(c.id) + " " + std::to_string(minimum) + " " + std::to_string(maximum));
+    FakeControl& c = controlOf(dialog, bar);
+    log(dialog, "range " + std::to_string(bar) + " " + std::to_string(minimum) + " " + std::to_string(maximum));
     c.rangeSet = true;
     c.minimum = minimum;
     c.maximum = maximum;
@@ -92,27 +80,27 @@ void showSaveFailure(DialogHandle dialog, const char* caption, const char* text)
 
 void openLink(const char* link, int32_t showCommand)
 {
-    log(std::string("link ") + link);
-    if (fakeActiveDialog)
-        fakeActiveDialog->links.push_back(FakeLink{link, showCommand});
+    if (!fakeActiveDialog)
+        return;
+    fakeActiveDialog->calls.push_back(std::string("link ") + link);
+    fakeActiveDialog->links.push_back(FakeLink{link, showCommand});
 }
 
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout)
 {
     FakeDialogSession& session = fakeDialogSession;
     ++session.shown;
-    session.parent = parent;
+    session.host = host;
+    session.owner = owner;
     session.layout = &layout;
     session.dialog = FakeDialog{};
     FakeDialog& dialog = session.dialog;
     fakeActiveDialog = &dialog;
-    settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0);
-    for (const FakeDialogMessage& m : session.script) {
+    settingsDialogEvent(dialog.handle(), {DialogEventKind::opened});
+    for (const DialogEvent& event : session.script) {
         if (dialog.ended)
             break;
-        // A scripted scroll names its bar by id; the procedure gets the bar's handle.
-        const intptr_t lParam = m.message == messageHScroll ? dialog.barParam(static_cast<int32_t>(m.lParam)) : m.lParam;
-        settingsDialogProc(dialog.handle(), m.message, m.wParam, lParam);
+        settingsDialogEvent(dialog.handle(), event);
     }
     fakeActiveDialog = nullptr;
     return dialog.ended ? dialog.result : 2;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_layout.h"
-#include "platform/messages.h"
+#include "platform/dialog_controls.h"
+#include "platform/handles.h"
 
 struct FakeControl {
     int32_t id = 0;
@@ -25,7 +25,8 @@ struct FakeLink {
     int32_t showCommand;
 };
 
-// A dialog: pass its address as the dialog handle.
+// A dialog: pass its address as the dialog handle. Its controls are made
+// as the dialog addresses them, by id.
 struct FakeDialog {
     std::map<int32_t, FakeControl> controls;
     std::map<int32_t, std::string> texts;     // value labels by id
@@ -39,26 +40,19 @@ struct FakeDialog {
 
     void* handle() { return this; }
     FakeControl& control(int32_t id);
-    // The handle a WM_HSCROLL from bar id carries in its lParam.
-    intptr_t barParam(int32_t id);
 };
 
-// The dialog that calls without a dialog handle (links) and control calls
-// are logged in; set it before sending messages to a dialog of your own.
+// The dialog that calls without a dialog handle (links) are logged in; set
+// it before reporting events to a dialog of your own.
 extern FakeDialog* fakeActiveDialog;
 
-// What the fake showSettingsDialog does: it opens a FakeDialog, sends
-// WM_INITDIALOG and then each scripted message until the dialog ends. The
-// lParam of a scripted WM_HSCROLL is the id of its bar.
-struct FakeDialogMessage {
-    uint32_t message;
-    uintptr_t wParam;
-    intptr_t lParam;
-};
+// What the fake showSettingsDialog does: it opens a FakeDialog, reports it
+// opened and then each scripted event until the dialog ends.
 struct FakeDialogSession {
-    std::vector<FakeDialogMessage> script;
+    std::vector<DialogEvent> script;
     int shown = 0;
-    WindowHandle parent = nullptr;
+    HostWindow host = nullptr;   // the host window it was handed
+    GivenWindow owner = nullptr; // and its owner, when one was given
     const DialogTemplate* layout = nullptr; // the template it was handed
     FakeDialog dialog;
 };
@@ -67,11 +61,11 @@ extern FakeDialogSession fakeDialogSession;
 struct FakeStartup {
     bool otherInstance = false;
     uint32_t seedOffset = 0; // what hostWindowSeedOffset gives
-    WindowHandle foreground = nullptr;
-    WindowHandle taskbar = nullptr;
+    ForegroundWindow foreground = nullptr;
+    ForegroundWindow taskbar = nullptr;
     bool windowCreated = true;
     std::vector<std::string> calls;
-    std::vector<WindowHandle> foregroundSets;
+    std::vector<ForegroundWindow> foregroundSets;
     int quitPosts = 0;
     void* registeredInstance = nullptr;
     void* createdInstance = nullptr;
@@ -80,3 +74,11 @@ struct FakeStartup {
 extern FakeStartup fakeStartup;
 // The window the fake createHostWindow makes.
 extern int fakeHostWindowObject;
+HostWindow fakeHostWindow();
+
+// A handle of the kind Handle that stands for object (a test's own).
+template <typename Handle>
+Handle fakeHandle(void* object)
+{
+    return static_cast<Handle>(object);
+}

@@ -5,35 +5,15 @@
 
 #include "app/host_window.h"
 #include "tests/test_support.h"
-#include "platform/headless/headless.h"
-#include "platform/wake_message.h"
 
 namespace {
 
-struct DefaultCalls {
-    std::vector<HostMessage> messages;
-};
-
-intptr_t recordDefault(const HostMessage& message, void* context)
-{
-    static_cast<DefaultCalls*>(context)->messages.push_back(message);
-    return 0x5A5A;
-}
-
-class HostWindowProc : public testing::Test {
+class HostWindowEvents : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        startFreshProcess();
-        headlessRun.defaultProc = recordDefault;
-        headlessRun.context = &calls;
-    }
+    void SetUp() override { startFreshProcess(); }
     void TearDown() override { startFreshProcess(); }
-    intptr_t send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0)
-    {
-        return hostWindowProc(hostProcess.hostWindow, message, wParam, lParam);
-    }
-    DefaultCalls calls;
+    static void report(HostEventKind kind, uint32_t code = 0) { hostWindowEvent({kind, code}); }
+    static void moveTo(int32_t x, int32_t y) { hostWindowEvent({HostEventKind::pointerMoved, 0, x, y}); }
 };
 
 struct MoveCase {
@@ -42,21 +22,21 @@ struct MoveCase {
     size_t endsAt; // the move (from 1) after which running is clear; 0: never
 };
 
-class MouseMoves : public HostWindowProc, public testing::WithParamInterface<MoveCase> {};
+class PointerMoves : public HostWindowEvents, public testing::WithParamInterface<MoveCase> {};
 
-TEST_P(MouseMoves, MoreThanTwoPixelsFromThePreviousMoveEndTheRun)
+TEST_P(PointerMoves, MoreThanTwoPixelsFromThePreviousMoveEndTheRun)
 {
     const MoveCase& c = GetParam();
     for (size_t i = 0; i < c.moves.size(); ++i) {
-        EXPECT_EQ(send(messageMouseMove, 0, pointParam(c.moves[i].first, c.moves[i].second)), 0);
+        moveTo(c.moves[i].first, c.moves[i].second);
         const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
         ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after move " << i + 1;
     }
-    EXPECT_TRUE(calls.messages.empty()) << "mouse moves are handled, not passed on";
+    EXPECT_EQ(hostProcess.exitCode, 0) << "a run ended by a pointer move exits with its code, 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MouseMoves,
+    Cases, PointerMoves,
     testing::Values(MoveCase{"FirstMoveNeverEnds", {{1000, -1000}}, 0},
                     MoveCase{"TwoPixelsKeepGoing", {{100, 100}, {102, 102}, {100, 100}, {98, 102}}, 0},
                     MoveCase{"ThreePixelsRightEnd", {{100, 100}, {103, 100}}, 2},
@@ -69,165 +49,124 @@ INSTANTIATE_TEST_SUITE_P(
                     MoveCase{"SignedSixteenBitPositions", {{-1, -1}, {1, 1}, {-1, 1}}, 0},
                     MoveCase{"SlowDriftNeverEnds", {{0, 0}, {2, 2}, {4, 4}, {6, 6}, {8, 8}, {10, 10}, {12, 12}}, 0},
                     MoveCase{"ComparedWithThePreviousNotTheFirst", {{0, 0}, {2, 0}, {4, 0}, {7, 0}}, 4},
-                    MoveCase{"WrapAtTheSixteenBitEdge", {{32767, 0}, {-32768, 0}}, 2}),
+                    MoveCase{"WrapAtTheSixteenBitEdge", {{32767, 0}, {-32768, 0}}, 2},
+                    // Positions beyond 16 bits are compared by their low 16 bits.
+                    MoveCase{"SixteenBitsOfWidePositions", {{65535, 0}, {1, 0}, {65540, 0}}, 3}),
     [](const testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HostWindowProc, HighWordOfAllOnesIsMinusOne)
+TEST_F(HostWindowEvents, TheEndingMoveIsRemembered)
 {
-    send(messageMouseMove, 0, static_cast<intptr_t>(0xFFFFFFFFu)); // (-1, -1)
-    send(messageMouseMove, 0, pointParam(1, 1));
-    EXPECT_EQ(hostProcess.running, 1);
-    EXPECT_EQ(hostProcess.lastMouseX, 1);
-    EXPECT_EQ(hostProcess.lastMouseY, 1);
-}
-
-TEST_F(HostWindowProc, TheEndingMoveIsRemembered)
-{
-    send(messageMouseMove, 0, pointParam(5, 6));
-    send(messageMouseMove, 0, pointParam(50, 60));
+    moveTo(5, 6);
+    moveTo(50, 60);
     EXPECT_EQ(hostProcess.running, 0);
     EXPECT_EQ(hostProcess.lastMouseX, 50);
     EXPECT_EQ(hostProcess.lastMouseY, 60);
     EXPECT_TRUE(hostProcess.mouseMoveSeen);
 }
 
-struct MessageCase {
+struct EventCase {
     const char* name;
-    uint32_t message;
-    bool clearsRunning;
-    bool passedOn;
-    bool validates = false; // the window is validated, so that paint messages stop
+    HostEventKind kind;
+    uint32_t code;
+    bool endsRun;
+    int32_t exitCode;
 };
 
-class Messages : public HostWindowProc, public testing::WithParamInterface<MessageCase> {};
+class Events : public HostWindowEvents, public testing::WithParamInterface<EventCase> {};
 
-TEST_P(Messages, ActionAndResult)
+TEST_P(Events, WhatEachEventDoes)
 {
-    const MessageCase& c = GetParam();
-    const intptr_t result = send(c.message, 0x41, 0x00100020);
-    EXPECT_EQ(hostProcess.running == 0, c.clearsRunning);
-    if (c.passedOn) {
-        ASSERT_EQ(calls.messages.size(), 1u);
-        EXPECT_EQ(calls.messages[0].window, hostProcess.hostWindow);
-        EXPECT_EQ(calls.messages[0].message, c.message);
-        EXPECT_EQ(calls.messages[0].wParam, 0x41u);
-        EXPECT_EQ(calls.messages[0].lParam, 0x00100020);
-        EXPECT_EQ(result, 0x5A5A) << "the default procedure's result is returned";
-    } else {
-        EXPECT_TRUE(calls.messages.empty());
-        EXPECT_EQ(result, 0);
-    }
-    EXPECT_EQ(headlessRun.validations, c.validates ? 1u : 0u);
-    if (c.validates) {
-        EXPECT_EQ(headlessRun.lastValidated, hostProcess.hostWindow);
-    }
+    const EventCase& c = GetParam();
+    report(c.kind, c.code);
+    EXPECT_EQ(hostProcess.running == 0, c.endsRun);
+    EXPECT_EQ(hostProcess.exitCode, c.exitCode);
+    EXPECT_EQ(hostProcess.displayChanged, c.kind == HostEventKind::monitorsChanged);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Messages,
-                         testing::Values(MessageCase{"KeyDown", messageKeyDown, true, false},
-                                         MessageCase{"Destroy", messageDestroy, true, false},
-                                         MessageCase{"Paint", messagePaint, false, false, true},
-                                         MessageCase{"SysKeyDown", messageSysKeyDown, false, true},
-                                         MessageCase{"LeftButtonDown", messageLeftButtonDown, false, true},
-                                         MessageCase{"Create", 0x0001, false, true},
-                                         MessageCase{"Close", 0x0010, false, true},
-                                         MessageCase{"KeyUp", 0x0101, false, true},
-                                         MessageCase{"ActivateBeforeTheRun", messageActivate, false, true},
-                                         MessageCase{"ActivateAppBeforeTheRun", messageActivateApp, false, true}),
-                         [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Events,
+                         testing::Values(EventCase{"KeyPressed", HostEventKind::keyPressed, 0x41, true, 0x41},
+                                         EventCase{"EscapePressed", HostEventKind::keyPressed, 0x1B, true, 0x1B},
+                                         EventCase{"AltF4", HostEventKind::closeRequested, 0x73, true, 115},
+                                         EventCase{"CloseBox", HostEventKind::closeRequested, 0, true, 0},
+                                         EventCase{"WindowGone", HostEventKind::windowGone, 0, true, 0},
+                                         EventCase{"Exposed", HostEventKind::exposed, 0, false, 0},
+                                         EventCase{"MonitorsChanged", HostEventKind::monitorsChanged, 0, false, 0},
+                                         EventCase{"FocusGainedBeforeTheRun", HostEventKind::focusGained, 0, false, 0},
+                                         EventCase{"FocusLostBeforeTheRun", HostEventKind::focusLost, 0, false, 0}),
+                         [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HostWindowProc, RepeatedKeysAndLaterMessagesNeverSetRunningAgain)
+TEST_F(HostWindowEvents, RepeatedKeysAndLaterEventsNeverSetRunningAgainNorChangeTheExitCode)
 {
-    send(messageKeyDown, 0x20, 0x40000001); // a repeat of a held key
+    report(HostEventKind::keyPressed, 0x20);
     EXPECT_EQ(hostProcess.running, 0);
-    send(messageMouseMove, 0, pointParam(1, 1));
-    send(messageMouseMove, 0, pointParam(1, 1));
-    send(messagePaint);
-    send(messageKeyDown, 0x20);
+    moveTo(1, 1);
+    moveTo(100, 100);
+    report(HostEventKind::exposed);
+    report(HostEventKind::keyPressed, 0x41);
+    report(HostEventKind::closeRequested, 0x73);
+    report(HostEventKind::windowGone);
     EXPECT_EQ(hostProcess.running, 0);
+    EXPECT_EQ(hostProcess.exitCode, 0x20) << "the event that ended the run sets the exit code";
 }
 
-// Activation changes: once the run has set up its display, the host window
-// losing the activation ends the run and wakes the frame loop with that
-// message's wParam; before that, and unless the window was active, nothing.
-struct ActivationStep {
-    uint32_t message;
-    uintptr_t wParam;
-    bool armedBefore; // deactivationEndsRun is set before this step
+// Focus changes: once the run has set up its display, the host window
+// losing the focus ends the run with the loss's code; before that, and
+// unless the window had the focus, nothing.
+struct FocusStep {
+    bool gained;
+    uint32_t code;    // of a loss
+    bool armedBefore; // endsRun is set before this step
 };
 
-struct ActivationCase {
+struct FocusCase {
     const char* name;
-    std::vector<ActivationStep> steps;
+    std::vector<FocusStep> steps;
     size_t endsAt; // the step (from 1) after which running is clear; 0: never
-    uintptr_t wakeParameter;
+    int32_t exitCode;
 };
 
-class Activation : public HostWindowProc, public testing::WithParamInterface<ActivationCase> {};
+class Focus : public HostWindowEvents, public testing::WithParamInterface<FocusCase> {};
 
-TEST_P(Activation, ADeactivationAfterTheSetUpEndsTheRunAndWakesTheLoop)
+TEST_P(Focus, ALossAfterTheSetUpEndsTheRun)
 {
-    const ActivationCase& c = GetParam();
+    const FocusCase& c = GetParam();
     for (size_t i = 0; i < c.steps.size(); ++i) {
-        const ActivationStep& step = c.steps[i];
+        const FocusStep& step = c.steps[i];
         if (step.armedBefore)
             hostProcess.activation.endsRun = true;
-        const size_t defaultCallsBefore = calls.messages.size();
-        EXPECT_EQ(send(step.message, step.wParam, 0x1234), 0x5A5A) << "step " << i + 1;
-        ASSERT_EQ(calls.messages.size(), defaultCallsBefore + 1) << "step " << i + 1 << " is passed on";
-        EXPECT_EQ(calls.messages.back().wParam, step.wParam);
+        report(step.gained ? HostEventKind::focusGained : HostEventKind::focusLost, step.code);
         const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
         ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after step " << i + 1;
-        const bool endsHere = c.endsAt == i + 1;
-        HostMessage woken;
-        ASSERT_EQ(takeWakeMessage(woken), endsHere) << "after step " << i + 1 << ": the loop is woken once";
-        if (endsHere) {
-            EXPECT_EQ(woken.window, hostProcess.hostWindow);
-            EXPECT_EQ(woken.message, messageNull);
-            EXPECT_EQ(woken.wParam, c.wakeParameter);
-        }
     }
+    EXPECT_EQ(hostProcess.exitCode, c.exitCode);
+    EXPECT_EQ(hostProcess.activation.endedRun, c.endsAt != 0);
 }
 
-constexpr uintptr_t inactive = 0;
-constexpr uintptr_t inactiveMinimised = 0x10000; // WA_INACTIVE, minimised
-constexpr uintptr_t activeByClick = 2;           // WA_CLICKACTIVE
+constexpr uint32_t minimised = 0x10000; // Windows: WA_INACTIVE, minimised
+constexpr FocusStep gained{true, 0, false};
+constexpr FocusStep lost{false, 0, false};
+constexpr FocusStep gainedArmed{true, 0, true};
+constexpr FocusStep lostArmed{false, 0, true};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Activation,
-    testing::Values(
-        ActivationCase{"ActivateThenDeactivate",
-                       {{messageActivateApp, 1, false}, {messageActivate, 1, false}, {messageActivate, inactive, true},
-                        {messageActivateApp, 0, true}},
-                       3, 0},
-        ActivationCase{"AppDeactivationAlone", {{messageActivateApp, 1, false}, {messageActivateApp, 0, true}}, 2, 0},
-        ActivationCase{"MinimisedCarriesItsParameter",
-                       {{messageActivate, activeByClick, false}, {messageActivate, inactiveMinimised, true}},
-                       2, inactiveMinimised},
-        ActivationCase{"SetUpChangesDoNotCount",
-                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivate, 1, false},
-                        {messageActivateApp, 0, false}, {messageActivateApp, 1, false}},
-                       0, 0},
-        ActivationCase{"ActiveAgainAfterTheSetUp",
-                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivate, 1, true},
-                        {messageActivate, inactive, true}},
-                       4, 0},
-        ActivationCase{"NeverActiveNeverEnds",
-                       {{messageActivate, inactive, true}, {messageActivateApp, 0, true}}, 0, 0},
-        ActivationCase{"LeftInactiveBySetUp",
-                       {{messageActivate, 1, false}, {messageActivate, inactive, false}, {messageActivateApp, 0, true}},
-                       0, 0}),
-    [](const testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
+    Cases, Focus,
+    testing::Values(FocusCase{"GainThenLose", {gained, gained, lostArmed, lostArmed}, 3, 0},
+                    FocusCase{"MinimisedCarriesItsCode", {gained, {false, minimised, true}}, 2, 0x10000},
+                    FocusCase{"SetUpChangesDoNotCount", {gained, lost, gained, lost, gained}, 0, 0},
+                    FocusCase{"GainedAgainAfterTheSetUp", {gained, lost, gainedArmed, lostArmed}, 4, 0},
+                    FocusCase{"NeverFocusedNeverEnds", {lostArmed, lostArmed}, 0, 0},
+                    FocusCase{"LeftUnfocusedBySetUp", {gained, lost, lostArmed}, 0, 0}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HostWindowProc, ADeactivationAfterAKeyPostsNothing)
+TEST_F(HostWindowEvents, AFocusLossAfterAKeyKeepsTheKeysCode)
 {
-    send(messageActivate, 1);
+    report(HostEventKind::focusGained);
     hostProcess.activation.endsRun = true;
-    send(messageKeyDown, 0x41);
-    send(messageActivate, inactive);
+    report(HostEventKind::keyPressed, 0x41);
+    report(HostEventKind::focusLost, minimised);
     EXPECT_EQ(hostProcess.running, 0);
-    HostMessage woken;
-    EXPECT_FALSE(takeWakeMessage(woken)) << "the run already ends after this frame";
+    EXPECT_EQ(hostProcess.exitCode, 0x41);
+    EXPECT_FALSE(hostProcess.activation.endedRun) << "the foreground is given back after a key";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The shared settings dialog procedure over fake controls, saving through
-// the real per-user store.
+// The shared settings dialog over fake controls, saving through the real
+// per-user store.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t thumbTrack = 5;
-
 // A value's stored bytes: its decimal text and the NUL.
 std::string settingBytes(int32_t n)
 {
@@ -38,15 +36,11 @@ protected:
     }
     void TearDown() override { fakeActiveDialog = nullptr; }
 
-    intptr_t open() { return settingsDialogProc(dialog.handle(), messageInitDialog, 0, 0); }
-    intptr_t scroll(int32_t bar, uint16_t code)
-    {
-        return settingsDialogProc(dialog.handle(), messageHScroll, code, dialog.barParam(bar));
-    }
-    intptr_t command(int32_t id, uint16_t notification = 0)
-    {
-        return settingsDialogProc(dialog.handle(), messageCommand, static_cast<uintptr_t>(notification) << 16 | id, 0);
-    }
+    void report(DialogEventKind kind, int32_t id = 0) { settingsDialogEvent(dialog.handle(), {kind, id}); }
+    void open() { report(DialogEventKind::opened); }
+    void right(int32_t bar) { report(DialogEventKind::steppedRight, bar); }
+    void left(int32_t bar) { report(DialogEventKind::steppedLeft, bar); }
+    void press(int32_t id) { report(DialogEventKind::pressed, id); }
     std::vector<std::string> storedNames() const { return directoryEntries(home.keyDirectory()); }
 
     ScopedConfigHome home;
@@ -55,7 +49,7 @@ protected:
 
 TEST_F(SettingsDialog, OpensWithTheSettingsShown)
 {
-    EXPECT_EQ(open(), 1) << "TRUE: the platform sets the focus";
+    open();
     EXPECT_EQ(dialog.texts[control::qualityLabel], "40");
     EXPECT_EQ(dialog.texts[control::zoomLabel], "80");
     EXPECT_EQ(dialog.texts[control::lifeTimeLabel], "300");
@@ -107,11 +101,11 @@ TEST_P(BarBinding, ArrowsStepTheirOwnSetting)
     const BarCase& c = GetParam();
     open();
     const Settings before = settingsBeingEdited();
-    EXPECT_EQ(scroll(c.bar, scrollLineRight), 0);
+    right(c.bar);
     EXPECT_EQ(settingsBeingEdited().*(c.field), c.afterRight);
     EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterRight));
-    EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
-    EXPECT_EQ(scroll(c.bar, scrollLineLeft), 0);
+    left(c.bar);
+    left(c.bar);
     EXPECT_EQ(settingsBeingEdited().*(c.field), c.afterLeft);
     EXPECT_EQ(dialog.texts[c.label], std::to_string(c.afterLeft));
     // No other setting moved.
@@ -128,27 +122,17 @@ INSTANTIATE_TEST_SUITE_P(Bars, BarBinding,
                                          BarCase{control::brightnessBar, control::brightnessLabel, &Settings::Brightness, 250, 230},
                                          BarCase{control::deformationBar, control::deformationLabel, &Settings::IntensityDeformation, 6, 4}));
 
-TEST_F(SettingsDialog, OnlyTheLineArrowsAct)
-{
-    open();
-    const int writes = dialog.textWrites[control::qualityLabel];
-    for (uint16_t code = 2; code <= 8; ++code) // pages, thumb, top, bottom, end of scroll
-        EXPECT_EQ(scroll(control::qualityBar, code), 0) << code;
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00230000u | thumbTrack, dialog.barParam(control::qualityBar)), 0);
-    EXPECT_EQ(settingsBeingEdited().Quality, 40);
-    EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes);
-    // The code is the low word only: a thumb position in the high word does not matter.
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, 0x00630000u | scrollLineRight, dialog.barParam(control::qualityBar)), 0);
-    EXPECT_EQ(settingsBeingEdited().Quality, 45);
-}
-
-TEST_F(SettingsDialog, AnUnknownBarChangesNothing)
+TEST_F(SettingsDialog, AStepOfAnythingButABarChangesNothing)
 {
     open();
     const Settings before = settingsBeingEdited();
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), messageHScroll, scrollLineRight, 0), 0);
-    EXPECT_EQ(scroll(control::resolutionCombo, scrollLineRight), 0);
+    const size_t calls = dialog.calls.size();
+    for (int32_t id : {0, control::unused, control::resolutionCombo, control::qualityLabel, control::ok}) {
+        right(id);
+        left(id);
+    }
     EXPECT_EQ(std::memcmp(&settingsBeingEdited(), &before, sizeof before), 0);
+    EXPECT_EQ(dialog.calls.size(), calls);
 }
 
 TEST_F(SettingsDialog, ArrowAtALimitRewritesTheSameText)
@@ -156,7 +140,7 @@ TEST_F(SettingsDialog, ArrowAtALimitRewritesTheSameText)
     settingsBeingEdited().Quality = 100;
     open();
     const int writes = dialog.textWrites[control::qualityLabel];
-    scroll(control::qualityBar, scrollLineRight);
+    right(control::qualityBar);
     EXPECT_EQ(settingsBeingEdited().Quality, 100);
     EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
     EXPECT_EQ(dialog.textWrites[control::qualityLabel], writes + 1);
@@ -166,17 +150,17 @@ TEST_F(SettingsDialog, TwelveClicksReachTheTopAndSixTheBottom)
 {
     open();
     for (int i = 0; i < 12; ++i)
-        scroll(control::qualityBar, scrollLineRight);
+        right(control::qualityBar);
     EXPECT_EQ(settingsBeingEdited().Quality, 100);
-    scroll(control::qualityBar, scrollLineRight);
+    right(control::qualityBar);
     EXPECT_EQ(settingsBeingEdited().Quality, 100);
     EXPECT_EQ(dialog.texts[control::qualityLabel], "100");
 
     settingsBeingEdited().Quality = 40;
     for (int i = 0; i < 6; ++i)
-        scroll(control::qualityBar, scrollLineLeft);
+        left(control::qualityBar);
     EXPECT_EQ(settingsBeingEdited().Quality, 10);
-    scroll(control::qualityBar, scrollLineLeft);
+    left(control::qualityBar);
     EXPECT_EQ(settingsBeingEdited().Quality, 10);
 }
 
@@ -185,9 +169,9 @@ TEST_F(SettingsDialog, AValueOutsideItsRangeIsShownAndStepsBackIn)
     settingsBeingEdited().Zoom = 150;
     open();
     EXPECT_EQ(dialog.texts[control::zoomLabel], "150");
-    scroll(control::zoomBar, scrollLineRight);
+    right(control::zoomBar);
     EXPECT_EQ(settingsBeingEdited().Zoom, 150);
-    scroll(control::zoomBar, scrollLineLeft);
+    left(control::zoomBar);
     EXPECT_EQ(settingsBeingEdited().Zoom, 140);
     EXPECT_EQ(dialog.texts[control::zoomLabel], "140");
 }
@@ -207,7 +191,8 @@ TEST_F(SettingsDialog, AResolutionOutsideTheTableShowsTheDefaultModeWhichOkStore
             const FakeControl& combo = dialog.control(control::resolutionCombo);
             ASSERT_EQ(combo.selection, 1) << res;
             EXPECT_EQ(combo.items[1], "640x480x32");
-            EXPECT_EQ(command(button), 1);
+            press(button);
+            EXPECT_TRUE(dialog.ended) << res;
             EXPECT_EQ(readFileBytes(home.valuePath("Res")), button == control::ok ? std::string("1", 2) : settingBytes(res))
                 << res << (button == control::ok ? " OK" : " Cancel");
         }
@@ -220,18 +205,18 @@ TEST_F(SettingsDialog, AResolutionOutsideTheTableShowsTheDefaultModeWhichOkStore
         EXPECT_EQ(dialog.control(control::resolutionCombo).selection, res);
     }
     dialog.control(control::resolutionCombo).selection = 2;
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("2", 2));
 }
 
 TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
 {
     open();
-    scroll(control::zoomBar, scrollLineLeft);           // Zoom 70
+    left(control::zoomBar);           // Zoom 70
     dialog.control(control::resolutionCombo).selection = 3;
     dialog.control(control::lightingCheck).checked = 0;
     dialog.control(control::colourCheck).checked = 1;
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.result, 1);
     EXPECT_TRUE(dialog.saveFailures.empty());
@@ -257,7 +242,7 @@ TEST_F(SettingsDialog, OkWritesAllEightWithTheControlStates)
 TEST_F(SettingsDialog, OkUntouchedWritesTheDefaults)
 {
     open();
-    EXPECT_EQ(command(control::ok, 0 /* BN_CLICKED */), 1);
+    press(control::ok);
     EXPECT_EQ(valueNames(home.keyDirectory()).size(), 8u);
     EXPECT_EQ(readFileBytes(home.valuePath("Res")), std::string("1", 2));
     EXPECT_EQ(readFileBytes(home.valuePath("on3D")), std::string("1", 2));
@@ -286,9 +271,9 @@ protected:
 TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogOpen)
 {
     open();
-    scroll(control::zoomBar, scrollLineLeft);
+    left(control::zoomBar);
     dialog.control(control::colourCheck).checked = 1;
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_FALSE(dialog.ended) << "the dialog ended although nothing was saved";
     ASSERT_EQ(dialog.saveFailures.size(), 1u);
     EXPECT_EQ(dialog.saveFailures[0], expectedMessage);
@@ -300,13 +285,13 @@ TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogO
     EXPECT_EQ(dialog.control(control::colourCheck).checked, 1);
 
     // Trying again while the store is still broken says so again.
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_FALSE(dialog.ended);
     EXPECT_EQ(dialog.saveFailures.size(), 2u);
 
     // Once the store can be made, OK saves what the dialog shows and ends it.
     ASSERT_EQ(unlink(home.keyDirectory().c_str()), 0);
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.result, 1);
     EXPECT_EQ(dialog.saveFailures.size(), 2u);
@@ -317,9 +302,9 @@ TEST_F(SettingsDialogOverABrokenStore, OkThatCannotSaveSaysWhyAndKeepsTheDialogO
 TEST_F(SettingsDialogOverABrokenStore, CancelAfterAFailedSaveEndsTheDialogWithoutWriting)
 {
     open();
-    EXPECT_EQ(command(control::ok), 1);
+    press(control::ok);
     EXPECT_FALSE(dialog.ended);
-    EXPECT_EQ(command(control::cancel), 1);
+    press(control::cancel);
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.result, 2);
     EXPECT_EQ(dialog.saveFailures.size(), 1u);
@@ -331,11 +316,11 @@ TEST_F(SettingsDialog, CancelWritesNothingAndRestoresNothing)
     home.writeValue("Zoom", std::string("50", 3));
     settingsBeingEdited().Zoom = 50;
     open();
-    scroll(control::qualityBar, scrollLineRight);
-    scroll(control::zoomBar, scrollLineRight);
+    right(control::qualityBar);
+    right(control::zoomBar);
     dialog.control(control::resolutionCombo).selection = 0;
     dialog.control(control::colourCheck).checked = 1;
-    EXPECT_EQ(command(control::cancel), 1);
+    press(control::cancel);
     EXPECT_TRUE(dialog.ended);
     EXPECT_EQ(dialog.result, 2);
     EXPECT_EQ(storedNames(), std::vector<std::string>{"Zoom"});
@@ -348,8 +333,8 @@ TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
 {
     open();
     const Settings before = settingsBeingEdited();
-    EXPECT_EQ(command(control::mailLink), 0);
-    EXPECT_EQ(command(control::webLink), 0);
+    press(control::mailLink);
+    press(control::webLink);
     ASSERT_EQ(dialog.links.size(), 2u);
     EXPECT_EQ(dialog.links[0].link, contactMailLink);
     EXPECT_EQ(dialog.links[0].showCommand, showNormal);
@@ -361,15 +346,13 @@ TEST_F(SettingsDialog, LinkButtonsOpenTheirLinksAndKeepTheDialogOpen)
     EXPECT_TRUE(storedNames().empty());
 }
 
-TEST_F(SettingsDialog, OtherCommandsAndMessagesAreLeftAlone)
+TEST_F(SettingsDialog, OtherPressesAreLeftAlone)
 {
     open();
     const size_t calls = dialog.calls.size();
-    EXPECT_EQ(command(control::resolutionCombo, 1 /* CBN_SELCHANGE */), 0);
-    EXPECT_EQ(command(control::lightingCheck), 0);
-    EXPECT_EQ(command(control::colourCheck), 0);
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), 0x0010 /* WM_CLOSE */, 0, 0), 0);
-    EXPECT_EQ(settingsDialogProc(dialog.handle(), messagePaint, 0, 0), 0);
+    for (int32_t id : {control::resolutionCombo, control::lightingCheck, control::colourCheck, control::qualityBar,
+                       control::unused, 0})
+        press(id);
     EXPECT_EQ(dialog.calls.size(), calls);
     EXPECT_FALSE(dialog.ended);
     EXPECT_TRUE(storedNames().empty());
@@ -388,8 +371,8 @@ protected:
         fakeDialogSession = FakeDialogSession{};
     }
     void TearDown() override { fakeDialogSession = FakeDialogSession{}; }
-    static FakeDialogMessage scroll(int32_t bar, uint16_t code) { return {messageHScroll, code, bar}; }
-    static FakeDialogMessage press(int32_t id) { return {messageCommand, static_cast<uintptr_t>(id), 0}; }
+    static DialogEvent right(int32_t bar) { return {DialogEventKind::steppedRight, bar}; }
+    static DialogEvent press(int32_t id) { return {DialogEventKind::pressed, id}; }
 
     ScopedConfigHome home;
 };
@@ -398,8 +381,8 @@ TEST_F(EditSettings, OkHandsBackWhatWasSavedAndLeavesTheProcessSettingsAlone)
 {
     Settings record;
     record.Zoom = 50;
-    fakeDialogSession.script = {scroll(control::zoomBar, scrollLineRight), press(control::ok)};
-    EXPECT_EQ(editSettings(nullptr, record), 1);
+    fakeDialogSession.script = {right(control::zoomBar), press(control::ok)};
+    EXPECT_EQ(editSettings(nullptr, nullptr, record), 1);
     EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "60") << "the dialog showed the record it was given";
     EXPECT_EQ(record.Zoom, 60);
     EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("60", 3));
@@ -410,8 +393,8 @@ TEST_F(EditSettings, CancelHandsBackNothing)
 {
     Settings record;
     record.Quality = 20;
-    fakeDialogSession.script = {scroll(control::qualityBar, scrollLineRight), press(control::cancel)};
-    EXPECT_EQ(editSettings(nullptr, record), 2);
+    fakeDialogSession.script = {right(control::qualityBar), press(control::cancel)};
+    EXPECT_EQ(editSettings(nullptr, nullptr, record), 2);
     EXPECT_EQ(record.Quality, 20);
     EXPECT_EQ(settings.Quality, 40);
     EXPECT_TRUE(directoryEntries(home.keyDirectory()).empty());

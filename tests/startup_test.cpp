@@ -16,7 +16,6 @@
 #include "tests/fakes.h"
 #include "tests/test_support.h"
 #include "platform/headless/headless.h"
-#include "platform/wake_message.h"
 
 namespace {
 
@@ -45,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{" ", RunMode::none}, ModeCase{"s/", RunMode::none}));
 
 int taskbarObject, otherWindowObject;
+ForegroundWindow taskbar() { return fakeHandle<ForegroundWindow>(&taskbarObject); }
+ForegroundWindow otherWindow() { return fakeHandle<ForegroundWindow>(&otherWindowObject); }
 
 class Startup : public testing::Test {
 protected:
@@ -52,8 +53,8 @@ protected:
     {
         startFreshProcess();
         fakeStartup = FakeStartup{};
-        fakeStartup.foreground = &otherWindowObject;
-        fakeStartup.taskbar = &taskbarObject;
+        fakeStartup.foreground = otherWindow();
+        fakeStartup.taskbar = taskbar();
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         startHeadlessRun();
@@ -104,14 +105,14 @@ TEST_F(Startup, NoModeGoesStraightToTheCommonEnd)
     EXPECT_EQ(fakeStartup.registeredInstance, &moduleObject);
     EXPECT_EQ(fakeStartup.createdInstance, &moduleObject);
     EXPECT_EQ(fakeStartup.showCommand, 5);
-    EXPECT_EQ(fakeStartup.foregroundSets.back(), &otherWindowObject);
+    EXPECT_EQ(fakeStartup.foregroundSets.back(), otherWindow());
     EXPECT_EQ(headlessRun.framesPresented, 0u);
     EXPECT_EQ(fakeDialogSession.shown, 0);
 }
 
 TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
 {
-    fakeStartup.foreground = &taskbarObject;
+    fakeStartup.foreground = taskbar();
     EXPECT_EQ(start("/p 1"), 0);
     ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
     EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
@@ -126,21 +127,22 @@ TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
 
 TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     EXPECT_EQ(start(""), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
-    EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject);
+    EXPECT_EQ(fakeDialogSession.host, fakeHostWindow());
+    EXPECT_EQ(fakeDialogSession.owner, nullptr);
     EXPECT_EQ(fakeDialogSession.layout, &settingsDialogTemplate) << "the dialog is built from the one template";
     EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "50");
     EXPECT_EQ(fakeDialogSession.dialog.result, 2);
     EXPECT_EQ(fakeStartup.quitPosts, 1);
-    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<ForegroundWindow>{otherWindow()});
     EXPECT_EQ(headlessRun.framesPresented, 0u);
 }
 
 TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::ok), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::ok});
     EXPECT_EQ(start("/c"), 0);
     EXPECT_EQ(fakeDialogSession.dialog.result, 1);
     EXPECT_EQ(readFileBytes(home.valuePath("Quality")), std::string("40", 3));
@@ -148,7 +150,7 @@ TEST_F(Startup, TheDialogsOkSavesThroughTheStore)
 }
 
 struct HeadlessScript {
-    std::vector<HostMessage> messages;
+    std::vector<HostEvent> events;
     size_t next = 0;
     int32_t pictureWidth = 0; // of the pictures presented
 };
@@ -158,33 +160,37 @@ void notePictureWidth(const FrameImage& image, int32_t, int32_t, void* context)
     static_cast<HeadlessScript*>(context)->pictureWidth = image.width;
 }
 
-bool playScript(HostMessage& message, void* context)
+bool playScript(HeadlessEvent& event, void* context)
 {
     auto& script = *static_cast<HeadlessScript*>(context);
-    message = script.next < script.messages.size() ? script.messages[script.next++]
-                                                   : HostMessage{hostProcess.hostWindow, messagePaint, 0, 0};
+    if (script.next >= script.events.size())
+        return false;
+    event.event = script.events[script.next++];
     return true;
 }
 
-TEST_F(Startup, ARunExitsWithTheLastMessagesParameter)
+TEST_F(Startup, ARunExitsWithTheCodeOfTheEventThatEndedIt)
 {
     struct Case {
         const char* name;
-        std::vector<HostMessage> messages;
+        std::vector<HostEvent> events;
         uint64_t frames;
-        uintptr_t exitCode;
+        int32_t exitCode;
     };
     const Case cases[] = {
-        {"key", {{nullptr, messagePaint, 0, 0}, {nullptr, messageKeyDown, 0x41, 0x001E0001}}, 2, 0x41},
-        {"mouse", {{nullptr, messageMouseMove, 0, pointParam(5, 5)}, {nullptr, messageMouseMove, 0x0001, pointParam(9, 5)}}, 2, 1},
-        {"destroy", {{nullptr, messageDestroy, 0, 0}}, 1, 0},
+        {"key", {{HostEventKind::exposed}, {HostEventKind::keyPressed, 0x41}, {HostEventKind::keyPressed, 0x42}}, 2, 0x41},
+        {"pointer move", {{HostEventKind::pointerMoved, 0, 5, 5}, {HostEventKind::pointerMoved, 0, 9, 5}}, 2, 0},
+        // On Windows the move's parameter: the buttons and keys held.
+        {"pointer move with Shift held", {{HostEventKind::pointerMoved, 4, 5, 5}, {HostEventKind::pointerMoved, 4, 9, 5}}, 2, 4},
+        {"Alt+F4", {{}, {}, {HostEventKind::closeRequested, 0x73}}, 3, 115},
+        {"window gone", {{HostEventKind::windowGone}}, 1, 0},
     };
     for (const Case& c : cases) {
         startFreshProcess();
         fakeStartup = FakeStartup{};
-        HeadlessScript script{c.messages};
+        HeadlessScript script{c.events};
         headlessRun.frameLimit = 1000;
-        headlessRun.retrieve = playScript;
+        headlessRun.nextEvent = playScript;
         headlessRun.present = notePictureWidth;
         headlessRun.context = &script;
         startHeadlessRun();
@@ -212,11 +218,10 @@ void notePicture(const FrameImage& image, int32_t, int32_t, void* context)
         notes.whitePixels += pixels[i] == 0x00FFFFFFu;
 }
 
-bool endAfterFrames(HostMessage& message, void*)
+bool endAfterFrames(HeadlessEvent& event, void*)
 {
-    message = HostMessage{hostProcess.hostWindow, headlessRun.framesPresented >= 4 ? messageKeyDown : messagePaint,
-                          0x41, 0x001E0001};
-    return true;
+    event.event = HostEvent{HostEventKind::keyPressed, 0x41};
+    return headlessRun.framesPresented >= 4;
 }
 
 TEST_F(Startup, AHacksCommandLineHoldsForItsRunOnly)
@@ -240,7 +245,7 @@ TEST_F(Startup, AHacksCommandLineHoldsForItsRunOnly)
         ASSERT_TRUE(parseHackArguments(static_cast<int>(c.arguments.size()), c.arguments.data(), hack, error));
         PictureNotes notes;
         headlessRun.frameLimit = 1000;
-        headlessRun.retrieve = endAfterFrames;
+        headlessRun.nextEvent = endAfterFrames;
         headlessRun.present = notePicture;
         headlessRun.context = &notes;
         startHeadlessRun();
@@ -251,39 +256,37 @@ TEST_F(Startup, AHacksCommandLineHoldsForItsRunOnly)
     }
 }
 
-// The platform delivers activation changes straight to the procedure while
-// the frame loop waits in its retrieval: the window is activated before the
-// first frame and loses the activation before the fourth, minimised.
+// The platform reports focus changes as it learns of them, while the frame
+// loop pumps: the window has the focus before the first frame and loses it
+// before the fourth, minimised (as Windows reports it: the activation's
+// parameter 0x10000), and then the program's own loss of the activation.
 void activateThenLose(uint64_t framesPresented, void*)
 {
     if (framesPresented == 0)
-        hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
+        hostWindowEvent({HostEventKind::focusGained});
     if (framesPresented == 3) {
-        hostWindowProc(hostProcess.hostWindow, messageActivate, 0x10000, 0);
-        hostWindowProc(hostProcess.hostWindow, messageActivateApp, 0, 0);
+        hostWindowEvent({HostEventKind::focusLost, 0x10000});
+        hostWindowEvent({HostEventKind::focusLost});
     }
 }
 
-TEST_F(Startup, ARunThatLosesTheActivationEndsWithThatMessagesParameter)
+TEST_F(Startup, ARunThatLosesTheFocusEndsWithThatLossesCode)
 {
     headlessRun.frameLimit = 1000;
-    headlessRun.sendDuringRetrieval = activateThenLose;
+    headlessRun.duringPump = activateThenLose;
     startHeadlessRun();
     EXPECT_EQ(start("/s"), 0x10000);
-    EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose retrieval saw the loss is finished";
-    EXPECT_EQ(hostProcess.lastMessage.message, messageNull) << "the loop was woken by the posted message";
+    EXPECT_EQ(headlessRun.framesPresented, 4u) << "the frame whose pump saw the loss is finished";
     EXPECT_EQ(fakeStartup.quitPosts, 1);
     EXPECT_TRUE(fakeStartup.foregroundSets.empty()) << "the foreground was taken from the window the user chose";
 }
 
-// An exclusive mode switch can activate the window and take the activation
-// away again while the display opens, before the first frame.
+// An exclusive mode switch can give the window the focus and take it away
+// again while the display opens, before the first frame.
 void activateThenLoseDuringTheModeSwitch(void*)
 {
-    hostWindowProc(hostProcess.hostWindow, messageActivateApp, 1, 0);
-    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
-    hostWindowProc(hostProcess.hostWindow, messageActivate, 0, 0);
-    hostWindowProc(hostProcess.hostWindow, messageActivateApp, 0, 0);
+    hostWindowEvent({HostEventKind::focusGained});
+    hostWindowEvent({HostEventKind::focusLost});
 }
 
 TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
@@ -293,20 +296,18 @@ TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
     startHeadlessRun();
     EXPECT_EQ(start("/s"), 0);
     EXPECT_EQ(headlessRun.framesPresented, 120u) << "every frame of the run is shown";
-    HostMessage woken;
-    EXPECT_FALSE(takeWakeMessage(woken)) << "nothing woke the frame loop to end it";
-    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_FALSE(hostProcess.activation.endedRun);
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<ForegroundWindow>{otherWindow()});
 }
 
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     EXPECT_EQ(start("/c"), 0);
-    hostWindowProc(hostProcess.hostWindow, messageActivate, 1, 0);
-    hostWindowProc(hostProcess.hostWindow, messageActivate, 0, 0);
+    hostWindowEvent({HostEventKind::focusGained});
+    hostWindowEvent({HostEventKind::focusLost});
     EXPECT_EQ(hostProcess.running, 1);
-    HostMessage woken;
-    EXPECT_FALSE(takeWakeMessage(woken));
+    EXPECT_FALSE(hostProcess.activation.endedRun);
 }
 
 TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
@@ -325,13 +326,14 @@ TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
 namespace {
 
 int previewParentObject;
+GivenWindow previewParent() { return fakeHandle<GivenWindow>(&previewParentObject); }
 
 class PreviewStartup : public Startup {
 protected:
     void SetUp() override
     {
         Startup::SetUp();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         headlessRun.parentWidth = 152;
         headlessRun.parentHeight = 112;
         headlessRun.previewFrames = 5;
@@ -346,7 +348,7 @@ TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstance
 {
     for (const char* prefix : {"/p ", "/p:", "/P "}) {
         startHeadlessRun();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         fakeStartup = FakeStartup{};
         fakeStartup.otherInstance = true; // a run beside it does not stop the preview
         settings = Settings{};
@@ -379,7 +381,7 @@ TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
     const std::string texts[] = {"/p", "/p 0", "/p x", "/p 99999999999999999999", handleText("/p ", &otherObject)};
     for (const std::string& text : texts) {
         startHeadlessRun();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         fakeStartup = FakeStartup{};
         EXPECT_EQ(start(text.c_str()), 0) << text;
         EXPECT_EQ(headlessRun.windowsMade, 0) << text;
@@ -393,11 +395,12 @@ TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
 
 TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
 {
-    fakeDialogSession.script.push_back(FakeDialogMessage{messageCommand, static_cast<uintptr_t>(control::cancel), 0});
+    fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     const std::string owned = handleText("/c:", &previewParentObject);
     EXPECT_EQ(start(owned.c_str()), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
-    EXPECT_EQ(fakeDialogSession.parent, &previewParentObject);
+    EXPECT_EQ(fakeDialogSession.owner, previewParent());
+    EXPECT_EQ(fakeDialogSession.host, fakeHostWindow());
     EXPECT_EQ(fakeStartup.quitPosts, 1);
 
     // Without a window, or naming one that does not exist: the host window.
@@ -405,10 +408,12 @@ TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
     for (const std::string& text : {std::string("/c"), std::string(""), std::string("/c:0"),
                                     handleText("/c:", &otherObject), std::string("/c:12ab")}) {
         fakeDialogSession.shown = 0;
-        fakeDialogSession.parent = nullptr;
+        fakeDialogSession.host = nullptr;
+        fakeDialogSession.owner = previewParent();
         EXPECT_EQ(start(text.c_str()), 0) << text;
         EXPECT_EQ(fakeDialogSession.shown, 1) << text;
-        EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject) << text;
+        EXPECT_EQ(fakeDialogSession.host, fakeHostWindow()) << text;
+        EXPECT_EQ(fakeDialogSession.owner, nullptr) << text;
     }
 }
 

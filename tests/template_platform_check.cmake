@@ -1,15 +1,14 @@
 # Fails unless the template platform (TEMPLATE) names every call that the
 # platform contracts (HEADERS: platform/*.h) declare, as "name(": defined
 # there, or pointed to where a shared file provides it. The program's own
-# entry points and the wake message helper are not contracts a platform
-# provides.
+# entry points are not contracts a platform provides.
 file(READ "${TEMPLATE}" template)
 file(GLOB headers "${HEADERS}/*.h")
 set(missing)
 set(count 0)
 foreach(header IN LISTS headers)
   get_filename_component(name "${header}" NAME)
-  if(name STREQUAL "entry_points.h" OR name STREQUAL "wake_message.h")
+  if(name STREQUAL "entry_points.h")
     continue()
   endif()
   file(STRINGS "${header}" lines)

@@ -3,7 +3,7 @@
 //
 // Provides: the headless run's record and hooks, for the platform's files
 // and its users: a display that presents into memory (a hook sees every
-// picture), a message source that delivers no input and ends the run after
+// picture), an event source that delivers no input and ends the run after
 // a set number of frames, the simulated calendar clock of the run contract
 // (it follows the frames presented) and a simulated steady clock whose
 // sleeps take no time.
@@ -18,7 +18,8 @@
 
 #include "core/frame_hash.h"
 #include "core/frame_image.h"
-#include "platform/messages.h"
+#include "platform/handles.h"
+#include "platform/host_events.h"
 #include "platform/picture_window.h"
 
 // A window of the headless windowing system: the preview or a cover window,
@@ -30,6 +31,14 @@ struct HeadlessPictureWindow {
     ScreenRect area;   // a cover's monitor; a preview's client area at (0, 0)
     uint64_t pictures = 0;
     int32_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0, lastBitsPerPixel = 0;
+};
+
+// An event of a headless run's script, in cover (null: the host window).
+// Over a cover window only keys and pointer moves count, with positions in
+// the cover's own pixels, as a cover window reports them.
+struct HeadlessEvent {
+    PictureWindow cover = nullptr;
+    HostEvent event;
 };
 
 struct HeadlessRun {
@@ -48,27 +57,21 @@ struct HeadlessRun {
     bool presentsFail = false;
     // The display failure text, when the display could not be opened.
     char failure[64] = "";
-    // When set, retrieve supplies each frame's message (and its result, false
-    // for the quit message) instead of the built-in paint-then-destroy
-    // sequence, and defaultProc answers the messages the host window
-    // procedure leaves to the platform.
-    bool (*retrieve)(HostMessage& message, void* context) = nullptr;
-    intptr_t (*defaultProc)(const HostMessage& message, void* context) = nullptr;
-    // When set, called at the start of every retrieval with the number of
-    // frames presented: it may call the host window procedure itself, as a
-    // platform delivers sent messages (activation changes) while its
-    // retrieval waits.
-    void (*sendDuringRetrieval)(uint64_t framesPresented, void* context) = nullptr;
-    // When set, called as the display opens (the mode switch): it may call
-    // the host window procedure itself, as a platform delivers the
-    // activation changes that an exclusive mode switch can send.
+    // When set, nextEvent supplies each frame's event (false: none this
+    // frame) instead of the built-in sequence (nothing, and the host window
+    // gone with the last frame).
+    bool (*nextEvent)(HeadlessEvent& event, void* context) = nullptr;
+    // When set, called at the start of every pump with the number of frames
+    // presented: it may report events itself, as a platform reports what it
+    // learns while it takes a message (focus changes).
+    void (*duringPump)(uint64_t framesPresented, void* context) = nullptr;
+    // When set, called as the display opens (the mode switch): it may
+    // report events itself, as a platform reports the focus changes that an
+    // exclusive mode switch can bring.
     void (*duringOpenDisplay)(void* context) = nullptr;
-    // The windows validated (paint messages answered) and the last of them.
-    uint64_t validations = 0;
-    WindowHandle lastValidated = nullptr;
-    // The host window the display was opened for: the messages of the
+    // The host window the display was opened for: the events of the
     // built-in sequence are its, and the cover windows' input goes to it.
-    WindowHandle hostWindow = nullptr;
+    HostWindow hostWindow = nullptr;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t displayOpenings = 0; // calls of openDisplay in this run
@@ -86,7 +89,7 @@ struct HeadlessRun {
     // The one window that exists besides the program's own, the preview's
     // parent, with its client size; it goes away after previewFrames
     // pictures shown in the preview.
-    WindowHandle parentWindow = nullptr;
+    GivenWindow parentWindow = nullptr;
     int32_t parentWidth = 0;
     int32_t parentHeight = 0;
     uint64_t previewFrames = 0;
@@ -102,15 +105,14 @@ struct HeadlessRun {
 
 extern HeadlessRun headlessRun;
 
-// Starts a new run: nothing presented, no message retrieved or kept for the
-// next retrieval (platform/wake_message.h), no picture windows made.
+// Starts a new run: nothing presented, no picture windows made.
 void resetHeadlessRun();
 
 // The window that stands for the host window in a headless run: the
 // caller, as start-up would, gives it to the run.
-WindowHandle headlessHostWindow();
+HostWindow headlessHostWindow();
 
 // The number of picture windows made and not yet destroyed.
 int32_t headlessWindowsLive();
 // The index of a headless picture window, or -1 for any other handle.
-int32_t headlessWindowIndex(WindowHandle window);
+int32_t headlessWindowIndex(PictureWindow window);

@@ -1,9 +1,9 @@
 // Platform: headless (any system: the renderer, the tests, the benchmarks
 // and the fuzz targets).
 //
-// Provides: the messages of a run (a paint message a frame, a destroy with
-// the last, or the run's own script, after a posted wake message), the simulated calendar clock of the
-// run contract, and the simulated steady clock with its sleeps.
+// Provides: the host events of a run (none a frame, the window gone with the
+// last, or the run's own script), the simulated calendar clock of the run
+// contract, and the simulated steady clock with its sleeps.
 //
 // Limits: no input but a script, no cursor, no real time.
 //
@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/entry_points.h"
 #include "platform/pacing.h"
-#include "platform/wake_message.h"
 #include "platform/window.h"
 
 HeadlessRun headlessRun;
@@ -35,13 +34,10 @@ void resetHeadlessRun()
     for (HeadlessPictureWindow& window : headlessRun.windows)
         window = HeadlessPictureWindow{};
     headlessRun.hostWindow = nullptr;
-    dropWakeMessage();
     headlessRun.sleeps = 0;
-    headlessRun.lastValidated = nullptr;
-    headlessRun.validations = 0;
 }
 
-WindowHandle headlessHostWindow() { return &headlessWindow; }
+HostWindow headlessHostWindow() { return reinterpret_cast<HostWindow>(&headlessWindow); }
 
 uint32_t clockSeconds()
 {
@@ -68,53 +64,44 @@ void endPacedSleeps()
     // Not needed on this platform.
 }
 
-// An idle queue's paint message keeps frames coming; the last frame's
-// message destroys the window, which ends the run after that frame.
-bool retrieveMessage(HostMessage& message)
-{
-    if (headlessRun.sendDuringRetrieval)
-        headlessRun.sendDuringRetrieval(headlessRun.framesPresented, headlessRun.context);
-    if (takeWakeMessage(message))
-        return true;
-    if (headlessRun.retrieve)
-        return headlessRun.retrieve(message, headlessRun.context);
-    const bool last = headlessRun.framesPresented + 1 >= headlessRun.frameLimit;
-    message = HostMessage{headlessRun.hostWindow, last ? messageDestroy : messagePaint, 0, 0};
-    return true;
-}
+namespace {
 
-// A cover window hands its keys and pointer moves to the host window
-// procedure, the positions moved from its own corner to the desktop's
-// origin, where the host window lies; it ignores everything else.
-void dispatchMessage(const HostMessage& message)
+// A cover window hands its keys and pointer moves on, the positions moved
+// from its own corner to the desktop's origin, where the host window lies;
+// it ignores everything else.
+void report(const HeadlessEvent& scripted)
 {
-    const int32_t cover = headlessWindowIndex(message.window);
+    const int32_t cover = headlessWindowIndex(scripted.cover);
     if (cover < 0) {
-        hostWindowProc(message.window, message.message, message.wParam, message.lParam);
+        hostWindowEvent(scripted.event);
         return;
     }
-    const ScreenRect& area = headlessRun.windows[cover].area;
-    if (message.message == messageKeyDown) {
-        hostWindowProc(headlessRun.hostWindow, message.message, message.wParam, message.lParam);
-    } else if (message.message == messageMouseMove) {
-        const auto bits = static_cast<uint32_t>(static_cast<uintptr_t>(message.lParam));
-        const int32_t x = static_cast<int16_t>(bits & 0xFFFFu) + area.left;
-        const int32_t y = static_cast<int16_t>(bits >> 16) + area.top;
-        hostWindowProc(headlessRun.hostWindow, message.message, message.wParam, pointParam(x, y));
+    HostEvent event = scripted.event;
+    if (event.kind == HostEventKind::pointerMoved) {
+        event.x += headlessRun.windows[cover].area.left;
+        event.y += headlessRun.windows[cover].area.top;
+    } else if (event.kind != HostEventKind::keyPressed) {
+        return;
     }
+    hostWindowEvent(event);
 }
 
-void validateWindow(WindowHandle window)
-{
-    headlessRun.lastValidated = window;
-    ++headlessRun.validations;
-}
+} // namespace
 
-intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+// Frames come without input; the last frame's event is the window's end,
+// which ends the run after that frame.
+void pumpHostEvents()
 {
-    if (headlessRun.defaultProc)
-        return headlessRun.defaultProc(HostMessage{window, message, wParam, lParam}, headlessRun.context);
-    return 0;
+    if (headlessRun.duringPump)
+        headlessRun.duringPump(headlessRun.framesPresented, headlessRun.context);
+    HeadlessEvent scripted;
+    if (headlessRun.nextEvent) {
+        if (headlessRun.nextEvent(scripted, headlessRun.context))
+            report(scripted);
+        return;
+    }
+    if (headlessRun.framesPresented + 1 >= headlessRun.frameLimit)
+        hostWindowEvent({HostEventKind::windowGone});
 }
 
 void hideCursor()

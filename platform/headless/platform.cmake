@@ -4,6 +4,5 @@ add_library(quillane_headless OBJECT
   platform/headless/headless_platform.cpp
   platform/headless/headless_display.cpp
   platform/headless/headless_windows.cpp
-  platform/wake_message.cpp
 )
 target_link_libraries(quillane_headless PUBLIC quillane_app)

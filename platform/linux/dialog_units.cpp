@@ -45,32 +45,24 @@ double xftDpi(const char* resources)
 
 bool oneLineCaption(const DialogControl& c, int baseY, int lineHeight)
 {
-    if (!c.text[0] || c.id != control::unused || c.kind != ControlKind::staticText)
+    if (!c.text[0] || c.id != control::unused || !isLabel(c.kind))
         return false;
-    return (c.style & 0x1Fu) != style::centerText && dialogUnitsToY(c.height, baseY) < 2 * lineHeight;
+    return c.kind != ControlKind::centredLabel && dialogUnitsToY(c.height, baseY) < 2 * lineHeight;
 }
 
-bool checkBox(const DialogControl& c)
-{
-    return c.kind == ControlKind::button && (c.style & 0x0Fu) == style::autoCheckBox && c.text[0];
-}
-
-bool groupBox(const DialogControl& c)
-{
-    return c.kind == ControlKind::button && (c.style & 0x0Fu) == style::groupBox;
-}
+bool checkBox(const DialogControl& c) { return c.kind == ControlKind::checkBox && c.text[0]; }
 
 // Dialog units that a caption may take: its own control when its text
 // wraps; when it does not, up to a unit short of the next control to its
 // right on its row (or of the dialog's edge).
 int room(const DialogTemplate& dialog, const DialogControl& c)
 {
-    if (c.kind != ControlKind::staticText || (c.style & 0x1Fu) != style::leftNoWordWrap)
+    if (c.kind != ControlKind::noWrapLabel)
         return c.width;
     int next = dialog.width;
     for (int i = 0; i < dialog.controlCount; ++i) {
         const DialogControl& o = dialog.controls[i];
-        if (&o != &c && !groupBox(o) && o.x > c.x && o.x < next && o.y < c.y + c.height && o.y + o.height > c.y)
+        if (&o != &c && o.kind != ControlKind::groupBox && o.x > c.x && o.x < next && o.y < c.y + c.height && o.y + o.height > c.y)
             next = o.x;
     }
     return next - 1 - c.x > c.width ? next - 1 - c.x : c.width;

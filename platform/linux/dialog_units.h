@@ -3,8 +3,8 @@
 // Provides: the settings dialog's size on Linux: the scale that the desktop
 // asks for (Xft.dpi among the X resources, GDK_SCALE, QT_SCALE_FACTOR), and
 // the horizontal base unit widened, where a face runs wide, until every
-// one-line caption fits: a caption that wraps (SS_LEFT) within its own
-// control, one that does not (SS_LEFTNOWORDWRAP) short of the next control
+// one-line caption fits: a caption that wraps (a label) within its own
+// control, one that does not (a no-wrap label) short of the next control
 // on its row, a check box's text beside its box.
 //
 // Limits: the scale is held between 1 and 4: a desktop that asks for less

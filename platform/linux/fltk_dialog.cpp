@@ -1,9 +1,9 @@
 // Platform: Linux (X11; run by hand or as an xscreensaver hack).
 //
 // Provides: the settings dialog on Linux: FLTK 1.3 renders the shared template
-// (its controls, ids, texts, order and places in dialog units) and turns widget
-// events into WM_INITDIALOG, WM_HSCROLL and WM_COMMAND for the shared dialog
-// procedure, whose control calls it serves. As with the Windows dialog
+// (its controls, ids, texts, order and places in dialog units), reports what
+// the user does to the shared dialog (opened, an arrow bar stepped, a button
+// pressed) and serves its control calls. As with the Windows dialog
 // manager, Enter presses the push button that has the focus (Cancel, a link)
 // and OK wherever else the focus is; Escape and the close box act as Cancel.
 // The window is a fixed-size dialog transient for the host window, so that
@@ -58,13 +58,6 @@ extern char** environ;
 namespace {
 
 constexpr int normalFontSize = 11;
-constexpr uint16_t notifyClicked = 0;    // BN_CLICKED
-constexpr uint16_t notifySelChange = 1;  // CBN_SELCHANGE
-constexpr uint16_t scrollPageLeft = 2;   // SB_PAGELEFT
-constexpr uint16_t scrollPageRight = 3;  // SB_PAGERIGHT
-constexpr uint16_t scrollLeft = 6;       // SB_LEFT
-constexpr uint16_t scrollRight = 7;      // SB_RIGHT
-constexpr uint16_t scrollEnd = 8;        // SB_ENDSCROLL
 
 struct FltkDialog {
     Fl_Double_Window* window = nullptr;
@@ -247,42 +240,31 @@ void writeLabels(const FltkDialog& dialog)
     std::fclose(file);
 }
 
-void sendCommand(FltkDialog* dialog, int32_t id, uint16_t code, Fl_Widget* widget)
-{
-    settingsDialogProc(dialog, messageCommand, static_cast<uintptr_t>(code) << 16 | static_cast<uint16_t>(id),
-                       reinterpret_cast<intptr_t>(widget));
-}
-
 void buttonCallback(Fl_Widget* widget, void* data)
 {
-    auto* dialog = static_cast<FltkDialog*>(widget->window()->user_data());
-    sendCommand(dialog, static_cast<int32_t>(reinterpret_cast<intptr_t>(data)), notifyClicked, widget);
-}
-
-void choiceCallback(Fl_Widget* widget, void* data)
-{
-    auto* dialog = static_cast<FltkDialog*>(widget->window()->user_data());
-    sendCommand(dialog, static_cast<int32_t>(reinterpret_cast<intptr_t>(data)), notifySelChange, widget);
+    settingsDialogEvent(widget->window()->user_data(),
+                        {DialogEventKind::pressed, static_cast<int32_t>(reinterpret_cast<intptr_t>(data))});
 }
 
 // Escape and the close box.
 void windowCallback(Fl_Widget* window, void*)
 {
-    sendCommand(static_cast<FltkDialog*>(window->user_data()), control::cancel, notifyClicked, nullptr);
+    settingsDialogEvent(window->user_data(), {DialogEventKind::pressed, control::cancel});
 }
 
 // A horizontal scroll bar too short for a thumb, as Windows draws one of
 // 20 x 10 dialog units: two arrow buttons. Only the arrows act (a click, held
-// down it repeats; the arrow keys when it has the focus).
+// down it repeats; the arrow keys when it has the focus; the page, Home and
+// End keys are taken and do nothing, as on Windows).
 class ArrowBar : public Fl_Widget {
 public:
-    ArrowBar(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) { box(FL_UP_BOX); }
+    ArrowBar(int x, int y, int w, int h, int32_t id) : Fl_Widget(x, y, w, h), id(id) { box(FL_UP_BOX); }
 
     void draw() override
     {
         const int half = w() / 2;
-        drawArrow(x(), half, pressed == scrollLineLeft, false);
-        drawArrow(x() + half, w() - half, pressed == scrollLineRight, true);
+        drawArrow(x(), half, pressed == Arrow::left, false);
+        drawArrow(x() + half, w() - half, pressed == Arrow::right, true);
         if (Fl::focus() == this)
             draw_focus(FL_NO_BOX, x() + 2, y() + 2, w() - 4, h() - 4);
     }
@@ -295,20 +277,19 @@ public:
                 return 1;
             if (Fl::visible_focus())
                 Fl::focus(this);
-            pressed = Fl::event_x() < x() + w() / 2 ? scrollLineLeft : scrollLineRight;
+            pressed = Fl::event_x() < x() + w() / 2 ? Arrow::left : Arrow::right;
             redraw();
-            scroll(pressed);
+            step(pressed);
             Fl::add_timeout(0.4, repeat, this);
             return 1;
         case FL_DRAG:
             return 1;
         case FL_RELEASE:
-            if (pressed == noArrow)
+            if (pressed == Arrow::none)
                 return 1;
             Fl::remove_timeout(repeat, this);
-            pressed = noArrow;
+            pressed = Arrow::none;
             redraw();
-            scroll(scrollEnd);
             return 1;
         case FL_FOCUS:
         case FL_UNFOCUS:
@@ -322,8 +303,9 @@ public:
     }
 
 private:
-    static constexpr uint16_t noArrow = 0xFFFF;
-    uint16_t pressed = noArrow;
+    enum class Arrow { none, left, right };
+    int32_t id;
+    Arrow pressed = Arrow::none;
 
     void drawArrow(int left, int width, bool down, bool right)
     {
@@ -338,49 +320,39 @@ private:
             fl_polygon(cx + s / 2, cy - s, cx + s / 2, cy + s, cx - s / 2 - 1, cy);
     }
 
-    void scroll(uint16_t code)
+    void step(Arrow arrow)
     {
-        settingsDialogProc(window()->user_data(), messageHScroll, code, reinterpret_cast<intptr_t>(this));
+        settingsDialogEvent(window()->user_data(),
+                            {arrow == Arrow::left ? DialogEventKind::steppedLeft : DialogEventKind::steppedRight, id});
     }
 
     int key(int k)
     {
-        uint16_t code;
         switch (k) {
         case FL_Left:
         case FL_Up:
-            code = scrollLineLeft;
-            break;
+            step(Arrow::left);
+            return 1;
         case FL_Right:
         case FL_Down:
-            code = scrollLineRight;
-            break;
+            step(Arrow::right);
+            return 1;
         case FL_Page_Up:
-            code = scrollPageLeft;
-            break;
         case FL_Page_Down:
-            code = scrollPageRight;
-            break;
         case FL_Home:
-            code = scrollLeft;
-            break;
         case FL_End:
-            code = scrollRight;
-            break;
+            return 1;
         default:
             return 0;
         }
-        scroll(code);
-        scroll(scrollEnd);
-        return 1;
     }
 
     static void repeat(void* data)
     {
         auto* bar = static_cast<ArrowBar*>(data);
-        if (bar->pressed == noArrow)
+        if (bar->pressed == Arrow::none)
             return;
-        bar->scroll(bar->pressed);
+        bar->step(bar->pressed);
         Fl::repeat_timeout(0.05, repeat, data);
     }
 };
@@ -454,15 +426,17 @@ private:
     int captionHeight;
 };
 
-Fl_Align staticAlign(uint32_t s)
+// A label's text as a Windows static draws it: a plain or centred label
+// wraps, a no-wrap label does not; a label in the middle is centred between
+// its top and bottom, any other starts at its top.
+Fl_Align labelAlign(const DialogControl& c)
 {
     Fl_Align align = FL_ALIGN_INSIDE;
-    const uint32_t kind = s & 0x1Fu;
-    if (kind == style::centerText)
+    if (c.kind == ControlKind::centredLabel)
         align |= FL_ALIGN_WRAP;
     else
-        align |= FL_ALIGN_LEFT | (kind == style::leftText ? FL_ALIGN_WRAP : 0);
-    if ((s & style::centerImage) == 0)
+        align |= FL_ALIGN_LEFT | (c.kind == ControlKind::label ? FL_ALIGN_WRAP : 0);
+    if (!c.middle)
         align |= FL_ALIGN_TOP;
     return align;
 }
@@ -474,40 +448,42 @@ Fl_Widget* makeControl(FltkDialog& d, const DialogControl& c)
     void* id = reinterpret_cast<void*>(static_cast<intptr_t>(c.id));
     Fl_Widget* widget = nullptr;
     switch (c.kind) {
-    case ControlKind::scrollBar:
-        widget = new ArrowBar(x, y, w, h);
+    case ControlKind::arrowBar:
+        widget = new ArrowBar(x, y, w, h, c.id);
         break;
-    case ControlKind::comboBox: {
+    case ControlKind::dropDownList: {
         // The template's height includes the dropped list; the box itself is one line.
         auto* choice = new Fl_Choice(x, y, w, fl_height() + scaled(d, 8));
         choice->textsize(d.fontSize);
-        choice->callback(choiceCallback, id);
         widget = choice;
         break;
     }
-    case ControlKind::button: {
-        const uint32_t kind = c.style & 0x0Fu;
-        if (kind == style::groupBox) {
-            widget = new GroupFrame(x, y, w, h, d.baseY);
-            break;
-        }
+    case ControlKind::groupBox:
+        widget = new GroupFrame(x, y, w, h, d.baseY);
+        break;
+    case ControlKind::checkBox:
+    case ControlKind::pushButton:
+    case ControlKind::defaultButton:
+    case ControlKind::link: {
         Fl_Button* button;
-        if (kind == style::autoCheckBox)
+        if (c.kind == ControlKind::checkBox)
             button = new Fl_Check_Button(x, y, w, h);
         else
-            button = new PushButton(x, y, w, h, kind == style::defaultPushButton);
+            button = new PushButton(x, y, w, h, c.kind == ControlKind::defaultButton);
         button->callback(buttonCallback, id);
-        if (c.style & style::flat) {
+        if (c.kind == ControlKind::link) {
             button->box(FL_BORDER_BOX);
             button->down_box(FL_BORDER_BOX);
         }
         widget = button;
         break;
     }
-    case ControlKind::staticText: {
+    case ControlKind::label:
+    case ControlKind::centredLabel:
+    case ControlKind::noWrapLabel: {
         // FLTK keeps a side label 3 pixels from each side of its box; a
         // Windows static draws from its edge.
-        const Fl_Align align = staticAlign(c.style);
+        const Fl_Align align = labelAlign(c);
         const int inset = (align & (FL_ALIGN_LEFT | FL_ALIGN_RIGHT)) && w + 6 > 11 ? 3 : 0;
         widget = new Fl_Box(x - inset, y, w + 2 * inset, h);
         widget->align(align);
@@ -534,14 +510,14 @@ void setIcon(Fl_Window* window)
 // the window's children, the template's. The settings dialog's template
 // lists the web link (on the right) after Cancel and the mail link (on the
 // left) last of all, so that Tab would jump right, then back left: a link
-// (a flat button) listed after a link to its right is moved before that
-// one, and Tab goes along the row of links as it is read.
+// listed after a link to its right is moved before that one, and Tab goes
+// along the row of links as it is read.
 void putLinksInReadingOrder(FltkDialog& d)
 {
     int first = -1;
     for (int i = 0; i < d.layout->controlCount; ++i) {
         const DialogControl& c = d.layout->controls[i];
-        if (c.kind != ControlKind::button || (c.style & style::flat) == 0 || !d.controls[i])
+        if (c.kind != ControlKind::link || !d.controls[i])
             continue;
         if (first < 0)
             first = i;
@@ -550,11 +526,11 @@ void putLinksInReadingOrder(FltkDialog& d)
     }
 }
 
-// The first control with a tab stop, which WM_INITDIALOG's TRUE gives the focus.
+// The first control with a tab stop, which has the focus once the dialog is opened.
 Fl_Widget* firstTabStop(const FltkDialog& d)
 {
     for (int i = 0; i < d.layout->controlCount; ++i)
-        if (d.layout->controls[i].style & style::tabStop)
+        if (takesTabStop(d.layout->controls[i].kind))
             return d.controls[i];
     return nullptr;
 }
@@ -594,7 +570,7 @@ void dialogCannotBeShown(const char* format, ...)
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
+intptr_t showSettingsDialog(HostWindow, GivenWindow owner, const DialogTemplate& t)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -627,9 +603,10 @@ intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
     setIcon(window);
 
     Fl_Widget* focus = firstTabStop(dialog);
-    if (settingsDialogProc(&dialog, messageInitDialog, reinterpret_cast<uintptr_t>(focus), 0) && focus)
+    settingsDialogEvent(&dialog, {DialogEventKind::opened});
+    if (focus)
         focus->take_focus();
-    showDialogWindow(window, x11WindowId(owner));
+    showDialogWindow(window, owner ? static_cast<Window>(reinterpret_cast<uintptr_t>(owner)) : hostX11WindowId());
     if (focus)
         focus->take_focus();
     writeLabels(dialog);
@@ -640,7 +617,9 @@ intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
     return result;
 }
 
-ControlHandle dialogItem(DialogHandle handle, int32_t id)
+namespace {
+
+Fl_Widget* controlOf(DialogHandle handle, int32_t id)
 {
     const auto* dialog = static_cast<const FltkDialog*>(handle);
     for (int i = 0; i < dialog->layout->controlCount; ++i)
@@ -649,15 +628,17 @@ ControlHandle dialogItem(DialogHandle handle, int32_t id)
     return nullptr;
 }
 
-void comboAddString(ControlHandle combo, const char* text)
+} // namespace
+
+void comboAddString(DialogHandle dialog, int32_t combo, const char* text)
 {
-    if (auto* choice = dynamic_cast<Fl_Choice*>(static_cast<Fl_Widget*>(combo)))
+    if (auto* choice = dynamic_cast<Fl_Choice*>(controlOf(dialog, combo)))
         choice->add(menuText(text).c_str(), 0, nullptr, nullptr, 0);
 }
 
-void comboSetSelection(ControlHandle combo, int32_t index)
+void comboSetSelection(DialogHandle dialog, int32_t combo, int32_t index)
 {
-    auto* choice = dynamic_cast<Fl_Choice*>(static_cast<Fl_Widget*>(combo));
+    auto* choice = dynamic_cast<Fl_Choice*>(controlOf(dialog, combo));
     if (!choice)
         return;
     if (index >= 0 && index < choice->size() - 1)
@@ -667,33 +648,33 @@ void comboSetSelection(ControlHandle combo, int32_t index)
     choice->redraw();
 }
 
-int32_t comboSelection(ControlHandle combo)
+int32_t comboSelection(DialogHandle dialog, int32_t combo)
 {
-    const auto* choice = dynamic_cast<const Fl_Choice*>(static_cast<Fl_Widget*>(combo));
+    const auto* choice = dynamic_cast<const Fl_Choice*>(controlOf(dialog, combo));
     return choice ? choice->value() : -1;
 }
 
-void setCheck(ControlHandle checkBox, int32_t checked)
+void setCheck(DialogHandle dialog, int32_t checkBox, int32_t checked)
 {
-    if (auto* button = dynamic_cast<Fl_Button*>(static_cast<Fl_Widget*>(checkBox)))
+    if (auto* button = dynamic_cast<Fl_Button*>(controlOf(dialog, checkBox)))
         button->value(checked ? 1 : 0);
 }
 
-int32_t getCheck(ControlHandle checkBox)
+int32_t getCheck(DialogHandle dialog, int32_t checkBox)
 {
-    const auto* button = dynamic_cast<const Fl_Button*>(static_cast<Fl_Widget*>(checkBox));
+    const auto* button = dynamic_cast<const Fl_Button*>(controlOf(dialog, checkBox));
     return button && button->value() ? 1 : 0;
 }
 
 void setItemText(DialogHandle dialog, int32_t id, const char* text)
 {
-    if (auto* widget = static_cast<Fl_Widget*>(dialogItem(dialog, id))) {
+    if (Fl_Widget* widget = controlOf(dialog, id)) {
         setLabel(widget, text, static_cast<const FltkDialog*>(dialog)->fontSize);
         widget->redraw();
     }
 }
 
-void setScrollRange(ControlHandle, int32_t, int32_t)
+void setScrollRange(DialogHandle, int32_t, int32_t, int32_t)
 {
     // The bar's range comes from the dialog's own table: this short bar has no thumb to place.
 }

@@ -43,7 +43,6 @@ add_library(quillane_linux OBJECT
   platform/linux/dialog_units.cpp
   platform/linux/x11_picture_windows.cpp
   platform/linux/x11_monitors.cpp
-  platform/wake_message.cpp
 )
 target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::SDL2 PkgConfig::X11
                       PkgConfig::XRANDR PkgConfig::FONTCONFIG)

@@ -293,7 +293,7 @@ void presentWithRenderer(const SDL_Rect& place)
 
 } // namespace
 
-void reportDisplayFailure(WindowHandle, uint32_t code, const char* reason)
+void reportDisplayFailure(HostWindow, uint32_t code, const char* reason)
 {
     char text[displayFailureTextSize];
     displayFailureText(code, text);
@@ -318,13 +318,13 @@ void reportDisplayFailure(WindowHandle, uint32_t code, const char* reason)
     showErrorBox("ERROR", text);
 }
 
-bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode)
+bool openDisplay(HostWindow hostWindow, const DisplayMode& mode)
 {
     SDL_ClearError();
     // SDL and the GL driver must never be handed a window that is gone.
     if (hostWindowLost())
         return failDisplay(windowLostCode, "the window has been destroyed");
-    SDL_Window* window = static_cast<SDL_Window*>(hostWindow);
+    SDL_Window* window = sdlWindowOf(hostWindow);
     sdlDisplay.window = window;
     sdlDisplay.mode = mode;
     if (!hostWindowIsForeign()) {

@@ -1,8 +1,8 @@
 // Platform: Linux (X11; run by hand or as an xscreensaver hack).
 //
 // Provides: the host window on Linux, and the windowing platform of the run:
-// SDL events become the Win32 messages that the shared window procedure takes,
-// one per retrieval, and a retrieval never waits. Keys and pointer moves over
+// SDL and X events become the program's host events, one SDL event taken a
+// frame, never waiting. Keys and pointer moves over
 // the windows on the other displays (x11_picture_windows.cpp) arrive the same
 // way, with pointer positions measured against the host window.
 //
@@ -29,20 +29,9 @@
 #include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_picture_windows.h"
 #include "platform/startup_services.h"
-#include "platform/wake_message.h"
 #include "platform/window.h"
 
 namespace {
-
-constexpr uint32_t messageClose = 0x0010;       // WM_CLOSE
-constexpr uint32_t messageKeyUp = 0x0101;       // WM_KEYUP
-constexpr uint32_t messageSysKeyUp = 0x0105;    // WM_SYSKEYUP
-constexpr uint32_t messageLeftButtonUp = 0x0202;
-constexpr uint32_t messageRightButtonDown = 0x0204;
-constexpr uint32_t messageMiddleButtonDown = 0x0207;
-constexpr uint32_t messageMouseWheel = 0x020A;
-constexpr uint32_t altDownBit = 1u << 29;       // the context code of a key message: Alt is held
-constexpr uint32_t previousDownBit = 1u << 30;  // the key was already down (a repeat)
 
 struct X11Window {
     Display* display = nullptr;
@@ -53,7 +42,7 @@ struct X11Window {
 struct SdlHost {
     SDL_Window* window = nullptr; // the host window, once made
     bool foreignWindow = false;   // xscreensaver's window, not one of ours
-    bool lossReported = false;    // the destroy message for a lost window has been retrieved
+    bool lossReported = false;    // a lost window has been reported gone
     bool destroyNotified = false; // the X server said the window was destroyed
     bool coverDestroyed = false;  // ...or one of the windows over the other displays
     X11Window x11;                // SDL's connection and the X window, as they were when it was made
@@ -169,37 +158,36 @@ SDL_Window* makeWindow()
     return window;
 }
 
-HostMessage keyMessage(const SDL_KeyboardEvent& key)
+// A key press, in the program's words. As on Windows, Alt, F10 and keys
+// pressed with Alt are system keys, which end no run, except Alt+F4: it
+// asks the window to close (a window manager, where there is one, takes
+// Alt+F4 itself and closes the window). Releases say nothing.
+bool keyEvent(const SDL_KeyboardEvent& key, HostEvent& event)
 {
+    if (key.type != SDL_KEYDOWN)
+        return false;
     const uint32_t code = virtualKeyCode(key.keysym);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || code == vk::menu;
-    // As on Windows: Alt, F10 and keys pressed with Alt are system keys,
-    // which the host window leaves to the default handling.
-    const bool system = alt || code == vk::f10;
-    const bool down = key.type == SDL_KEYDOWN;
-    uint32_t bits = 1u | (static_cast<uint32_t>(key.keysym.scancode) & 0xFFu) << 16;
-    if (alt)
-        bits |= altDownBit;
-    if (!down || key.repeat)
-        bits |= previousDownBit;
-    if (!down)
-        bits |= 1u << 31;
-    const uint32_t message = down ? (system ? messageSysKeyDown : messageKeyDown)
-                                  : (system ? messageSysKeyUp : messageKeyUp);
-    return {sdlHost.window, message, code, static_cast<intptr_t>(static_cast<int32_t>(bits))};
+    if (alt && code == vk::f4) {
+        event = {HostEventKind::closeRequested, code};
+        return true;
+    }
+    if (alt || code == vk::f10)
+        return false;
+    event = {HostEventKind::keyPressed, code};
+    return true;
 }
 
-// Like Windows, a mouse move reports where the pointer is when the message
-// is retrieved, not where it was when the event was queued: an event that
-// the window's own mapping or resizing caused carries a position measured
-// against the window's old place, and would look like a jump.
+// Like Windows, a pointer move reports where the pointer is when the event
+// is taken, not where it was when it was queued: an event that the window's
+// own mapping or resizing caused carries a position measured against the
+// window's old place, and would look like a jump.
 // The position is in the window's (the screen's) pixels, whatever mode is
 // shown scaled on it: on Windows the mode switch makes the mode's pixels
 // the screen's, so the same hand movement ends the run on both.
-HostMessage mouseMoveMessage()
+HostEvent pointerEvent()
 {
     int x = 0, y = 0;
-    uintptr_t buttons = 0;
     const X11Window w = x11Window();
     Window root, child;
     int rootX, rootY;
@@ -208,57 +196,60 @@ HostMessage mouseMoveMessage()
     // renderer's logical size maps them to the mode's pixels).
     if (!w.display || !XQueryPointer(w.display, w.window, &root, &child, &rootX, &rootY, &x, &y, &mask))
         SDL_GetMouseState(&x, &y);
-    if (mask & Button1Mask)
-        buttons |= 0x0001; // MK_LBUTTON
-    if (mask & Button3Mask)
-        buttons |= 0x0002; // MK_RBUTTON
-    if (mask & ShiftMask)
-        buttons |= 0x0004; // MK_SHIFT
-    if (mask & ControlMask)
-        buttons |= 0x0008; // MK_CONTROL
-    if (mask & Button2Mask)
-        buttons |= 0x0010; // MK_MBUTTON
     // Later moves already queued are this same position.
     SDL_FlushEvent(SDL_MOUSEMOTION);
-    return {sdlHost.window, messageMouseMove, buttons, pointParam(x, y)};
+    return {HostEventKind::pointerMoved, 0, x, y};
 }
 
-HostMessage buttonMessage(const SDL_MouseButtonEvent& button)
-{
-    uint32_t message = messageLeftButtonDown;
-    if (button.button == SDL_BUTTON_RIGHT)
-        message = messageRightButtonDown;
-    else if (button.button == SDL_BUTTON_MIDDLE)
-        message = messageMiddleButtonDown;
-    if (button.type == SDL_MOUSEBUTTONUP)
-        message += messageLeftButtonUp - messageLeftButtonDown;
-    return {sdlHost.window, message, 0, pointParam(button.x, button.y)};
-}
-
-// The keyboard focus of the program's own top-level window is the
-// activation of a Windows program: its loss to another program's window
-// (Alt+Tab, a window mapped over the saver, a lock screen) is the
-// WM_ACTIVATEAPP that ends the run. The windows over the other displays
-// never take the focus; a window given by another program has none of its
-// own to lose.
-HostMessage activationMessage(const SDL_WindowEvent& window)
+// True for an event of the program's own top-level window. The keyboard
+// focus of that window is the activation of a Windows program: its loss to
+// another program's window (Alt+Tab, a window mapped over the saver, a lock
+// screen) ends the run. The windows over the other displays never take the
+// focus; a window given by another program has none of its own to lose.
+bool ownHostWindowEvent(const SDL_WindowEvent& window)
 {
     SDL_Window* host = sdlHost.window;
-    if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
-        return {sdlHost.window, messageNull, 0, 0};
-    const uintptr_t active = window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0;
-    return {sdlHost.window, messageActivateApp, active, 0};
+    return !sdlHost.foreignWindow && host && window.windowID == SDL_GetWindowID(host);
 }
 
-// The host window moved or changed size (a window manager fitting it to a
-// monitor again after the monitors changed): the monitors beside it are to
-// be covered anew, as after a change of the monitors themselves.
-HostMessage placeMessage(const SDL_WindowEvent& window)
+// What an SDL event says of the host window; false when it says nothing the
+// program has words for (key releases, buttons, the wheel...).
+bool translate(const SDL_Event& event, HostEvent& reported)
 {
-    SDL_Window* host = sdlHost.window;
-    if (sdlHost.foreignWindow || !host || window.windowID != SDL_GetWindowID(host))
-        return {sdlHost.window, messageNull, 0, 0};
-    return {sdlHost.window, messageDisplayChange, 32, 0};
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return keyEvent(event.key, reported);
+    case SDL_MOUSEMOTION:
+        reported = pointerEvent();
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // Closing destroys the window; the display still holds it for
+            // the rest of the frame, so only the program learns of it.
+            reported = {HostEventKind::closeRequested};
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+            reported = {HostEventKind::exposed};
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            reported = {event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? HostEventKind::focusGained
+                                                                          : HostEventKind::focusLost};
+            return ownHostWindowEvent(event.window);
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The host window moved or changed size (a window manager
+            // fitting it to a monitor again after the monitors changed):
+            // the monitors beside it are to be covered anew.
+            reported = {HostEventKind::monitorsChanged};
+            return ownHostWindowEvent(event.window);
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
 }
 
 // Where no window manager fits it, the host window is made to cover one
@@ -304,35 +295,6 @@ void watchMonitors()
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
 }
 
-HostMessage translate(const SDL_Event& event)
-{
-    switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return keyMessage(event.key);
-    case SDL_MOUSEMOTION:
-        return mouseMoveMessage();
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        return buttonMessage(event.button);
-    case SDL_MOUSEWHEEL:
-        return {sdlHost.window, messageMouseWheel, static_cast<uintptr_t>(static_cast<uint32_t>(event.wheel.y * 120) << 16),
-                0};
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            return {sdlHost.window, messageClose, 0, 0};
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
-            return {sdlHost.window, messagePaint, 0, 0};
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            return activationMessage(event.window);
-        if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            return placeMessage(event.window);
-        return {sdlHost.window, messageNull, 0, 0};
-    default:
-        return {sdlHost.window, messageNull, 0, 0};
-    }
-}
-
 // The window is lost when the X server said it was destroyed, or when a
 // request for its attributes confirms that it is gone. An error that named
 // it only asks the question (a request may have been merely refused): found
@@ -348,7 +310,7 @@ bool windowConfirmedGone()
     return false;
 }
 
-// Asked each retrieval: the attributes are requested only after an error named the window.
+// Asked at each pump: the attributes are requested only after an error named the window.
 bool windowLost()
 {
     if (sdlHost.destroyNotified)
@@ -364,10 +326,9 @@ Display* hostX11Display() { return sdlHost.x11.display; }
 
 bool hostWindowIsForeign() { return sdlHost.foreignWindow; }
 
-unsigned long x11WindowId(WindowHandle window)
-{
-    return window ? x11WindowOf(static_cast<SDL_Window*>(window)).window : 0;
-}
+SDL_Window* sdlWindowOf(HostWindow window) { return reinterpret_cast<SDL_Window*>(window); }
+
+unsigned long hostX11WindowId() { return sdlHost.x11.window; }
 
 bool hostWindowLost()
 {
@@ -428,7 +389,7 @@ void registerHostClass(void*)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 }
 
-WindowHandle createHostWindow(void*, int32_t)
+HostWindow createHostWindow(void*, int32_t)
 {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         const char* name = std::getenv("DISPLAY");
@@ -454,7 +415,7 @@ WindowHandle createHostWindow(void*, int32_t)
     SDL_StopTextInput();
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(watchRawEvents, nullptr);
-    return window;
+    return reinterpret_cast<HostWindow>(window);
 }
 
 uint32_t hostWindowSeedOffset() { return sdlHost.seedOffset; }
@@ -464,56 +425,30 @@ void postQuitMessage()
     // Not needed on this platform: nothing retrieves messages after the mode has ended.
 }
 
-bool retrieveMessage(HostMessage& message)
+void pumpHostEvents()
 {
-    if (takeWakeMessage(message))
-        return true;
     if (sdlHost.monitorsChanged) {
-        // Like Windows' WM_DISPLAYCHANGE, sent to every top-level window.
+        // Told to every top-level window, as Windows tells it.
         sdlHost.monitorsChanged = false;
         fitHostToMonitor();
-        message = {sdlHost.window, messageDisplayChange, 32, 0};
-        return true;
+        hostWindowEvent({HostEventKind::monitorsChanged});
+        return;
     }
     if (sdlHost.coverDestroyed) {
         // Like the host window's own destruction, it ends the run.
         sdlHost.coverDestroyed = false;
-        message = {sdlHost.window, messageDestroy, 0, 0};
-        return true;
+        hostWindowEvent({HostEventKind::windowGone});
+        return;
     }
     if (!sdlHost.lossReported && windowLost()) {
         sdlHost.lossReported = true;
-        message = {sdlHost.window, messageDestroy, 0, 0};
-        return true;
+        hostWindowEvent({HostEventKind::windowGone});
+        return;
     }
     SDL_Event event;
-    // With nothing pending the frame's message is a paint message, as the
-    // Windows retrieval makes: frames go on without input.
-    message = SDL_PollEvent(&event) ? translate(event) : HostMessage{sdlHost.window, messagePaint, 0, 0};
-    return true;
-}
-
-void dispatchMessage(const HostMessage& message)
-{
-    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
-}
-
-void validateWindow(WindowHandle)
-{
-    // Not needed on this platform: SDL sends no paint message of its own, and
-    // the one an idle retrieval makes is never pending.
-}
-
-intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    const bool altF4 = message == messageSysKeyDown && wParam == vk::f4 &&
-                       (static_cast<uint32_t>(lParam) & altDownBit) != 0;
-    if (message == messageClose || altF4) {
-        // Closing destroys the window; the display still holds it for the
-        // rest of the frame, so only its procedure learns of it.
-        hostWindowProc(window, messageDestroy, 0, 0);
-    }
-    return 0;
+    HostEvent reported;
+    if (SDL_PollEvent(&event) && translate(event, reported))
+        hostWindowEvent(reported);
 }
 
 void hideCursor() { SDL_ShowCursor(SDL_DISABLE); }

@@ -9,7 +9,7 @@
 // Libraries: SDL2.
 #pragma once
 
-#include "platform/messages.h"
+#include "platform/handles.h"
 
 struct SDL_Window;
 struct _XDisplay;
@@ -33,5 +33,7 @@ bool markHostWindowFullScreen();
 // black and returns only once another client has destroyed it; a signal
 // (the owner's SIGTERM) ends the process meanwhile.
 void waitForGivenWindowEnd();
-// The X window of a window of the program (the host window), 0 when it has none.
-unsigned long x11WindowId(WindowHandle window);
+// The SDL window behind the host window's handle.
+SDL_Window* sdlWindowOf(HostWindow window);
+// The X window of the host window, 0 when it has none.
+unsigned long hostX11WindowId();

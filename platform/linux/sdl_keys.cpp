@@ -1,6 +1,6 @@
 // Platform: Linux (X11; run by hand or as an xscreensaver hack).
 //
-// Provides: keys as the Windows virtual-key codes that WM_KEYDOWN carries:
+// Provides: keys as the Windows virtual-key codes (the program's key codes):
 // letters and digits by the layout, every other key by its place on the
 // keyboard.
 //

@@ -1,7 +1,7 @@
 // Platform: Linux (X11; run by hand or as an xscreensaver hack).
 //
-// Provides: keys on Linux as the Windows virtual-key codes that WM_KEYDOWN
-// carries, so that a run ended by a key exits with the same code on every
+// Provides: keys on Linux as the Windows virtual-key codes, the program's
+// key codes, so that a run ended by a key exits with the same code on every
 // system.
 //
 // Limits: keys that Windows has no code for give 0.

@@ -138,9 +138,9 @@ bool coverWindowDestroyed(unsigned long xWindow)
     return false;
 }
 
-bool windowExists(WindowHandle) { return false; }
+GivenWindow existingWindow(uintptr_t) { return nullptr; }
 
-PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nullptr; }
+PictureWindow createPreviewWindow(GivenWindow, int32_t&, int32_t&) { return nullptr; }
 
 bool previewWindowOpen(PictureWindow) { return false; }
 
@@ -178,7 +178,7 @@ int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
     if (listed <= 0)
         return listSdlDisplays(host, monitors, capacity);
     ScreenRect shown;
-    if (!x11WindowArea(display, x11WindowId(host), shown))
+    if (!x11WindowArea(display, hostX11WindowId(), shown))
         return listed;
     int32_t holder = -1;
     for (int32_t i = 0; i < listed && holder < 0; ++i)

@@ -6,6 +6,5 @@
 # with this file listing its sources and cmake/platform.cmake choosing it.
 add_executable(quillane-template-platform
   platform/template/template_platform.cpp
-  platform/wake_message.cpp
 )
 target_link_libraries(quillane-template-platform PRIVATE quillane_app quillane_system_clock)

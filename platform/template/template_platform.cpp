@@ -10,8 +10,6 @@
 //
 // Ready-made pieces a platform may take instead of writing its own:
 // - clockSeconds(): platform/system_clock.cpp (any system with a C library);
-// - wakeFrameLoop(): platform/wake_message.cpp, for a retrieveMessage that
-//   never waits (it returns takeWakeMessage's message first);
 // - on a POSIX system, platform/posix: the store (store_files.cpp,
 //   user_directories.cpp), the single-instance lock (instance_lock.h) and
 //   the steady clock and sleeps (posix_pacing.cpp).
@@ -27,7 +25,6 @@
 #include "platform/picture_window.h"
 #include "platform/startup_services.h"
 #include "platform/store.h"
-#include "platform/wake_message.h"
 #include "platform/window.h"
 
 // The entry point: hands the argument text ("/s", "/c"...) to the program.
@@ -38,49 +35,35 @@ int main(int argc, char** argv) { return startQuillane(nullptr, argc > 1 ? argv[
 // True when another instance runs; take no lock for a window given by a host program.
 bool otherInstanceRunning() { return false; }
 // The window that has the keyboard focus now, or null.
-WindowHandle foregroundWindow() { return nullptr; }
+ForegroundWindow foregroundWindow() { return nullptr; }
 // The taskbar or dock when it has the foreground, or null.
-WindowHandle taskbarWindow() { return nullptr; }
+ForegroundWindow taskbarWindow() { return nullptr; }
 // Gives window the foreground back (null: nothing to give back).
-void setForegroundWindow(WindowHandle) {}
+void setForegroundWindow(ForegroundWindow) {}
 // Prepares the windowing system for the host window (class, hints).
 void registerHostClass(void*) {}
-// Makes and shows the host window (hidden until the display opens it), its messages to hostWindowProc; null when it cannot.
-WindowHandle createHostWindow(void*, int32_t) { return nullptr; }
+// Makes and shows the host window (hidden until the display opens it), its events to hostWindowEvent; null when it cannot.
+HostWindow createHostWindow(void*, int32_t) { return nullptr; }
 // The run's seed offset in that window: 0, or a given window's own (one head of a host program's).
 uint32_t hostWindowSeedOffset() { return 0; }
 // Ends the message loop of a platform whose retrieval would otherwise wait on.
 void postQuitMessage() {}
 
-// ---- Window and messages (window.h, messages.h) ----
+// ---- Window and its events (window.h, host_events.h) ----
 
-// One message of the host window (a paint message when nothing else waits, so frames go on); false for quit.
-bool retrieveMessage(HostMessage& message)
-{
-    if (takeWakeMessage(message))
-        return true;
-    message = HostMessage{};
-    return false;
-}
-// Marks the window's update region drawn (answers a paint message), so that no more paint messages come.
-void validateWindow(WindowHandle) {}
-// wakeFrameLoop(): platform/wake_message.cpp keeps the one posted message for retrieveMessage.
-// Delivers a retrieved message to its window's procedure (hostWindowProc for the host window).
-void dispatchMessage(const HostMessage& message)
-{
-    hostWindowProc(message.window, message.message, message.wParam, message.lParam);
-}
-// What the host window does with a message its procedure leaves alone (Alt+F4 destroys it).
-intptr_t defaultWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
+// Takes at most one pending message of the window system without waiting and reports what it says to
+// hostWindowEvent: a key pressed (its Windows virtual-key code), the pointer moved, the focus lost or gained,
+// the monitors changed, the window exposed, a close asked for (Alt+F4, a close box), the window gone.
+void pumpHostEvents() {}
 // Hides the mouse cursor for the rest of the run.
 void hideCursor() {}
 
 // ---- Display (display.h) ----
 
 // Shows the cursor and the failure text for code in a modal "ERROR" box over hostWindow; reason to a log.
-void reportDisplayFailure(WindowHandle, uint32_t, const char*) {}
+void reportDisplayFailure(HostWindow, uint32_t, const char*) {}
 // Takes the screen for hostWindow in mode (or shows mode scaled on it); on failure reports it and leaves nothing open.
-bool openDisplay(WindowHandle, const DisplayMode&) { return false; }
+bool openDisplay(HostWindow, const DisplayMode&) { return false; }
 // Shows one black frame over the whole screen.
 void clearScreen() {}
 // Makes what carries image to the screen (the image is zeroed; it keeps its size and depth).
@@ -105,15 +88,15 @@ void endPacedSleeps() {}
 
 // ---- Picture windows (picture_window.h) ----
 
-// True when window names an existing window (the preview's parent, a dialog's owner).
-bool windowExists(WindowHandle) { return false; }
+// The existing window that a number from the command line names (the preview's parent, a dialog's owner), or null.
+GivenWindow existingWindow(uintptr_t) { return nullptr; }
 // A black child window filling parent, its client size in width and height; null when it cannot be made.
-PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nullptr; }
+PictureWindow createPreviewWindow(GivenWindow, int32_t&, int32_t&) { return nullptr; }
 // Delivers the preview's messages; false once its window is gone.
 bool previewWindowOpen(PictureWindow) { return false; }
 // Up to capacity monitors of the desktop as it is now, the primary marked; how many.
 int32_t listMonitors(MonitorInfo*, int32_t) { return 0; }
-// A black topmost window over area that never takes the focus, its keys and moves to hostWindowProc.
+// A black topmost window over area that never takes the focus, its keys and moves to hostWindowEvent.
 PictureWindow createCoverWindow(const ScreenRect&) { return nullptr; }
 // Shows a 32-bit image at (x, y) of the window.
 void showPicture(PictureWindow, const FrameImage&, int32_t, int32_t) {}
@@ -122,24 +105,24 @@ void destroyPictureWindow(PictureWindow) {}
 
 // ---- Settings dialog (dialog_controls.h, dialog_layout.h) ----
 
-// Builds the modal dialog from layout over parent, runs settingsDialogProc for it; 1 (OK) or 2 (Cancel).
-intptr_t showSettingsDialog(WindowHandle, const DialogTemplate&) { return control::cancel; }
-// The control with id in the dialog, or null.
-ControlHandle dialogItem(DialogHandle, int32_t) { return nullptr; }
-// Adds a line (UTF-8) at the end of the combo box's list.
-void comboAddString(ControlHandle, const char*) {}
+// Builds the modal dialog from layout, owned by owner when given, else by the host window; reports it opened to settingsDialogEvent, then focuses its
+// first tab stop; reports each arrow bar's step (left or right) and each button pressed (Enter: OK, Escape and
+// the close box: Cancel), by control id; 1 (OK) or 2 (Cancel).
+intptr_t showSettingsDialog(HostWindow, GivenWindow, const DialogTemplate&) { return control::cancel; }
+// Adds a line (UTF-8) at the end of the drop-down list's items.
+void comboAddString(DialogHandle, int32_t, const char*) {}
 // Selects the line at index; an index outside the list selects none.
-void comboSetSelection(ControlHandle, int32_t) {}
+void comboSetSelection(DialogHandle, int32_t, int32_t) {}
 // The selected line's index, or -1.
-int32_t comboSelection(ControlHandle) { return -1; }
+int32_t comboSelection(DialogHandle, int32_t) { return -1; }
 // Checks (1) or clears (0) the check box.
-void setCheck(ControlHandle, int32_t) {}
+void setCheck(DialogHandle, int32_t, int32_t) {}
 // 1 when the check box is checked, else 0.
-int32_t getCheck(ControlHandle) { return 0; }
+int32_t getCheck(DialogHandle, int32_t) { return 0; }
 // Sets the text (UTF-8) of the control with id.
 void setItemText(DialogHandle, int32_t, const char*) {}
-// Sets the scroll bar's range.
-void setScrollRange(ControlHandle, int32_t, int32_t) {}
+// Sets the range of the value the arrow bar steps (a bar without a thumb may ignore it).
+void setScrollRange(DialogHandle, int32_t, int32_t, int32_t) {}
 // Closes the dialog: showSettingsDialog returns result.
 void endDialog(DialogHandle, intptr_t) {}
 // A modal error box with caption and text (UTF-8, line feeds) over the dialog; returns when closed.

@@ -148,13 +148,14 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     return DefWindowProcW(window, message, wParam, lParam); // WM_CLOSE destroys the window
 }
 
-// A position in the cover window, as the host window would see it.
-LPARAM hostPoint(HWND window, LPARAM lParam)
+// A pointer move in the cover window, at its place in the host window.
+HostEvent hostPointerMove(HWND window, WPARAM wParam, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
     ScreenToClient(win32Process.hostWindow, &point);
-    return static_cast<LPARAM>(pointParam(point.x, point.y));
+    return {HostEventKind::pointerMoved, static_cast<uint32_t>(wParam), static_cast<int32_t>(point.x),
+            static_cast<int32_t>(point.y)};
 }
 
 LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -164,9 +165,11 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         return result;
     switch (message) {
     case WM_KEYDOWN:
-        return hostWindowProc(win32Process.hostWindow, message, wParam, lParam);
+        hostWindowEvent({HostEventKind::keyPressed, static_cast<uint32_t>(wParam)});
+        return 0;
     case WM_MOUSEMOVE:
-        return hostWindowProc(win32Process.hostWindow, message, wParam, hostPoint(window, lParam));
+        hostWindowEvent(hostPointerMove(window, wParam, lParam));
+        return 0;
     case WM_SETCURSOR:
         SetCursor(nullptr);
         return TRUE;
@@ -207,13 +210,17 @@ PictureWindow attach(HWND window, PictureWindowRecord* record)
 
 } // namespace
 
-bool windowExists(WindowHandle window) { return window && IsWindow(static_cast<HWND>(window)); }
+GivenWindow existingWindow(uintptr_t handle)
+{
+    const auto window = reinterpret_cast<HWND>(handle);
+    return window && IsWindow(window) ? reinterpret_cast<GivenWindow>(window) : nullptr;
+}
 
-PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
+PictureWindow createPreviewWindow(GivenWindow parent, int32_t& width, int32_t& height)
 {
     // The pointer stays as the system shows it over the settings page.
     registerClass(previewClassName, previewProcedure, LoadCursorA(nullptr, IDC_ARROW));
-    const auto parentWindow = static_cast<HWND>(parent);
+    const auto parentWindow = reinterpret_cast<HWND>(parent);
     RECT client = {};
     if (!GetClientRect(parentWindow, &client))
         return nullptr;

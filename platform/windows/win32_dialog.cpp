@@ -1,9 +1,11 @@
 // Platform: Windows (Win32, 32- and 64-bit; Wine).
 //
 // Provides: the settings dialog on Win32: dialog resource 112 run modally over
-// the host window, and the control calls of the shared dialog procedure. The
-// dialog and its texts go through the Unicode ("W") functions, so the Russian
-// labels show on every system code page, not only on 1251.
+// the host window, its procedure, which turns WM_INITDIALOG, the arrows of
+// WM_HSCROLL and the clicks of WM_COMMAND into the program's dialog events,
+// and the control calls of the shared dialog. The dialog and its texts go
+// through the Unicode ("W") functions, so the Russian labels show on every
+// system code page, not only on 1251.
 //
 // Limits: none.
 //
@@ -15,26 +17,23 @@
 
 #include "platform/dialog_controls.h"
 #include "platform/entry_points.h"
+#include "platform/windows/dialog_styles.h"
 #include "platform/windows/win32_host.h"
 #include "platform/windows/win32_text.h"
 #include "platform/windows/wine_windows.h"
 
-static_assert(messageInitDialog == WM_INITDIALOG);
-static_assert(messageCommand == WM_COMMAND);
-static_assert(messageHScroll == WM_HSCROLL);
-static_assert(scrollLineLeft == SB_LINELEFT && scrollLineRight == SB_LINERIGHT);
 static_assert(showNormal == SW_SHOWNORMAL);
 static_assert(control::ok == IDOK && control::cancel == IDCANCEL);
 
-static_assert(style::popup == WS_POPUP && style::child == WS_CHILD && style::visible == WS_VISIBLE);
-static_assert(style::caption == WS_CAPTION && style::verticalScroll == WS_VSCROLL);
-static_assert(style::systemMenu == WS_SYSMENU && style::group == WS_GROUP && style::tabStop == WS_TABSTOP);
-static_assert(style::modalFrame == DS_MODALFRAME && style::setFont == DS_SETFONT && style::center == DS_CENTER);
-static_assert(style::horizontalBar == SBS_HORZ && style::dropDownList == CBS_DROPDOWNLIST);
-static_assert(style::pushButton == BS_PUSHBUTTON && style::defaultPushButton == BS_DEFPUSHBUTTON);
-static_assert(style::autoCheckBox == BS_AUTOCHECKBOX && style::groupBox == BS_GROUPBOX && style::flat == BS_FLAT);
-static_assert(style::leftText == SS_LEFT && style::centerText == SS_CENTER);
-static_assert(style::leftNoWordWrap == SS_LEFTNOWORDWRAP && style::centerImage == SS_CENTERIMAGE);
+static_assert(win32::popup == WS_POPUP && win32::child == WS_CHILD && win32::visible == WS_VISIBLE);
+static_assert(win32::caption == WS_CAPTION && win32::verticalScroll == WS_VSCROLL);
+static_assert(win32::systemMenu == WS_SYSMENU && win32::group == WS_GROUP && win32::tabStop == WS_TABSTOP);
+static_assert(win32::modalFrame == DS_MODALFRAME && win32::setFont == DS_SETFONT && win32::center == DS_CENTER);
+static_assert(win32::horizontalBar == SBS_HORZ && win32::dropDownList == CBS_DROPDOWNLIST);
+static_assert(win32::pushButton == BS_PUSHBUTTON && win32::defaultPushButton == BS_DEFPUSHBUTTON);
+static_assert(win32::autoCheckBox == BS_AUTOCHECKBOX && win32::groupBox == BS_GROUPBOX && win32::flat == BS_FLAT);
+static_assert(win32::leftText == SS_LEFT && win32::centerText == SS_CENTER);
+static_assert(win32::leftNoWordWrap == SS_LEFTNOWORDWRAP && win32::centerImage == SS_CENTERIMAGE);
 
 namespace {
 
@@ -116,54 +115,77 @@ void deleteFittedFonts()
     fittedCount = 0;
 }
 
+// Only the arrows of a bar step (SB_LINELEFT, SB_LINERIGHT): the thumb is
+// never placed, so the bars act as pairs of arrow buttons. Only clicks
+// (BN_CLICKED) press, Enter and Escape included; the list's and the check
+// boxes' notifications say nothing. TRUE gives the focus to the first tab
+// stop, and tells the dialog manager that OK and Cancel were handled.
 INT_PTR CALLBACK dialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const INT_PTR result = settingsDialogProc(dialog, message, wParam, lParam);
-    if (message == WM_INITDIALOG)
+    switch (message) {
+    case WM_INITDIALOG:
+        settingsDialogEvent(dialog, {DialogEventKind::opened});
         for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             fitText(child);
-    return result;
+        return TRUE;
+    case WM_HSCROLL: {
+        const WORD code = LOWORD(wParam);
+        const auto bar = reinterpret_cast<HWND>(lParam);
+        if (bar && (code == SB_LINELEFT || code == SB_LINERIGHT))
+            settingsDialogEvent(dialog, {code == SB_LINELEFT ? DialogEventKind::steppedLeft
+                                                             : DialogEventKind::steppedRight,
+                                         GetDlgCtrlID(bar)});
+        return FALSE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (HIWORD(wParam) == BN_CLICKED)
+            settingsDialogEvent(dialog, {DialogEventKind::pressed, id});
+        return id == IDOK || id == IDCANCEL;
+    }
+    default:
+        return FALSE;
+    }
 }
 
-HWND windowOf(ControlHandle control) { return static_cast<HWND>(control); }
+HWND controlOf(DialogHandle dialog, int32_t id) { return GetDlgItem(static_cast<HWND>(dialog), id); }
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout)
 {
     // The resource tool made the dialog resource from the same template.
     const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(layout.resourceId),
-                                           static_cast<HWND>(parent), dialogProcedure, 0);
+                                           owner ? reinterpret_cast<HWND>(owner) : windowOf(host),
+                                           dialogProcedure, 0);
     deleteFittedFonts();
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
 }
 
-ControlHandle dialogItem(DialogHandle dialog, int32_t id) { return GetDlgItem(static_cast<HWND>(dialog), id); }
-
-void comboAddString(ControlHandle combo, const char* text)
+void comboAddString(DialogHandle dialog, int32_t combo, const char* text)
 {
     const std::wstring wide = wideFromUtf8(text);
-    SendMessageW(windowOf(combo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(controlOf(dialog, combo), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
-void comboSetSelection(ControlHandle combo, int32_t index)
+void comboSetSelection(DialogHandle dialog, int32_t combo, int32_t index)
 {
-    SendMessageW(windowOf(combo), CB_SETCURSEL, static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
+    SendMessageW(controlOf(dialog, combo), CB_SETCURSEL, static_cast<WPARAM>(static_cast<intptr_t>(index)), 0);
 }
 
-int32_t comboSelection(ControlHandle combo)
+int32_t comboSelection(DialogHandle dialog, int32_t combo)
 {
-    return static_cast<int32_t>(SendMessageW(windowOf(combo), CB_GETCURSEL, 0, 0));
+    return static_cast<int32_t>(SendMessageW(controlOf(dialog, combo), CB_GETCURSEL, 0, 0));
 }
 
-void setCheck(ControlHandle checkBox, int32_t checked)
+void setCheck(DialogHandle dialog, int32_t checkBox, int32_t checked)
 {
-    SendMessageW(windowOf(checkBox), BM_SETCHECK, static_cast<WPARAM>(checked), 0);
+    SendMessageW(controlOf(dialog, checkBox), BM_SETCHECK, static_cast<WPARAM>(checked), 0);
 }
 
-int32_t getCheck(ControlHandle checkBox)
+int32_t getCheck(DialogHandle dialog, int32_t checkBox)
 {
-    return static_cast<int32_t>(SendMessageW(windowOf(checkBox), BM_GETCHECK, 0, 0));
+    return static_cast<int32_t>(SendMessageW(controlOf(dialog, checkBox), BM_GETCHECK, 0, 0));
 }
 
 void setItemText(DialogHandle dialog, int32_t id, const char* text)
@@ -172,9 +194,9 @@ void setItemText(DialogHandle dialog, int32_t id, const char* text)
     fitText(GetDlgItem(static_cast<HWND>(dialog), id));
 }
 
-void setScrollRange(ControlHandle bar, int32_t minimum, int32_t maximum)
+void setScrollRange(DialogHandle dialog, int32_t bar, int32_t minimum, int32_t maximum)
 {
-    SetScrollRange(windowOf(bar), SB_CTL, minimum, maximum, FALSE);
+    SetScrollRange(controlOf(dialog, bar), SB_CTL, minimum, maximum, FALSE);
 }
 
 void endDialog(DialogHandle dialog, intptr_t result)

@@ -1,8 +1,9 @@
 // Platform: Windows (Win32, 32- and 64-bit; Wine).
 //
-// Provides: the frame loop's Win32 calls: one PeekMessageA per frame, translated
-// and dispatched, the validation that answers a paint message, the default
-// window procedure, and the cursor.
+// Provides: the host window's procedure, which turns its Win32 messages into
+// the program's host events and leaves the rest to DefWindowProcA; the frame
+// loop's pump (one PeekMessageA a frame, translated and dispatched), and the
+// cursor.
 //
 // Limits: none.
 //
@@ -13,64 +14,65 @@
 #include "platform/window.h"
 #include "platform/windows/win32_host.h"
 
-static_assert(messageNull == WM_NULL);
-static_assert(messageDestroy == WM_DESTROY);
-static_assert(messageActivate == WM_ACTIVATE && messageActivateApp == WM_ACTIVATEAPP);
-static_assert(messagePaint == WM_PAINT);
-static_assert(messageKeyDown == WM_KEYDOWN);
-static_assert(messageSysKeyDown == WM_SYSKEYDOWN);
-static_assert(messageMouseMove == WM_MOUSEMOVE);
-static_assert(messageLeftButtonDown == WM_LBUTTONDOWN);
-
-bool retrieveMessage(HostMessage& message)
+void pumpHostEvents()
 {
-    MSG& retrieved = win32Process.retrieved;
     // The host window is validated, so an idle queue holds no paint message
-    // and GetMessageA would wait for input: peek instead, and stand in the
-    // paint message that an idle window used to bring (wParam 0, so that the
-    // exit code is the same), with nothing to dispatch.
-    if (!PeekMessageA(&retrieved, nullptr, 0, 0, PM_REMOVE)) {
-        message = HostMessage{win32Process.hostWindow, WM_PAINT, 0, 0};
-        return false;
+    // and GetMessageA would wait for input: peek instead, so that frames go
+    // on without input. The quit message is not dispatched and ends nothing.
+    MSG message;
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
-    message.window = retrieved.hwnd;
-    message.message = retrieved.message;
-    message.wParam = retrieved.wParam;
-    message.lParam = retrieved.lParam;
-    return retrieved.message != WM_QUIT;
-}
-
-void wakeFrameLoop(WindowHandle window, uintptr_t wParam)
-{
-    PostMessageA(static_cast<HWND>(window), WM_NULL, wParam, 0);
-}
-
-void dispatchMessage(const HostMessage& message)
-{
-    MSG record = win32Process.retrieved;
-    record.hwnd = static_cast<HWND>(message.window);
-    record.message = message.message;
-    record.wParam = message.wParam;
-    record.lParam = message.lParam;
-    TranslateMessage(&record);
-    DispatchMessageA(&record);
-}
-
-intptr_t defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    return DefWindowProcA(static_cast<HWND>(window), message, wParam, lParam);
-}
-
-void validateWindow(WindowHandle window)
-{
-    PAINTSTRUCT paint;
-    BeginPaint(static_cast<HWND>(window), &paint);
-    EndPaint(static_cast<HWND>(window), &paint);
 }
 
 void hideCursor() { ShowCursor(FALSE); }
 
-LRESULT CALLBACK hostWindowClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return hostWindowProc(window, message, wParam, lParam);
+    switch (message) {
+    case WM_KEYDOWN:
+        hostWindowEvent({HostEventKind::keyPressed, static_cast<uint32_t>(wParam)});
+        return 0;
+    case WM_DESTROY:
+        // No quit message is posted: the run ends after its frame.
+        hostWindowEvent({HostEventKind::windowGone});
+        return 0;
+    case WM_PAINT: {
+        // Nothing is drawn, but the window is validated: an update region
+        // left standing would bring paint messages without end, and a modal
+        // loop (the settings dialog, a message box) shows its window only
+        // once the queue is idle.
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        hostWindowEvent({HostEventKind::exposed});
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        hostWindowEvent({HostEventKind::pointerMoved, static_cast<uint32_t>(wParam), static_cast<SHORT>(LOWORD(lParam)),
+                         static_cast<SHORT>(HIWORD(lParam))});
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE)
+            hostWindowEvent({HostEventKind::focusLost, static_cast<uint32_t>(wParam)});
+        else
+            hostWindowEvent({HostEventKind::focusGained});
+        break;
+    case WM_ACTIVATEAPP:
+        hostWindowEvent({wParam ? HostEventKind::focusGained : HostEventKind::focusLost});
+        break;
+    case WM_DISPLAYCHANGE:
+        hostWindowEvent({HostEventKind::monitorsChanged});
+        break;
+    case WM_SYSKEYDOWN:
+        // Alt+F4: the default handling closes the window (under Wine through
+        // a posted command, a frame later); the run ends with F4's code.
+        if (wParam == VK_F4 && (static_cast<uint32_t>(lParam) & (1u << 29)) != 0)
+            hostWindowEvent({HostEventKind::closeRequested, VK_F4});
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
 }

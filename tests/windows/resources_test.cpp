@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/dialog_styles.h"
 #include "platform/windows/win32_text.h"
 #include "resources/icon_pixels.h"
 #include "app/dialog_template.h"
@@ -102,28 +103,13 @@ struct TemplateReader {
     }
 };
 
-WORD classAtom(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::button:
-        return 0x0080;
-    case ControlKind::staticText:
-        return 0x0082;
-    case ControlKind::scrollBar:
-        return 0x0084;
-    case ControlKind::comboBox:
-        return 0x0085;
-    }
-    return 0;
-}
-
 TEST_F(SaverResources, DialogTemplateIsTheSharedTable)
 {
     const DialogTemplate& t = settingsDialogTemplate;
     const unsigned char* start = resource(resourceType::dialog, t.resourceId);
     ASSERT_NE(start, nullptr) << "no Russian dialog 112";
     TemplateReader r{start};
-    EXPECT_EQ(r.dword(), t.style);
+    EXPECT_EQ(r.dword(), dialogStyle);
     EXPECT_EQ(r.dword(), 0u) << "extended style";
     ASSERT_EQ(r.word(), t.controlCount);
     EXPECT_EQ(r.number(), t.x);
@@ -142,7 +128,7 @@ TEST_F(SaverResources, DialogTemplateIsTheSharedTable)
         const DialogControl& c = t.controls[i];
         SCOPED_TRACE("control " + std::to_string(i + 1));
         r.alignToDword(start);
-        EXPECT_EQ(r.dword(), c.style | WS_CHILD | WS_VISIBLE);
+        EXPECT_EQ(r.dword(), controlStyle(c));
         EXPECT_EQ(r.dword(), 0u);
         EXPECT_EQ(r.number(), c.x);
         EXPECT_EQ(r.number(), c.y);
@@ -150,7 +136,7 @@ TEST_F(SaverResources, DialogTemplateIsTheSharedTable)
         EXPECT_EQ(r.number(), c.height);
         EXPECT_EQ(r.word(), c.id);
         EXPECT_EQ(r.nameOrOrdinal(ordinal), L"");
-        EXPECT_EQ(ordinal, classAtom(c.kind));
+        EXPECT_EQ(ordinal, controlClass(c.kind));
         EXPECT_EQ(r.nameOrOrdinal(ordinal), wideFromUtf8(c.text));
         const WORD extra = r.word();
         r.p += extra;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/dialog_styles.h"
 #include "platform/windows/win32_text.h"
 #include "app/dialog_template.h"
 #include "app/save_failure_message.h"
@@ -75,17 +76,16 @@ const Binding bindings[] = {
 
 const wchar_t* className(ControlKind kind)
 {
-    switch (kind) {
-    case ControlKind::scrollBar:
+    switch (controlClass(kind)) {
+    case win32::scrollBarClass:
         return L"ScrollBar";
-    case ControlKind::comboBox:
+    case win32::comboBoxClass:
         return L"ComboBox";
-    case ControlKind::button:
+    case win32::buttonClass:
         return L"Button";
-    case ControlKind::staticText:
+    default:
         return L"Static";
     }
-    return L"";
 }
 
 TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
@@ -106,11 +106,11 @@ TEST_F(SettingsDialog, ShowsTheTemplateInRussianWithTheDefaults)
         GetClassNameW(child, kind, 64);
         EXPECT_EQ(_wcsicmp(kind, className(c.kind)), 0) << utf8FromWide(kind);
         const auto style = static_cast<uint32_t>(GetWindowLongW(child, GWL_STYLE));
-        uint32_t expected = c.style | WS_CHILD | WS_VISIBLE;
-        if (c.kind == ControlKind::comboBox)
+        uint32_t expected = controlStyle(c);
+        if (c.kind == ControlKind::dropDownList)
             expected &= ~static_cast<uint32_t>(WS_VSCROLL); // the combo box hands it to its list
         EXPECT_EQ(style & expected, expected) << std::hex << style;
-        if (c.kind != ControlKind::comboBox && std::string(c.text) != "Static") {
+        if (c.kind != ControlKind::dropDownList && std::string(c.text) != "Static") {
             EXPECT_EQ(windowText(child), wideFromUtf8(c.text));
         }
     }
