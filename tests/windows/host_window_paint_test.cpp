@@ -1,6 +1,6 @@
 // The host window's paint rule in this process: the host window as start-up
 // makes it (shown, beyond the monitors), its procedure and the frame loop's
-// own retrieval and dispatch. A paint message answered once leaves nothing
+// own pump of its events. A paint message answered once leaves nothing
 // to paint, so an idle frame loop sees no further paint message. Needs an X
 // display.
 #include <windows.h>
@@ -20,9 +20,9 @@ protected:
     {
         startHostProcess(nullptr);
         registerHostClass(GetModuleHandleW(nullptr));
-        host = static_cast<HWND>(createHostWindow(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE));
+        host = windowOf(createHostWindow(GetModuleHandleW(nullptr), SW_SHOWNOACTIVATE));
         ASSERT_NE(host, nullptr);
-        hostProcess.hostWindow = host;
+        hostProcess.hostWindow = hostWindowOf(host);
         // What making the window queued, its first paint among it.
         MSG message;
         for (int i = 0; i < 100 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i)
@@ -48,14 +48,16 @@ TEST_F(HostWindowPaint, OnePaintMessageLeavesNoUpdateRegionAndNoFurtherPaint)
     InvalidateRect(host, nullptr, FALSE);
     ASSERT_TRUE(GetUpdateRect(host, nullptr, FALSE)) << "the invalidated host window has nothing to paint";
 
-    // The frame loop's retrieval brings the paint message; one dispatch answers it.
-    HostMessage message;
+    // The frame loop's own pump brings the paint message and answers it.
+    // What comes next is looked at first, without taking it from the queue.
+    const auto nextIsHostPaint = [this] {
+        MSG next;
+        return PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE) && next.hwnd == host && next.message == WM_PAINT;
+    };
     bool painted = false;
     for (int i = 0; i < 100 && !painted; ++i) {
-        if (!retrieveMessage(message))
-            break;
-        painted = message.window == host && message.message == WM_PAINT;
-        dispatchMessage(message);
+        painted = nextIsHostPaint();
+        pumpHostEvents();
     }
     ASSERT_TRUE(painted) << "no paint message came for the invalidated host window";
     EXPECT_FALSE(GetUpdateRect(host, nullptr, FALSE)) << "the paint message left an update region";
@@ -64,9 +66,10 @@ TEST_F(HostWindowPaint, OnePaintMessageLeavesNoUpdateRegionAndNoFurtherPaint)
     int paints = 0;
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 200) {
-        if (retrieveMessage(message)) {
-            paints += message.window == host && message.message == WM_PAINT ? 1 : 0;
-            dispatchMessage(message);
+        MSG next;
+        if (PeekMessageA(&next, nullptr, 0, 0, PM_NOREMOVE)) {
+            paints += next.hwnd == host && next.message == WM_PAINT ? 1 : 0;
+            pumpHostEvents();
         } else {
             Sleep(1);
         }
