@@ -7,7 +7,7 @@
 //                               background, from the shared icon pixels
 //   resource_tool png SIZE FILE the same icon as a SIZE x SIZE PNG for the
 //                               desktop's icon theme, scaled by nearest
-//                               neighbour
+//                               neighbour, its background transparent
 //   resource_tool boxes [BASEX BASEY]
 //                               the settings dialog's controls, one a line:
 //                               "ID KIND X Y WIDTH HEIGHT TEXT" (the dialog
@@ -214,8 +214,8 @@ std::vector<uint8_t> zlibStored(const std::vector<uint8_t>& data)
 }
 
 // The icon as a 4-bit palette PNG of size x size pixels, its background
-// transparent when asked; empty when the pixel rows are malformed.
-std::vector<uint8_t> iconPng(int size, bool transparentBackground)
+// transparent; empty when the pixel rows are malformed.
+std::vector<uint8_t> iconPng(int size)
 {
     const std::vector<uint8_t> indices = iconIndices();
     if (indices.empty())
@@ -239,11 +239,9 @@ std::vector<uint8_t> iconPng(int size, bool transparentBackground)
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     pngChunk(out, "IHDR", header);
     pngChunk(out, "PLTE", palette);
-    if (transparentBackground) {
-        std::vector<uint8_t> alpha(backgroundIndex + 1, 0xFF); // entries past the list stay opaque
-        alpha[backgroundIndex] = 0;
-        pngChunk(out, "tRNS", alpha);
-    }
+    std::vector<uint8_t> alpha(backgroundIndex + 1, 0xFF); // entries past the list stay opaque
+    alpha[backgroundIndex] = 0;
+    pngChunk(out, "tRNS", alpha);
     pngChunk(out, "IDAT", zlibStored(scanlines));
     pngChunk(out, "IEND", {});
     return out;
@@ -260,7 +258,7 @@ std::vector<uint8_t> iconFile()
     const int sizes[] = {16, 32, 48, 256};
     std::vector<std::vector<uint8_t>> images;
     for (int size : sizes)
-        images.push_back(size == 256 ? iconPng(size, true) : bitmapImage(indices, size));
+        images.push_back(size == 256 ? iconPng(size) : bitmapImage(indices, size));
     std::vector<uint8_t> out;
     put16(out, 0); // icon directory: reserved, type 1 (icon), the image count
     put16(out, 1);
@@ -373,7 +371,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "resource_tool: the PNG size must be 16 to 1024\n");
             return 2;
         }
-        const std::vector<uint8_t> image = iconPng(size, false);
+        const std::vector<uint8_t> image = iconPng(size);
         if (image.empty()) {
             std::fprintf(stderr, "resource_tool: the icon rows are not 32 hex digits each\n");
             return 1;

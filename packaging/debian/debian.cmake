@@ -7,7 +7,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUILLANE_CONTACT_WEB_LINK}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The dialog is drawn with DejaVu Sans; xdg-open opens its links.
+# The dialog's captions are Russian: without a face that has Cyrillic they
+# are blank (DejaVu Sans has it). xdg-open opens its links.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

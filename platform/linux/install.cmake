@@ -1,7 +1,7 @@
 # What `cmake --install` and the Debian package put in place: the program,
-# its desktop entry and icons, the manual pages, the xscreensaver
-# description, and the licence and change log. quillane-render is installed
-# by tools/tools.cmake.
+# its desktop entry, icons and AppStream description, the manual pages, the
+# xscreensaver description, and the licence and change log. quillane-render
+# is installed by tools/tools.cmake.
 include(GNUInstallDirs)
 install(TARGETS quillane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES resources/quillane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -19,10 +19,11 @@ add_custom_command(
 add_custom_target(quillane-xscreensaver-config ALL DEPENDS ${xscreensaver_config})
 install(FILES ${xscreensaver_config} DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 
-# The icon in the hicolor theme, drawn from the shared icon pixels.
+# The icon in the hicolor theme at every size from 16 to 256, drawn from
+# the shared icon pixels by nearest neighbour on a transparent background.
 include(cmake/resource_tool.cmake)
 set(icon_files)
-foreach(size 32 48 64)
+foreach(size 16 22 24 32 48 64 128 256)
   set(icon ${CMAKE_BINARY_DIR}/resources/icons/${size}x${size}/quillane.png)
   add_custom_command(
     OUTPUT ${icon}
@@ -34,6 +35,15 @@ foreach(size 32 48 64)
   list(APPEND icon_files ${icon})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# The AppStream description that software centres show, with the project's
+# web address (the home page, and the README's pictures below it as the
+# screenshots). Its id is the reverse of that address's domain.
+set(QUILLANE_APPSTREAM_ID "org.example.quillane" CACHE STRING "AppStream id of the program (reverse domain name)")
+configure_file(resources/quillane.metainfo.xml.in ${CMAKE_BINARY_DIR}/resources/${QUILLANE_APPSTREAM_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/resources/${QUILLANE_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages and the Debian change log, compressed as Debian wants them
 # (gzip -n: no name or time stamp, so that builds are reproducible).
