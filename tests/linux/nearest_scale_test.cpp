@@ -37,8 +37,8 @@ uint32_t widened(uint32_t pixel, int32_t bits)
 {
     if (bits == 32)
         return pixel;
-    // Each channel's bits written twice over and cut to 8 bits, as SDL's
-    // own conversions widen RGB565: 0 stays 0, the largest value gives 255.
+    // Each channel's bits written twice over and cut to 8 bits, as the
+    // display has always widened RGB565: 0 stays 0, the largest value gives 255.
     const uint32_t r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
     return (r * 33 >> 2) << 16 | (g * 65 >> 4) << 8 | (b * 33 >> 2);
 }
