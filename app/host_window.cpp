@@ -2,7 +2,7 @@
 
 HostProcess hostProcess;
 
-void startHostProcess(WindowHandle hostWindow)
+void startHostProcess(HostWindow hostWindow)
 {
     hostProcess = HostProcess{};
     hostProcess.hostWindow = hostWindow;

@@ -24,8 +24,8 @@ struct ActivationMemo {
 // the run loop and hostWindowEvent update it. No platform sees it: a
 // platform is handed what it needs (the host window) as arguments.
 struct HostProcess {
-    WindowHandle hostWindow = nullptr;      // the HostWindow, once made
-    WindowHandle savedForeground = nullptr; // given back at the common end
+    HostWindow hostWindow = nullptr;            // the HostWindow, once made
+    ForegroundWindow savedForeground = nullptr; // given back at the common end
     uint8_t running = 1;                    // cleared by endHostRun alone
     int32_t exitCode = 0;                   // set as running falls: the ending event's code
     // The movement test's memory of the last pointer move, kept for the
@@ -49,7 +49,7 @@ extern HostProcess hostProcess;
 // host window is made): running, exit code 0, no pointer move seen, not
 // active. Start-up calls it before it makes the host window; a run without
 // start-up (the renderer's, a test's) before the run.
-void startHostProcess(WindowHandle hostWindow);
+void startHostProcess(HostWindow hostWindow);
 
 // Ends the run after the frame in progress with exitCode, as a key press
 // does; a run already ended keeps the code it ended with.

@@ -12,7 +12,7 @@ constexpr int64_t previewFramePeriodNanoseconds = 1000000000 / 30;
 
 } // namespace
 
-void runPreview(WindowHandle parent, const Settings& settings)
+void runPreview(GivenWindow parent, const Settings& settings)
 {
     int32_t width = 0;
     int32_t height = 0;

@@ -9,4 +9,4 @@
 // Draws the animation with settings at the size of parent's client area (the
 // figure filling Zoom % of it), at most 30 frames a second. Returns when the
 // preview's window is gone; at once when it cannot be made.
-void runPreview(WindowHandle parent, const Settings& settings);
+void runPreview(GivenWindow parent, const Settings& settings);

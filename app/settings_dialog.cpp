@@ -103,10 +103,10 @@ void pressed(DialogHandle dialog, int32_t id)
 
 Settings& settingsBeingEdited() { return edited; }
 
-intptr_t editSettings(WindowHandle parent, Settings& record)
+intptr_t editSettings(HostWindow host, GivenWindow owner, Settings& record)
 {
     edited = record;
-    const intptr_t result = showSettingsDialog(parent, settingsDialogTemplate);
+    const intptr_t result = showSettingsDialog(host, owner, settingsDialogTemplate);
     if (result == control::ok)
         record = edited;
     return result;

@@ -7,10 +7,11 @@
 #include "platform/dialog_controls.h"
 #include "platform/entry_points.h"
 
-// Shows the settings dialog over parent on a copy of record: the scroll bars
+// Shows the settings dialog, owned by owner when given and by host
+// otherwise, on a copy of record: the scroll bars
 // step the copy, and OK saves it and hands it back in record. Cancel, or a
 // dialog that cannot be made, leaves record as it was. Returns 1 (OK) or 2.
-intptr_t editSettings(WindowHandle parent, Settings& record);
+intptr_t editSettings(HostWindow host, GivenWindow owner, Settings& record);
 
 // The record the open dialog shows and edits. editSettings fills it before
 // the dialog opens and reads it back after OK; a test that drives

@@ -30,13 +30,10 @@ namespace {
 
 // The window named after the mode letter, or null when the text names none
 // or no such window exists.
-WindowHandle argumentWindow(const char* argumentText)
+GivenWindow argumentWindow(const char* argumentText)
 {
     const uintptr_t handle = windowArgument(argumentText);
-    if (handle == 0)
-        return nullptr;
-    const auto window = reinterpret_cast<WindowHandle>(handle);
-    return windowExists(window) ? window : nullptr;
+    return handle == 0 ? nullptr : existingWindow(handle);
 }
 
 } // namespace
@@ -65,7 +62,7 @@ int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t
 {
     RunMode mode = chooseRunMode(argumentText);
     if (mode == RunMode::preview) {
-        if (const WindowHandle parent = argumentWindow(argumentText)) {
+        if (const GivenWindow parent = argumentWindow(argumentText)) {
             loadSettings();
             runPreview(parent, settings);
             return 0;
@@ -79,9 +76,9 @@ int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t
     // The run's state, owned here: fresh before the host window's first
     // message reaches its procedure.
     startHostProcess(nullptr);
-    WindowHandle& savedForeground = hostProcess.savedForeground;
+    ForegroundWindow& savedForeground = hostProcess.savedForeground;
     savedForeground = foregroundWindow();
-    const WindowHandle taskbar = taskbarWindow();
+    const ForegroundWindow taskbar = taskbarWindow();
     if (savedForeground && savedForeground == taskbar)
         savedForeground = nullptr;
 
@@ -98,8 +95,7 @@ int32_t startQuillaneRun(void* moduleInstance, const char* argumentText, int32_t
     case RunMode::settingsDialog: {
         // Started by the Settings button of the system's screen-saver page,
         // the dialog belongs to that page's window and stays modal over it.
-        const WindowHandle owner = argumentWindow(argumentText);
-        editSettings(owner ? owner : hostProcess.hostWindow, settings);
+        editSettings(hostProcess.hostWindow, argumentWindow(argumentText), settings);
         break;
     }
     case RunMode::animation:

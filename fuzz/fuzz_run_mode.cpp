@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fakeStartup.otherInstance = (answers & 1) != 0;
     fakeStartup.windowCreated = (answers & 2) == 0;
     const bool taskbarHasForeground = (answers & 4) != 0;
-    fakeStartup.taskbar = &taskbarObject;
-    fakeStartup.foreground = taskbarHasForeground ? fakeStartup.taskbar : &foregroundObject;
+    fakeStartup.taskbar = fakeHandle<ForegroundWindow>(&taskbarObject);
+    fakeStartup.foreground = taskbarHasForeground ? fakeStartup.taskbar : fakeHandle<ForegroundWindow>(&foregroundObject);
     fakeDialogSession = FakeDialogSession{};
     // The store: a Quality that keeps runs short and, when asked, a Res of -1 to 4.
     memoryStore = MemoryStore{};
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fail("start-up went on without a host window");
         return 0;
     }
-    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && fakeDialogSession.parent != hostProcess.hostWindow))
+    if (dialogs != (mode == RunMode::settingsDialog ? 1 : 0) || (dialogs && (fakeDialogSession.host != hostProcess.hostWindow || fakeDialogSession.owner)))
         fail("the settings dialog was not shown exactly when asked, owned by the host window");
     const bool displayFails = mode == RunMode::animation && displayModeFor(settings.Res).width == 0;
     if (mode != RunMode::animation && frames != 0)
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t ends = displayFails ? 0 : 1;
     if (static_cast<size_t>(fakeStartup.quitPosts) != ends || fakeStartup.foregroundSets.size() != ends)
         fail("the common end did not run exactly when it should");
-    if (ends && fakeStartup.foregroundSets[0] != (taskbarHasForeground ? nullptr : &foregroundObject))
+    if (ends && fakeStartup.foregroundSets[0] != (taskbarHasForeground ? nullptr : fakeHandle<ForegroundWindow>(&foregroundObject)))
         fail("the foreground went back to the wrong window");
     return 0;
 }

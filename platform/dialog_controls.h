@@ -23,12 +23,12 @@ struct DialogEvent {
     int32_t control = 0; // the control's id
 };
 
-// Shows the modal dialog that layout describes over parent and returns when
-// it closes, with 1 (OK) or 2 (Cancel); a dialog that cannot be made acts as
+// Shows the modal dialog that layout describes, owned by owner when it is
+// given and by the host window otherwise, and returns when it closes, with 1 (OK) or 2 (Cancel); a dialog that cannot be made acts as
 // Cancel. The platform reports what happens in it to settingsDialogEvent
 // (platform/entry_points.h) and, once it is opened, gives the focus to its
 // first control that takes a tab stop.
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout);
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout);
 
 // What the program has the dialog show, each control by its id. Texts are UTF-8.
 void comboAddString(DialogHandle dialog, int32_t combo, const char* text);

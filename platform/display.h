@@ -24,12 +24,12 @@ inline void displayFailureText(uint32_t code, char (&text)[displayFailureTextSiz
 // titled "ERROR" over hostWindow, and returns when the user has closed it.
 // reason (English, one line) goes only where the platform has a log, beside
 // the text (on Linux, standard error).
-void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char* reason);
+void reportDisplayFailure(HostWindow hostWindow, uint32_t code, const char* reason);
 
 // True when the display is open in mode, which the caller has checked (both
 // sides positive, 32 or 16 bits). On failure it has reported it
 // (reportDisplayFailure) and left nothing open.
-bool openDisplay(WindowHandle hostWindow, const DisplayMode& mode);
+bool openDisplay(HostWindow hostWindow, const DisplayMode& mode);
 // One all-black frame over the whole screen, shown.
 void clearScreen();
 // The bitmap that carries the pictures to the screen, made from the zeroed image.

@@ -27,12 +27,13 @@ struct MonitorInfo {
     bool primary = false;
 };
 
-// True when window names an existing window.
-bool windowExists(WindowHandle window);
+// The existing window that handle (a number from the command line) names,
+// or null when it names none.
+GivenWindow existingWindow(uintptr_t handle);
 
 // The preview: a black child window that fills parent's client area, whose
 // size it gives. Null when it cannot be made.
-PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height);
+PictureWindow createPreviewWindow(GivenWindow parent, int32_t& width, int32_t& height);
 // Delivers the messages waiting for the preview; false once its window is
 // gone (destroyed with its parent, or closed).
 bool previewWindowOpen(PictureWindow preview);

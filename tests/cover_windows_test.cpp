@@ -187,9 +187,9 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 {
     monitors({primaryAfterSwitch, MonitorInfo{ScreenRect{640, 0, 800, 600}, false}});
     startHeadlessRun();
-    const WindowHandle cover = &headlessRun.windows[0]; // the first window the run makes
-    const auto key = [](WindowHandle window, uint32_t code) { return HeadlessEvent{window, {HostEventKind::keyPressed, code}}; };
-    const auto move = [](WindowHandle window, int32_t x, int32_t y) {
+    const PictureWindow cover = &headlessRun.windows[0]; // the first window the run makes
+    const auto key = [](PictureWindow window, uint32_t code) { return HeadlessEvent{window, {HostEventKind::keyPressed, code}}; };
+    const auto move = [](PictureWindow window, int32_t x, int32_t y) {
         return HeadlessEvent{window, {HostEventKind::pointerMoved, 0, x, y}};
     };
     struct Case {
@@ -220,7 +220,7 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
 
 namespace {
 
-// The monitors a display change brings, and the frame whose retrieval brings it.
+// The monitors a display change brings, and the frame whose pump brings it.
 struct LayoutChange {
     std::vector<MonitorInfo> after;
     uint64_t atFrame = 2;
@@ -287,7 +287,7 @@ TEST_F(CoverRun, AfterADisplayChangeEveryMonitorPresentIsCoveredAndNoOther)
 namespace {
 
 // Losing the foreground gives the desktop its layout back while the frame
-// loop waits in its retrieval: the exclusive display restores the primary's
+// loop pumps its events: the exclusive display restores the primary's
 // own mode and the monitors move to their places before the run, each
 // reported as the platform learns of it. The window had the focus before
 // the first frame.
@@ -330,7 +330,7 @@ TEST_F(CoverRun, ARunThatLosesTheForegroundCoversNoMonitorAgain)
         ForegroundLoss loss{{primaryRestored, c.restored}};
         headlessRun.duringPump = loseTheForeground;
         ASSERT_TRUE(runWith(1000, &loss)) << c.name;
-        EXPECT_EQ(headlessRun.framesPresented, 4u) << c.name << ": the frame whose retrieval saw the loss is the last";
+        EXPECT_EQ(headlessRun.framesPresented, 4u) << c.name << ": the frame whose pump saw the loss is the last";
         EXPECT_TRUE(hostProcess.activation.endedRun) << c.name << ": the loss ended the run";
         ASSERT_EQ(headlessRun.windowsMade, 1) << c.name << ": no window is made after the run has ended";
         EXPECT_EQ(headlessRun.windows[0].area.left, c.during.area.left) << c.name;

@@ -86,11 +86,12 @@ void openLink(const char* link, int32_t showCommand)
     fakeActiveDialog->links.push_back(FakeLink{link, showCommand});
 }
 
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout)
 {
     FakeDialogSession& session = fakeDialogSession;
     ++session.shown;
-    session.parent = parent;
+    session.host = host;
+    session.owner = owner;
     session.layout = &layout;
     session.dialog = FakeDialog{};
     FakeDialog& dialog = session.dialog;

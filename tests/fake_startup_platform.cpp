@@ -5,25 +5,27 @@
 FakeStartup fakeStartup;
 int fakeHostWindowObject;
 
+HostWindow fakeHostWindow() { return fakeHandle<HostWindow>(&fakeHostWindowObject); }
+
 bool otherInstanceRunning()
 {
     fakeStartup.calls.push_back("otherInstanceRunning");
     return fakeStartup.otherInstance;
 }
 
-WindowHandle foregroundWindow()
+ForegroundWindow foregroundWindow()
 {
     fakeStartup.calls.push_back("foregroundWindow");
     return fakeStartup.foreground;
 }
 
-WindowHandle taskbarWindow()
+ForegroundWindow taskbarWindow()
 {
     fakeStartup.calls.push_back("taskbarWindow");
     return fakeStartup.taskbar;
 }
 
-void setForegroundWindow(WindowHandle window)
+void setForegroundWindow(ForegroundWindow window)
 {
     fakeStartup.calls.push_back("setForegroundWindow");
     fakeStartup.foregroundSets.push_back(window);
@@ -35,12 +37,12 @@ void registerHostClass(void* moduleInstance)
     fakeStartup.registeredInstance = moduleInstance;
 }
 
-WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand)
+HostWindow createHostWindow(void* moduleInstance, int32_t showCommand)
 {
     fakeStartup.calls.push_back("createHostWindow");
     fakeStartup.createdInstance = moduleInstance;
     fakeStartup.showCommand = showCommand;
-    return fakeStartup.windowCreated ? &fakeHostWindowObject : nullptr;
+    return fakeStartup.windowCreated ? fakeHostWindow() : nullptr;
 }
 
 uint32_t hostWindowSeedOffset() { return fakeStartup.seedOffset; }

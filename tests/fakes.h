@@ -51,7 +51,8 @@ extern FakeDialog* fakeActiveDialog;
 struct FakeDialogSession {
     std::vector<DialogEvent> script;
     int shown = 0;
-    WindowHandle parent = nullptr;
+    HostWindow host = nullptr;   // the host window it was handed
+    GivenWindow owner = nullptr; // and its owner, when one was given
     const DialogTemplate* layout = nullptr; // the template it was handed
     FakeDialog dialog;
 };
@@ -60,11 +61,11 @@ extern FakeDialogSession fakeDialogSession;
 struct FakeStartup {
     bool otherInstance = false;
     uint32_t seedOffset = 0; // what hostWindowSeedOffset gives
-    WindowHandle foreground = nullptr;
-    WindowHandle taskbar = nullptr;
+    ForegroundWindow foreground = nullptr;
+    ForegroundWindow taskbar = nullptr;
     bool windowCreated = true;
     std::vector<std::string> calls;
-    std::vector<WindowHandle> foregroundSets;
+    std::vector<ForegroundWindow> foregroundSets;
     int quitPosts = 0;
     void* registeredInstance = nullptr;
     void* createdInstance = nullptr;
@@ -73,3 +74,11 @@ struct FakeStartup {
 extern FakeStartup fakeStartup;
 // The window the fake createHostWindow makes.
 extern int fakeHostWindowObject;
+HostWindow fakeHostWindow();
+
+// A handle of the kind Handle that stands for object (a test's own).
+template <typename Handle>
+Handle fakeHandle(void* object)
+{
+    return static_cast<Handle>(object);
+}

@@ -367,7 +367,7 @@ TEST_F(EditSettings, OkHandsBackWhatWasSavedAndLeavesTheProcessSettingsAlone)
     Settings record;
     record.Zoom = 50;
     fakeDialogSession.script = {right(control::zoomBar), press(control::ok)};
-    EXPECT_EQ(editSettings(nullptr, record), 1);
+    EXPECT_EQ(editSettings(nullptr, nullptr, record), 1);
     EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "60") << "the dialog showed the record it was given";
     EXPECT_EQ(record.Zoom, 60);
     EXPECT_EQ(readFileBytes(home.valuePath("Zoom")), std::string("60", 3));
@@ -379,7 +379,7 @@ TEST_F(EditSettings, CancelHandsBackNothing)
     Settings record;
     record.Quality = 20;
     fakeDialogSession.script = {right(control::qualityBar), press(control::cancel)};
-    EXPECT_EQ(editSettings(nullptr, record), 2);
+    EXPECT_EQ(editSettings(nullptr, nullptr, record), 2);
     EXPECT_EQ(record.Quality, 20);
     EXPECT_EQ(settings.Quality, 40);
     EXPECT_TRUE(directoryEntries(home.keyDirectory()).empty());

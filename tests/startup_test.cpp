@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ModeCase{" ", RunMode::none}, ModeCase{"s/", RunMode::none}));
 
 int taskbarObject, otherWindowObject;
+ForegroundWindow taskbar() { return fakeHandle<ForegroundWindow>(&taskbarObject); }
+ForegroundWindow otherWindow() { return fakeHandle<ForegroundWindow>(&otherWindowObject); }
 
 class Startup : public testing::Test {
 protected:
@@ -51,8 +53,8 @@ protected:
     {
         startFreshProcess();
         fakeStartup = FakeStartup{};
-        fakeStartup.foreground = &otherWindowObject;
-        fakeStartup.taskbar = &taskbarObject;
+        fakeStartup.foreground = otherWindow();
+        fakeStartup.taskbar = taskbar();
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 3;
         startHeadlessRun();
@@ -103,14 +105,14 @@ TEST_F(Startup, NoModeGoesStraightToTheCommonEnd)
     EXPECT_EQ(fakeStartup.registeredInstance, &moduleObject);
     EXPECT_EQ(fakeStartup.createdInstance, &moduleObject);
     EXPECT_EQ(fakeStartup.showCommand, 5);
-    EXPECT_EQ(fakeStartup.foregroundSets.back(), &otherWindowObject);
+    EXPECT_EQ(fakeStartup.foregroundSets.back(), otherWindow());
     EXPECT_EQ(headlessRun.framesPresented, 0u);
     EXPECT_EQ(fakeDialogSession.shown, 0);
 }
 
 TEST_F(Startup, TheTaskbarIsNotGivenTheForegroundBack)
 {
-    fakeStartup.foreground = &taskbarObject;
+    fakeStartup.foreground = taskbar();
     EXPECT_EQ(start("/p 1"), 0);
     ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u);
     EXPECT_EQ(fakeStartup.foregroundSets[0], nullptr);
@@ -128,12 +130,13 @@ TEST_F(Startup, TheDialogShowsTheLoadedSettingsOverTheHostWindow)
     fakeDialogSession.script.push_back(DialogEvent{DialogEventKind::pressed, control::cancel});
     EXPECT_EQ(start(""), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
-    EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject);
+    EXPECT_EQ(fakeDialogSession.host, fakeHostWindow());
+    EXPECT_EQ(fakeDialogSession.owner, nullptr);
     EXPECT_EQ(fakeDialogSession.layout, &settingsDialogTemplate) << "the dialog is built from the one template";
     EXPECT_EQ(fakeDialogSession.dialog.texts[control::zoomLabel], "50");
     EXPECT_EQ(fakeDialogSession.dialog.result, 2);
     EXPECT_EQ(fakeStartup.quitPosts, 1);
-    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<ForegroundWindow>{otherWindow()});
     EXPECT_EQ(headlessRun.framesPresented, 0u);
 }
 
@@ -292,7 +295,7 @@ TEST_F(Startup, ADeactivationWhileTheDisplayOpensDoesNotEndTheRun)
     EXPECT_EQ(start("/s"), 0);
     EXPECT_EQ(headlessRun.framesPresented, 120u) << "every frame of the run is shown";
     EXPECT_FALSE(hostProcess.activation.endedRun);
-    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<WindowHandle>{&otherWindowObject});
+    EXPECT_EQ(fakeStartup.foregroundSets, std::vector<ForegroundWindow>{otherWindow()});
 }
 
 TEST_F(Startup, ADeactivationInTheDialogModeChangesNothing)
@@ -321,13 +324,14 @@ TEST_F(Startup, ADisplayThatCannotOpenEndsWithoutTheCommonEnd)
 namespace {
 
 int previewParentObject;
+GivenWindow previewParent() { return fakeHandle<GivenWindow>(&previewParentObject); }
 
 class PreviewStartup : public Startup {
 protected:
     void SetUp() override
     {
         Startup::SetUp();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         headlessRun.parentWidth = 152;
         headlessRun.parentHeight = 112;
         headlessRun.previewFrames = 5;
@@ -342,7 +346,7 @@ TEST_F(PreviewStartup, APreviewDrawsIntoItsParentWithoutAHostWindowOrTheInstance
 {
     for (const char* prefix : {"/p ", "/p:", "/P "}) {
         startHeadlessRun();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         fakeStartup = FakeStartup{};
         fakeStartup.otherInstance = true; // a run beside it does not stop the preview
         settings = Settings{};
@@ -375,7 +379,7 @@ TEST_F(PreviewStartup, APreviewWithoutItsWindowRunsNothing)
     const std::string texts[] = {"/p", "/p 0", "/p x", "/p 99999999999999999999", handleText("/p ", &otherObject)};
     for (const std::string& text : texts) {
         startHeadlessRun();
-        headlessRun.parentWindow = &previewParentObject;
+        headlessRun.parentWindow = previewParent();
         fakeStartup = FakeStartup{};
         EXPECT_EQ(start(text.c_str()), 0) << text;
         EXPECT_EQ(headlessRun.windowsMade, 0) << text;
@@ -393,7 +397,8 @@ TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
     const std::string owned = handleText("/c:", &previewParentObject);
     EXPECT_EQ(start(owned.c_str()), 0);
     EXPECT_EQ(fakeDialogSession.shown, 1);
-    EXPECT_EQ(fakeDialogSession.parent, &previewParentObject);
+    EXPECT_EQ(fakeDialogSession.owner, previewParent());
+    EXPECT_EQ(fakeDialogSession.host, fakeHostWindow());
     EXPECT_EQ(fakeStartup.quitPosts, 1);
 
     // Without a window, or naming one that does not exist: the host window.
@@ -401,10 +406,12 @@ TEST_F(PreviewStartup, TheSettingsButtonsWindowOwnsTheDialog)
     for (const std::string& text : {std::string("/c"), std::string(""), std::string("/c:0"),
                                     handleText("/c:", &otherObject), std::string("/c:12ab")}) {
         fakeDialogSession.shown = 0;
-        fakeDialogSession.parent = nullptr;
+        fakeDialogSession.host = nullptr;
+        fakeDialogSession.owner = previewParent();
         EXPECT_EQ(start(text.c_str()), 0) << text;
         EXPECT_EQ(fakeDialogSession.shown, 1) << text;
-        EXPECT_EQ(fakeDialogSession.parent, &fakeHostWindowObject) << text;
+        EXPECT_EQ(fakeDialogSession.host, fakeHostWindow()) << text;
+        EXPECT_EQ(fakeDialogSession.owner, nullptr) << text;
     }
 }
 

@@ -32,11 +32,11 @@ struct HeadlessPictureWindow {
     int32_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0, lastBitsPerPixel = 0;
 };
 
-// An event of a headless run's script, in window (null: the host window).
+// An event of a headless run's script, in cover (null: the host window).
 // Over a cover window only keys and pointer moves count, with positions in
 // the cover's own pixels, as a cover window reports them.
 struct HeadlessEvent {
-    WindowHandle window = nullptr;
+    PictureWindow cover = nullptr;
     HostEvent event;
 };
 
@@ -70,7 +70,7 @@ struct HeadlessRun {
     void (*duringOpenDisplay)(void* context) = nullptr;
     // The host window the display was opened for: the events of the
     // built-in sequence are its, and the cover windows' input goes to it.
-    WindowHandle hostWindow = nullptr;
+    HostWindow hostWindow = nullptr;
     // Display resources held at the moment: the open display and live bitmaps.
     int32_t displaysOpen = 0;
     int32_t displayOpenings = 0; // calls of openDisplay in this run
@@ -88,7 +88,7 @@ struct HeadlessRun {
     // The one window that exists besides the program's own, the preview's
     // parent, with its client size; it goes away after previewFrames
     // pictures shown in the preview.
-    WindowHandle parentWindow = nullptr;
+    GivenWindow parentWindow = nullptr;
     int32_t parentWidth = 0;
     int32_t parentHeight = 0;
     uint64_t previewFrames = 0;
@@ -109,12 +109,12 @@ void resetHeadlessRun();
 
 // The window that stands for the host window in a headless run: the
 // caller, as start-up would, gives it to the run.
-WindowHandle headlessHostWindow();
+HostWindow headlessHostWindow();
 
 // The number of picture windows made and not yet destroyed.
 int32_t headlessWindowsLive();
 // The index of a headless picture window, or -1 for any other handle.
-int32_t headlessWindowIndex(WindowHandle window);
+int32_t headlessWindowIndex(PictureWindow window);
 
 // 64-bit FNV-1a over bytes, continuing from hash.
 constexpr uint64_t fnvOffsetBasis = 0xcbf29ce484222325ull;

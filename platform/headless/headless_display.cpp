@@ -15,14 +15,14 @@
 #include "platform/entry_points.h"
 #include "platform/headless/headless.h"
 
-void reportDisplayFailure(WindowHandle, uint32_t code, const char*)
+void reportDisplayFailure(HostWindow, uint32_t code, const char*)
 {
     char text[displayFailureTextSize];
     displayFailureText(code, text);
     std::snprintf(headlessRun.failure, sizeof headlessRun.failure, "%s", text);
 }
 
-bool openDisplay(WindowHandle hostWindow, const DisplayMode&)
+bool openDisplay(HostWindow hostWindow, const DisplayMode&)
 {
     headlessRun.hostWindow = hostWindow;
     ++headlessRun.displayOpenings;

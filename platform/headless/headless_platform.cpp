@@ -37,7 +37,7 @@ void resetHeadlessRun()
     headlessRun.sleeps = 0;
 }
 
-WindowHandle headlessHostWindow() { return &headlessWindow; }
+HostWindow headlessHostWindow() { return reinterpret_cast<HostWindow>(&headlessWindow); }
 
 uint32_t clockSeconds()
 {
@@ -71,7 +71,7 @@ namespace {
 // it ignores everything else.
 void report(const HeadlessEvent& scripted)
 {
-    const int32_t cover = headlessWindowIndex(scripted.window);
+    const int32_t cover = headlessWindowIndex(scripted.cover);
     if (cover < 0) {
         hostWindowEvent(scripted.event);
         return;

@@ -35,7 +35,7 @@ HeadlessPictureWindow* windowOf(PictureWindow handle)
 
 } // namespace
 
-int32_t headlessWindowIndex(WindowHandle window)
+int32_t headlessWindowIndex(PictureWindow window)
 {
     for (int32_t i = 0; i < headlessRun.windowsMade; ++i)
         if (window == &headlessRun.windows[i])
@@ -51,17 +51,13 @@ int32_t headlessWindowsLive()
     return live;
 }
 
-bool windowExists(WindowHandle window)
+GivenWindow existingWindow(uintptr_t handle)
 {
-    if (!window)
-        return false;
-    if (window == headlessRun.parentWindow)
-        return true;
-    const HeadlessPictureWindow* own = windowOf(window);
-    return own && own->live;
+    const GivenWindow parent = headlessRun.parentWindow;
+    return parent && reinterpret_cast<uintptr_t>(parent) == handle ? parent : nullptr;
 }
 
-PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
+PictureWindow createPreviewWindow(GivenWindow parent, int32_t& width, int32_t& height)
 {
     if (!parent || parent != headlessRun.parentWindow)
         return nullptr;

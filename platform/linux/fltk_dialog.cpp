@@ -566,7 +566,7 @@ void dialogCannotBeShown(const char* format, ...)
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
+intptr_t showSettingsDialog(HostWindow, GivenWindow owner, const DialogTemplate& t)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
@@ -602,7 +602,7 @@ intptr_t showSettingsDialog(WindowHandle owner, const DialogTemplate& t)
     settingsDialogEvent(&dialog, {DialogEventKind::opened});
     if (focus)
         focus->take_focus();
-    showDialogWindow(window, x11WindowId(owner));
+    showDialogWindow(window, owner ? static_cast<Window>(reinterpret_cast<uintptr_t>(owner)) : hostX11WindowId());
     if (focus)
         focus->take_focus();
     writeLabels(dialog);

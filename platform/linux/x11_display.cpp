@@ -176,7 +176,7 @@ bool placeImage(const FrameImage& picture, int32_t x, int32_t y)
 
 } // namespace
 
-void reportDisplayFailure(WindowHandle, uint32_t code, const char* reason)
+void reportDisplayFailure(HostWindow, uint32_t code, const char* reason)
 {
     char text[displayFailureTextSize];
     displayFailureText(code, text);
@@ -199,13 +199,13 @@ void reportDisplayFailure(WindowHandle, uint32_t code, const char* reason)
     showErrorBox("ERROR", text);
 }
 
-bool openDisplay(WindowHandle, const DisplayMode& mode)
+bool openDisplay(HostWindow, const DisplayMode& mode)
 {
     X11Display& d = x11Display;
     if (hostWindowLost())
         return failDisplay(windowLostCode, "the window has been destroyed");
     d.display = hostX11Display();
-    d.window = hostX11Window();
+    d.window = hostX11WindowId();
     d.mode = mode;
     if (!hostWindowIsForeign()) {
         // Made at its monitor's size, it covers it without a window

@@ -22,8 +22,11 @@
 
 namespace {
 
-WindowHandle handleOf(Window window) { return reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(window)); }
-Window windowOf(WindowHandle handle) { return static_cast<Window>(reinterpret_cast<uintptr_t>(handle)); }
+ForegroundWindow handleOf(Window window)
+{
+    return reinterpret_cast<ForegroundWindow>(static_cast<uintptr_t>(window));
+}
+Window windowOf(ForegroundWindow handle) { return static_cast<Window>(reinterpret_cast<uintptr_t>(handle)); }
 
 // The values of a 32-bit property of format 32 (XA_WINDOW or XA_ATOM), up to capacity.
 int readListProperty(Display* display, Window window, const char* name, Atom type, unsigned long* values,
@@ -78,7 +81,7 @@ bool isDock(Display* display, Window window)
 
 } // namespace
 
-WindowHandle foregroundWindow()
+ForegroundWindow foregroundWindow()
 {
     Display* display = x11Connection();
     if (!display)
@@ -90,7 +93,7 @@ WindowHandle foregroundWindow()
 // The dock that has the foreground, so that start-up's comparison forgets
 // it; null when the foreground is no dock, since start-up compares the
 // taskbar with nothing else.
-WindowHandle taskbarWindow()
+ForegroundWindow taskbarWindow()
 {
     Display* display = x11Connection();
     if (!display)
@@ -100,7 +103,7 @@ WindowHandle taskbarWindow()
     return active && isDock(display, active) ? handleOf(active) : nullptr;
 }
 
-void setForegroundWindow(WindowHandle handle)
+void setForegroundWindow(ForegroundWindow handle)
 {
     if (!handle)
         return;

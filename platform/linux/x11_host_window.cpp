@@ -405,14 +405,9 @@ Display* x11Connection()
 
 Display* hostX11Display() { return host.display; }
 
-unsigned long hostX11Window() { return host.window; }
+unsigned long hostX11WindowId() { return host.window; }
 
 bool hostWindowIsForeign() { return host.foreignWindow; }
-
-unsigned long x11WindowId(WindowHandle window)
-{
-    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window));
-}
 
 bool hostWindowLost()
 {
@@ -525,7 +520,7 @@ void registerHostClass(void*)
     // Nothing to register on this platform.
 }
 
-WindowHandle createHostWindow(void*, int32_t)
+HostWindow createHostWindow(void*, int32_t)
 {
     Display* display = x11Connection();
     if (!display) {
@@ -556,7 +551,7 @@ WindowHandle createHostWindow(void*, int32_t)
     watchX11Window(host.window);
     watchMonitors();
     XFlush(display);
-    return reinterpret_cast<WindowHandle>(static_cast<uintptr_t>(host.window));
+    return reinterpret_cast<HostWindow>(static_cast<uintptr_t>(host.window));
 }
 
 uint32_t hostWindowSeedOffset() { return host.seedOffset; }

@@ -20,7 +20,7 @@ _XDisplay* x11Connection();
 // The host window's connection, once the host window is made (null before).
 _XDisplay* hostX11Display();
 // The host window's X window, 0 before it is made.
-unsigned long hostX11Window();
+unsigned long hostX11WindowId();
 // True when the window belongs to another program (xscreensaver's): the
 // display draws into it as it is and never shows, hides or resizes it.
 bool hostWindowIsForeign();
@@ -45,5 +45,3 @@ void showHostCursor();
 // black and returns only once another client has destroyed it; a signal
 // (the owner's SIGTERM) ends the process meanwhile.
 void waitForGivenWindowEnd();
-// The X window of a window handle of the program, 0 for none.
-unsigned long x11WindowId(WindowHandle window);

@@ -134,9 +134,9 @@ void coverWindowExposed(unsigned long xWindow)
             record.shownSerial = 0;
 }
 
-bool windowExists(WindowHandle) { return false; }
+GivenWindow existingWindow(uintptr_t) { return nullptr; }
 
-PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nullptr; }
+PictureWindow createPreviewWindow(GivenWindow, int32_t&, int32_t&) { return nullptr; }
 
 bool previewWindowOpen(PictureWindow) { return false; }
 
@@ -150,7 +150,7 @@ int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
     if (!display || hostWindowIsForeign())
         return 0;
     ScreenRect shown;
-    if (!x11WindowArea(display, hostX11Window(), shown))
+    if (!x11WindowArea(display, hostX11WindowId(), shown))
         return 0;
     const int32_t listed = listX11Monitors(display, monitors, capacity);
     if (listed <= 0) {

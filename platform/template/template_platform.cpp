@@ -35,15 +35,15 @@ int main(int argc, char** argv) { return startQuillane(nullptr, argc > 1 ? argv[
 // True when another instance runs; take no lock for a window given by a host program.
 bool otherInstanceRunning() { return false; }
 // The window that has the keyboard focus now, or null.
-WindowHandle foregroundWindow() { return nullptr; }
+ForegroundWindow foregroundWindow() { return nullptr; }
 // The taskbar or dock when it has the foreground, or null.
-WindowHandle taskbarWindow() { return nullptr; }
+ForegroundWindow taskbarWindow() { return nullptr; }
 // Gives window the foreground back (null: nothing to give back).
-void setForegroundWindow(WindowHandle) {}
+void setForegroundWindow(ForegroundWindow) {}
 // Prepares the windowing system for the host window (class, hints).
 void registerHostClass(void*) {}
 // Makes and shows the host window (hidden until the display opens it), its events to hostWindowEvent; null when it cannot.
-WindowHandle createHostWindow(void*, int32_t) { return nullptr; }
+HostWindow createHostWindow(void*, int32_t) { return nullptr; }
 // The run's seed offset in that window: 0, or a given window's own (one head of a host program's).
 uint32_t hostWindowSeedOffset() { return 0; }
 // Ends the message loop of a platform whose retrieval would otherwise wait on.
@@ -61,9 +61,9 @@ void hideCursor() {}
 // ---- Display (display.h) ----
 
 // Shows the cursor and the failure text for code in a modal "ERROR" box over hostWindow; reason to a log.
-void reportDisplayFailure(WindowHandle, uint32_t, const char*) {}
+void reportDisplayFailure(HostWindow, uint32_t, const char*) {}
 // Takes the screen for hostWindow in mode (or shows mode scaled on it); on failure reports it and leaves nothing open.
-bool openDisplay(WindowHandle, const DisplayMode&) { return false; }
+bool openDisplay(HostWindow, const DisplayMode&) { return false; }
 // Shows one black frame over the whole screen.
 void clearScreen() {}
 // Makes what carries image to the screen (the image is zeroed; it keeps its size and depth).
@@ -88,10 +88,10 @@ void endPacedSleeps() {}
 
 // ---- Picture windows (picture_window.h) ----
 
-// True when window names an existing window (the preview's parent, a dialog's owner).
-bool windowExists(WindowHandle) { return false; }
+// The existing window that a number from the command line names (the preview's parent, a dialog's owner), or null.
+GivenWindow existingWindow(uintptr_t) { return nullptr; }
 // A black child window filling parent, its client size in width and height; null when it cannot be made.
-PictureWindow createPreviewWindow(WindowHandle, int32_t&, int32_t&) { return nullptr; }
+PictureWindow createPreviewWindow(GivenWindow, int32_t&, int32_t&) { return nullptr; }
 // Delivers the preview's messages; false once its window is gone.
 bool previewWindowOpen(PictureWindow) { return false; }
 // Up to capacity monitors of the desktop as it is now, the primary marked; how many.
@@ -105,10 +105,10 @@ void destroyPictureWindow(PictureWindow) {}
 
 // ---- Settings dialog (dialog_controls.h, dialog_layout.h) ----
 
-// Builds the modal dialog from layout over parent; reports it opened to settingsDialogEvent, then focuses its
+// Builds the modal dialog from layout, owned by owner when given, else by the host window; reports it opened to settingsDialogEvent, then focuses its
 // first tab stop; reports each arrow bar's step (left or right) and each button pressed (Enter: OK, Escape and
 // the close box: Cancel), by control id; 1 (OK) or 2 (Cancel).
-intptr_t showSettingsDialog(WindowHandle, const DialogTemplate&) { return control::cancel; }
+intptr_t showSettingsDialog(HostWindow, GivenWindow, const DialogTemplate&) { return control::cancel; }
 // Adds a line (UTF-8) at the end of the drop-down list's items.
 void comboAddString(DialogHandle, int32_t, const char*) {}
 // Selects the line at index; an index outside the list selects none.

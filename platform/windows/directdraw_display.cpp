@@ -99,7 +99,7 @@ void showPage(HBITMAP bitmap, int32_t left, int32_t top, int32_t width, int32_t 
         flip();
 }
 
-void reportFailure(WindowHandle hostWindow, HRESULT code)
+void reportFailure(HostWindow hostWindow, HRESULT code)
 {
     closeDisplay();
     reportDisplayFailure(hostWindow, static_cast<uint32_t>(code), nullptr);
@@ -133,7 +133,7 @@ HRESULT copyBitmapToSurface(IDirectDrawSurface* surface, HBITMAP bitmap, int32_t
     return result;
 }
 
-void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char*)
+void reportDisplayFailure(HostWindow hostWindow, uint32_t code, const char*)
 {
     char text[displayFailureTextSize];
     displayFailureText(code, text);
@@ -141,10 +141,10 @@ void reportDisplayFailure(WindowHandle hostWindow, uint32_t code, const char*)
     // again so that the user can aim at OK. The program ends after the box.
     ShowCursor(TRUE);
     // The "W" box shows the same text on every code page.
-    MessageBoxW(static_cast<HWND>(hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
+    MessageBoxW(windowOf(hostWindow), wideFromUtf8(text).c_str(), L"ERROR", MB_OK);
 }
 
-bool openDisplay(WindowHandle window, const DisplayMode& mode)
+bool openDisplay(HostWindow window, const DisplayMode& mode)
 {
     display.mode = mode;
     HRESULT result = DirectDrawCreate(nullptr, &display.directDraw, nullptr);
@@ -153,7 +153,7 @@ bool openDisplay(WindowHandle window, const DisplayMode& mode)
         reportFailure(window, result);
         return false;
     }
-    result = display.directDraw->SetCooperativeLevel(static_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+    result = display.directDraw->SetCooperativeLevel(windowOf(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (result == DD_OK)
         result = display.directDraw->SetDisplayMode(mode.width, mode.height, mode.bitsPerPixel);
     if (result == DD_OK) {

@@ -214,13 +214,17 @@ PictureWindow attach(HWND window, PictureWindowRecord* record)
 
 } // namespace
 
-bool windowExists(WindowHandle window) { return window && IsWindow(static_cast<HWND>(window)); }
+GivenWindow existingWindow(uintptr_t handle)
+{
+    const auto window = reinterpret_cast<HWND>(handle);
+    return window && IsWindow(window) ? reinterpret_cast<GivenWindow>(window) : nullptr;
+}
 
-PictureWindow createPreviewWindow(WindowHandle parent, int32_t& width, int32_t& height)
+PictureWindow createPreviewWindow(GivenWindow parent, int32_t& width, int32_t& height)
 {
     // The pointer stays as the system shows it over the settings page.
     registerClass(previewClassName, previewProcedure, LoadCursorA(nullptr, IDC_ARROW));
-    const auto parentWindow = static_cast<HWND>(parent);
+    const auto parentWindow = reinterpret_cast<HWND>(parent);
     RECT client = {};
     if (!GetClientRect(parentWindow, &client))
         return nullptr;

@@ -151,11 +151,12 @@ HWND controlOf(DialogHandle dialog, int32_t id) { return GetDlgItem(static_cast<
 
 } // namespace
 
-intptr_t showSettingsDialog(WindowHandle parent, const DialogTemplate& layout)
+intptr_t showSettingsDialog(HostWindow host, GivenWindow owner, const DialogTemplate& layout)
 {
     // The resource tool made the dialog resource from the same template.
     const INT_PTR result = DialogBoxParamW(win32Process.instance, MAKEINTRESOURCEW(layout.resourceId),
-                                           static_cast<HWND>(parent), dialogProcedure, 0);
+                                           owner ? reinterpret_cast<HWND>(owner) : windowOf(host),
+                                           dialogProcedure, 0);
     deleteFittedFonts();
     return result == IDOK ? IDOK : IDCANCEL; // a dialog that could not be made (-1 or 0) acts as Cancel
 }

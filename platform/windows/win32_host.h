@@ -10,6 +10,8 @@
 #pragma once
 #include <windows.h>
 
+#include "platform/handles.h"
+
 // The Win32 layer's process state.
 struct Win32Process {
     HINSTANCE instance = nullptr; // the module instance WinMain was given: the dialog and windows come from it
@@ -18,6 +20,10 @@ struct Win32Process {
     HDC hostDC = nullptr;         // its device context, taken when it was made: the display's bitmaps are made for it
 };
 extern Win32Process win32Process;
+
+// The Win32 window behind a host window's handle, and the handle of one.
+inline HWND windowOf(HostWindow window) { return reinterpret_cast<HWND>(window); }
+inline HostWindow hostWindowOf(HWND window) { return reinterpret_cast<HostWindow>(window); }
 
 // The host window's procedure: its messages become host events
 // (hostWindowEvent); what the program has no words for goes to DefWindowProcA.

@@ -32,11 +32,11 @@ bool otherInstanceRunning()
     return FindWindowA(hostName, hostName) != nullptr;
 }
 
-WindowHandle foregroundWindow() { return GetForegroundWindow(); }
+ForegroundWindow foregroundWindow() { return reinterpret_cast<ForegroundWindow>(GetForegroundWindow()); }
 
-WindowHandle taskbarWindow() { return FindWindowA("Shell_TrayWnd", nullptr); }
+ForegroundWindow taskbarWindow() { return reinterpret_cast<ForegroundWindow>(FindWindowA("Shell_TrayWnd", nullptr)); }
 
-void setForegroundWindow(WindowHandle window) { SetForegroundWindow(static_cast<HWND>(window)); }
+void setForegroundWindow(ForegroundWindow window) { SetForegroundWindow(reinterpret_cast<HWND>(window)); }
 
 void registerHostClass(void* moduleInstance)
 {
@@ -57,7 +57,7 @@ void registerHostClass(void* moduleInstance)
     RegisterClassExA(&windowClass);
 }
 
-WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand)
+HostWindow createHostWindow(void* moduleInstance, int32_t showCommand)
 {
     // Just beyond the right edge of the desktop, all monitors together: at the
     // primary's width it would lie on a monitor to the primary's right.
@@ -70,7 +70,7 @@ WindowHandle createHostWindow(void* moduleInstance, int32_t showCommand)
     UpdateWindow(window);
     win32Process.hostDC = GetDC(window);
     win32Process.hostWindow = window;
-    return window;
+    return hostWindowOf(window);
 }
 
 uint32_t hostWindowSeedOffset() { return 0; }

@@ -132,8 +132,8 @@ TEST_P(StartupEnvironment, EveryArgumentTextTakesItsModeAndExitsWithZero)
     for (const std::string& text : argumentTexts()) {
         startFreshProcess();
         fakeStartup = FakeStartup{};
-        fakeStartup.foreground = &foreground;
-        fakeStartup.taskbar = &taskbar;
+        fakeStartup.foreground = fakeHandle<ForegroundWindow>(&foreground);
+        fakeStartup.taskbar = fakeHandle<ForegroundWindow>(&taskbar);
         fakeDialogSession = FakeDialogSession{};
         headlessRun.frameLimit = 2;
         resetHeadlessRun();
@@ -153,7 +153,7 @@ TEST_P(StartupEnvironment, EveryArgumentTextTakesItsModeAndExitsWithZero)
         EXPECT_EQ(headlessRun.framesPresented, mode == RunMode::animation ? 2u : 0u) << shown;
         EXPECT_EQ(fakeStartup.quitPosts, 1) << shown;
         ASSERT_EQ(fakeStartup.foregroundSets.size(), 1u) << shown;
-        EXPECT_EQ(fakeStartup.foregroundSets[0], &foreground) << shown;
+        EXPECT_EQ(fakeStartup.foregroundSets[0], fakeHandle<ForegroundWindow>(&foreground)) << shown;
     }
 }
 

@@ -135,7 +135,7 @@ protected:
         win32Process.hostWindow = window;
         win32Process.hostDC = GetDC(window);
         mode = DisplayMode{640, 480, GetParam()};
-        ASSERT_TRUE(openDisplay(window, mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
+        ASSERT_TRUE(openDisplay(hostWindowOf(window), mode)) << "the X server needs the 640x480 mode (tests/windows/run.sh adds it)";
     }
     void TearDown() override
     {
@@ -397,7 +397,7 @@ TEST_P(DirectDrawDisplay, ClosingTwiceIsHarmlessAndLeavesEverythingAbsent)
     EXPECT_EQ(display.mode.bitsPerPixel, 0);
     closeDisplay();
     EXPECT_EQ(display.directDraw, nullptr);
-    ASSERT_TRUE(openDisplay(window, mode)) << "the display opens again after closing";
+    ASSERT_TRUE(openDisplay(hostWindowOf(window), mode)) << "the display opens again after closing";
 }
 
 TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)
@@ -411,7 +411,7 @@ TEST_P(DirectDrawDisplay, AModeOutsideTheTableIsReportedAndLeavesNothingOpen)
     // The message box waits for its OK; a second thread gives it.
     HANDLE closer = CreateThread(nullptr, 0, closeFailureBox, nullptr, 0, nullptr);
     ASSERT_NE(closer, nullptr);
-    reportDisplayFailure(window, code, "the display mode is not one of the four");
+    reportDisplayFailure(hostWindowOf(window), code, "the display mode is not one of the four");
     WaitForSingleObject(closer, 30000);
     DWORD found = 0;
     GetExitCodeThread(closer, &found);
