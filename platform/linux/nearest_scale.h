@@ -73,7 +73,11 @@ void freeShownPicture(ShownPicture& shown);
 // Draws onto the page what changed between shown and image (all of the
 // picture when shown is not valid), with image's top-left corner at
 // (pictureX, pictureY) of the mode's screen, and makes shown equal to image.
-// The page is pagePitch bytes a row and holds the whole view. Parts of the
-// picture outside the mode's screen are left out.
+// The page is pagePitch bytes a row and holds the page pixels that the
+// picture's visible part maps to: the whole view, or only the picture's own
+// rectangle of it (the view's corner then moved left and up by the
+// rectangle's, off the page). Parts of the picture outside the mode's
+// screen are left out. Shown 1:1, listed changes are copied a row span at
+// a time instead of pixel by pixel.
 void redrawChangedPicture(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
                           ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed);
