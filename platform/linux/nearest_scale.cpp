@@ -157,6 +157,30 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
     }
 }
 
+// Calls visit(row, column) for each listed pixel of the image (both lists,
+// repeats and all) that lies in the visible part.
+template <typename Visit>
+void visitListedPixels(const FrameImage& image, const VisiblePart& part, Visit visit)
+{
+    const int32_t w = image.width;
+    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
+    // index / w as a multiplication: exact while index * w stays below 2^42.
+    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
+    const auto visitList = [&](const int32_t* list, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            const auto i = static_cast<uint32_t>(list[k]);
+            if (i >= total)
+                continue;
+            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
+            const int32_t c = static_cast<int32_t>(i) - r * w;
+            if (c >= part.c0 && c < part.c1 && r >= part.r0 && r < part.r1)
+                visit(r, c);
+        }
+    };
+    visitList(image.changes.cleared, image.changes.clearedCount);
+    visitList(image.changes.written, image.changes.writtenCount);
+}
+
 // Where the image lists every pixel its picture may have changed since the
 // one the page shows: each listed pixel is marked in a bit map of the
 // picture, and the marked pixels are then scaled row by row, each onto its
@@ -172,25 +196,12 @@ void redrawListed(const ScaledView& scaled, const FrameImage& image, int32_t pic
     const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
     if (part.empty())
         return;
-    const int32_t c0 = part.c0, c1 = part.c1, r0 = part.r0, r1 = part.r1;
+    const int32_t r0 = part.r0, r1 = part.r1;
     const int32_t words = wordsPerRow(w);
     uint64_t* marks = shown.listedPixels.data();
-    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
-    // index / w as a multiplication: exact while index * w stays below 2^42.
-    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
-    const auto mark = [&](const int32_t* list, int32_t count) {
-        for (int32_t k = 0; k < count; ++k) {
-            const auto i = static_cast<uint32_t>(list[k]);
-            if (i >= total)
-                continue;
-            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
-            const int32_t c = static_cast<int32_t>(i) - r * w;
-            if (c >= c0 && c < c1 && r >= r0 && r < r1)
-                marks[static_cast<size_t>(r) * words + (c >> 6)] |= uint64_t{1} << (c & 63);
-        }
-    };
-    mark(image.changes.cleared, image.changes.clearedCount);
-    mark(image.changes.written, image.changes.writtenCount);
+    visitListedPixels(image, part, [&](int32_t r, int32_t c) {
+        marks[static_cast<size_t>(r) * words + (c >> 6)] |= uint64_t{1} << (c & 63);
+    });
 
     const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
     const int32_t pageStride = pagePitch / 4;
@@ -249,36 +260,23 @@ void copyListedRows(const ScaledView& scaled, const FrameImage& image, int32_t p
     const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
     if (part.empty())
         return;
-    const int32_t c0 = part.c0, c1 = part.c1, r0 = part.r0, r1 = part.r1;
+    const int32_t r0 = part.r0, r1 = part.r1;
     const int32_t words = wordsPerRow(w);
     uint64_t* marks = shown.listedPixels.data();
-    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
-    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
     const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
     int32_t left[maxChangedRects], right[maxChangedRects], top[maxChangedRects], bottom[maxChangedRects];
     for (int b = 0; b < maxChangedRects; ++b) {
         left[b] = top[b] = INT32_MAX;
         right[b] = bottom[b] = -1;
     }
-    const auto mark = [&](const int32_t* list, int32_t count) {
-        for (int32_t k = 0; k < count; ++k) {
-            const auto i = static_cast<uint32_t>(list[k]);
-            if (i >= total)
-                continue;
-            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
-            const int32_t c = static_cast<int32_t>(i) - r * w;
-            if (c < c0 || c >= c1 || r < r0 || r >= r1)
-                continue;
-            marks[static_cast<size_t>(r) * words] |= 1;
-            const int32_t b = (r - r0) / bandRows;
-            left[b] = c < left[b] ? c : left[b];
-            right[b] = c > right[b] ? c : right[b];
-            top[b] = r < top[b] ? r : top[b];
-            bottom[b] = r > bottom[b] ? r : bottom[b];
-        }
-    };
-    mark(image.changes.cleared, image.changes.clearedCount);
-    mark(image.changes.written, image.changes.writtenCount);
+    visitListedPixels(image, part, [&](int32_t r, int32_t c) {
+        marks[static_cast<size_t>(r) * words] |= 1;
+        const int32_t b = (r - r0) / bandRows;
+        left[b] = c < left[b] ? c : left[b];
+        right[b] = c > right[b] ? c : right[b];
+        top[b] = r < top[b] ? r : top[b];
+        bottom[b] = r > bottom[b] ? r : bottom[b];
+    });
 
     const int32_t pageStride = pagePitch / 4;
     const int32_t* columnStart = scaled.columnStart.data() + pictureX;
