@@ -20,7 +20,7 @@ namespace {
 
 // Positions are compared as signed 16-bit values, the range of a Windows
 // pointer message.
-void pointerMoved(int32_t atX, int32_t atY)
+void pointerMoved(int32_t atX, int32_t atY, uint32_t code)
 {
     const auto x = static_cast<int16_t>(static_cast<uint32_t>(atX) & 0xFFFFu);
     const auto y = static_cast<int16_t>(static_cast<uint32_t>(atY) & 0xFFFFu);
@@ -29,7 +29,7 @@ void pointerMoved(int32_t atX, int32_t atY)
         const int32_t dx = x - host.lastMouseX;
         const int32_t dy = y - host.lastMouseY;
         if (dx > 2 || dx < -2 || dy > 2 || dy < -2)
-            endHostRun(0);
+            endHostRun(static_cast<int32_t>(code));
     } else {
         host.mouseMoveSeen = true;
     }
@@ -62,7 +62,7 @@ void hostWindowEvent(const HostEvent& event)
         endHostRun(static_cast<int32_t>(event.code));
         return;
     case HostEventKind::pointerMoved:
-        pointerMoved(event.x, event.y);
+        pointerMoved(event.x, event.y, event.code);
         return;
     case HostEventKind::focusLost:
         focusLost(event.code);

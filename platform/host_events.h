@@ -20,8 +20,9 @@ struct HostEvent {
     HostEventKind kind = HostEventKind::exposed;
     // The code a run that this event ends exits with. keyPressed and
     // closeRequested: the key's code, the Windows virtual-key number on
-    // every platform (0 for a close that no key asked for); focusLost: 0, or
-    // on Windows the activation's parameter; every other event: 0.
+    // every platform (0 for a close that no key asked for); pointerMoved and
+    // focusLost: 0, or on Windows the message's parameter (the buttons and
+    // keys held during a move, the activation's state); every other event: 0.
     uint32_t code = 0;
     // pointerMoved: the pointer in pixels, measured from the host window's
     // corner (during a run the host window covers the primary monitor, so

@@ -189,8 +189,8 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
     startHeadlessRun();
     const PictureWindow cover = &headlessRun.windows[0]; // the first window the run makes
     const auto key = [](PictureWindow window, uint32_t code) { return HeadlessEvent{window, {HostEventKind::keyPressed, code}}; };
-    const auto move = [](PictureWindow window, int32_t x, int32_t y) {
-        return HeadlessEvent{window, {HostEventKind::pointerMoved, 0, x, y}};
+    const auto move = [](PictureWindow window, int32_t x, int32_t y, uint32_t code = 0) {
+        return HeadlessEvent{window, {HostEventKind::pointerMoved, code, x, y}};
     };
     struct Case {
         const char* name;
@@ -200,7 +200,7 @@ TEST_F(CoverRun, KeysAndPointerMovesOverAWindowEndTheRunAsOverThePrimary)
     };
     const Case cases[] = {
         {"a key over the cover", {{nullptr, {HostEventKind::exposed}}, key(cover, 0x41)}, 2, 0x41},
-        {"a move of 3 over the cover", {move(cover, 10, 10), move(cover, 13, 10)}, 2, 0},
+        {"a move of 3 over the cover", {move(cover, 10, 10), move(cover, 13, 10, 1)}, 2, 1},
         // From the primary's right edge onto the cover: 2 pixels, then 2 more.
         {"a slow move across the edge", {move(nullptr, 638, 100), move(cover, 0, 100), move(cover, 2, 101)}, 10, 0},
         {"a jump from the primary onto the cover", {move(nullptr, 100, 100), move(cover, 0, 100)}, 2, 0},

@@ -32,7 +32,7 @@ TEST_P(PointerMoves, MoreThanTwoPixelsFromThePreviousMoveEndTheRun)
         const bool shouldRun = c.endsAt == 0 || i + 1 < c.endsAt;
         ASSERT_EQ(hostProcess.running != 0, shouldRun) << "after move " << i + 1;
     }
-    EXPECT_EQ(hostProcess.exitCode, 0) << "a run ended by a pointer move exits with 0";
+    EXPECT_EQ(hostProcess.exitCode, 0) << "a run ended by a pointer move exits with its code, 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(

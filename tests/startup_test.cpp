@@ -180,6 +180,8 @@ TEST_F(Startup, ARunExitsWithTheCodeOfTheEventThatEndedIt)
     const Case cases[] = {
         {"key", {{HostEventKind::exposed}, {HostEventKind::keyPressed, 0x41}, {HostEventKind::keyPressed, 0x42}}, 2, 0x41},
         {"pointer move", {{HostEventKind::pointerMoved, 0, 5, 5}, {HostEventKind::pointerMoved, 0, 9, 5}}, 2, 0},
+        // On Windows the move's parameter: the buttons and keys held.
+        {"pointer move with Shift held", {{HostEventKind::pointerMoved, 4, 5, 5}, {HostEventKind::pointerMoved, 4, 9, 5}}, 2, 4},
         {"Alt+F4", {{}, {}, {HostEventKind::closeRequested, 0x73}}, 3, 115},
         {"window gone", {{HostEventKind::windowGone}}, 1, 0},
     };

@@ -10,6 +10,7 @@
 //
 // Libraries: none.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/dialog_layout.h"
@@ -49,66 +50,31 @@ constexpr uint16_t comboBoxClass = 0x85;
 constexpr uint32_t dialogStyle =
     win32::popup | win32::caption | win32::systemMenu | win32::modalFrame | win32::center | win32::setFont;
 
-constexpr uint16_t controlClass(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::arrowBar:
-        return win32::scrollBarClass;
-    case ControlKind::dropDownList:
-        return win32::comboBoxClass;
-    case ControlKind::checkBox:
-    case ControlKind::pushButton:
-    case ControlKind::defaultButton:
-    case ControlKind::link:
-    case ControlKind::groupBox:
-        return win32::buttonClass;
-    case ControlKind::label:
-    case ControlKind::centredLabel:
-    case ControlKind::noWrapLabel:
-        break;
-    }
-    return win32::staticClass;
-}
+// Each kind's window class and own style bits, in the order of ControlKind.
+struct KindForm {
+    uint16_t windowClass;
+    uint32_t style;
+};
+constexpr KindForm kindForms[] = {
+    {win32::scrollBarClass, win32::tabStop | win32::horizontalBar},                       // arrowBar
+    {win32::comboBoxClass, win32::tabStop | win32::verticalScroll | win32::dropDownList},  // dropDownList, not sorted
+    {win32::buttonClass, win32::tabStop | win32::autoCheckBox},                           // checkBox
+    {win32::buttonClass, win32::tabStop | win32::pushButton},                             // pushButton
+    {win32::buttonClass, win32::tabStop | win32::defaultPushButton},                      // defaultButton
+    {win32::buttonClass, win32::tabStop | win32::pushButton | win32::flat},               // link
+    {win32::buttonClass, win32::groupBox},                                                // groupBox
+    {win32::staticClass, win32::group | win32::leftText},                                 // label
+    {win32::staticClass, win32::group | win32::centerText},                               // centredLabel
+    {win32::staticClass, win32::group | win32::leftNoWordWrap},                           // noWrapLabel
+};
+static_assert(sizeof kindForms / sizeof kindForms[0] == static_cast<size_t>(ControlKind::noWrapLabel) + 1);
 
-// The control's whole style: child, visible, a tab stop for what Tab
-// reaches, a group start for each label, and its kind's own bits.
+constexpr uint16_t controlClass(ControlKind kind) { return kindForms[static_cast<size_t>(kind)].windowClass; }
+
+// The control's whole style: child and visible, its kind's bits, and
+// SS_CENTERIMAGE for a label in the middle.
 constexpr uint32_t controlStyle(const DialogControl& c)
 {
-    uint32_t kindBits = 0;
-    switch (c.kind) {
-    case ControlKind::arrowBar:
-        kindBits = win32::horizontalBar;
-        break;
-    case ControlKind::dropDownList:
-        kindBits = win32::dropDownList | win32::verticalScroll; // not sorted: an item's index is its place
-        break;
-    case ControlKind::checkBox:
-        kindBits = win32::autoCheckBox;
-        break;
-    case ControlKind::pushButton:
-        kindBits = win32::pushButton;
-        break;
-    case ControlKind::defaultButton:
-        kindBits = win32::defaultPushButton;
-        break;
-    case ControlKind::link:
-        kindBits = win32::pushButton | win32::flat;
-        break;
-    case ControlKind::groupBox:
-        kindBits = win32::groupBox;
-        break;
-    case ControlKind::label:
-        kindBits = win32::leftText;
-        break;
-    case ControlKind::centredLabel:
-        kindBits = win32::centerText;
-        break;
-    case ControlKind::noWrapLabel:
-        kindBits = win32::leftNoWordWrap;
-        break;
-    }
-    if (isLabel(c.kind) && c.middle)
-        kindBits |= win32::centerImage;
-    return win32::child | win32::visible | (takesTabStop(c.kind) ? win32::tabStop : 0) |
-           (isLabel(c.kind) ? win32::group : 0) | kindBits;
+    const uint32_t middle = isLabel(c.kind) && c.middle ? win32::centerImage : 0;
+    return win32::child | win32::visible | kindForms[static_cast<size_t>(c.kind)].style | middle;
 }

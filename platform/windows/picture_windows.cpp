@@ -154,12 +154,13 @@ LRESULT CALLBACK previewProcedure(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // A pointer move in the cover window, at its place in the host window.
-HostEvent hostPointerMove(HWND window, LPARAM lParam)
+HostEvent hostPointerMove(HWND window, WPARAM wParam, LPARAM lParam)
 {
     POINT point = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
     ClientToScreen(window, &point);
     ScreenToClient(win32Process.hostWindow, &point);
-    return {HostEventKind::pointerMoved, 0, static_cast<int32_t>(point.x), static_cast<int32_t>(point.y)};
+    return {HostEventKind::pointerMoved, static_cast<uint32_t>(wParam), static_cast<int32_t>(point.x),
+            static_cast<int32_t>(point.y)};
 }
 
 LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -172,7 +173,7 @@ LRESULT CALLBACK coverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         hostWindowEvent({HostEventKind::keyPressed, static_cast<uint32_t>(wParam)});
         return 0;
     case WM_MOUSEMOVE:
-        hostWindowEvent(hostPointerMove(window, lParam));
+        hostWindowEvent(hostPointerMove(window, wParam, lParam));
         return 0;
     case WM_SETCURSOR:
         SetCursor(nullptr);

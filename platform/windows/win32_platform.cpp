@@ -50,7 +50,8 @@ LRESULT CALLBACK hostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     case WM_MOUSEMOVE:
-        hostWindowEvent({HostEventKind::pointerMoved, 0, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+        hostWindowEvent({HostEventKind::pointerMoved, static_cast<uint32_t>(wParam), static_cast<SHORT>(LOWORD(lParam)),
+                         static_cast<SHORT>(HIWORD(lParam))});
         return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE)
