@@ -24,17 +24,8 @@ void pointerMoved(int32_t atX, int32_t atY, uint32_t code)
 {
     const auto x = static_cast<int16_t>(static_cast<uint32_t>(atX) & 0xFFFFu);
     const auto y = static_cast<int16_t>(static_cast<uint32_t>(atY) & 0xFFFFu);
-    HostProcess& host = hostProcess;
-    if (host.mouseMoveSeen) {
-        const int32_t dx = x - host.lastMouseX;
-        const int32_t dy = y - host.lastMouseY;
-        if (dx > 2 || dx < -2 || dy > 2 || dy < -2)
-            endHostRun(static_cast<int32_t>(code));
-    } else {
-        host.mouseMoveSeen = true;
-    }
-    host.lastMouseX = x;
-    host.lastMouseY = y;
+    if (pointerMoveEndsRun(hostProcess.pointer, x, y))
+        endHostRun(static_cast<int32_t>(code));
 }
 
 // Another program took the foreground (Alt+Tab, a lock screen): the run

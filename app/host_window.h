@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/pointer_travel.h"
 #include "platform/entry_points.h"
 #include "platform/handles.h"
 
@@ -30,9 +31,7 @@ struct HostProcess {
     int32_t exitCode = 0;                   // set as running falls: the ending event's code
     // The movement test's memory of the last pointer move, kept for the
     // whole run.
-    bool mouseMoveSeen = false;
-    int16_t lastMouseX = 0;
-    int16_t lastMouseY = 0;
+    PointerTravel pointer;
     ActivationMemo activation;
     // Added to the clock's seconds in the run's seeds: 0, unless the
     // platform runs several such processes side by side, one per monitor

@@ -59,9 +59,9 @@ TEST_F(HostWindowEvents, TheEndingMoveIsRemembered)
     moveTo(5, 6);
     moveTo(50, 60);
     EXPECT_EQ(hostProcess.running, 0);
-    EXPECT_EQ(hostProcess.lastMouseX, 50);
-    EXPECT_EQ(hostProcess.lastMouseY, 60);
-    EXPECT_TRUE(hostProcess.mouseMoveSeen);
+    EXPECT_EQ(hostProcess.pointer.lastX, 50);
+    EXPECT_EQ(hostProcess.pointer.lastY, 60);
+    EXPECT_TRUE(hostProcess.pointer.seen);
 }
 
 struct EventCase {
