@@ -125,10 +125,7 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
             hostProcess.displayChanged = false;
             updateCoverWindows(covers, settings, clock);
         }
-        // The frame after the run has ended is drawn at once: nothing
-        // waits for it.
-        if (hostProcess.running)
-            waitForFrameSlot(pacer);
+        waitForFrameSlot(pacer);
         const int64_t frameStart = showFrameRate ? steadyNanoseconds() : 0;
         drawAnimationFrame(animation);
         drawCoverFrames(covers);
