@@ -145,6 +145,11 @@ TEST_F(RenderReplacedFile, WhereTheGroupCannotBeKeptItGetsNoMoreThanOthers)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to become another user";
+#ifdef QUILLANE_RENDER_EMULATOR
+    // Under qemu-user the child that changes its user spins for good in the
+    // emulator; the native builds run this case.
+    GTEST_SKIP() << "a process that changes its user does not run under " QUILLANE_RENDER_EMULATOR;
+#endif
     constexpr uid_t nobody = 65534;
     const std::string out = scratch + "/out.y4m";
     ASSERT_EQ(chmod(scratch.c_str(), 0777), 0);
