@@ -125,7 +125,10 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
             hostProcess.displayChanged = false;
             updateCoverWindows(covers, settings, clock);
         }
-        waitForFrameSlot(pacer);
+        // The frame after the run has ended is drawn at once: nothing
+        // waits for it.
+        if (hostProcess.running)
+            waitForFrameSlot(pacer);
         const int64_t frameStart = showFrameRate ? steadyNanoseconds() : 0;
         drawAnimationFrame(animation);
         drawCoverFrames(covers);

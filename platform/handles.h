@@ -1,6 +1,6 @@
 // The windows that the program and its platform hand each other, each kind
 // a type of its own, so that one is never taken for another: each platform
-// keeps its own window behind the handle (a Win32 window, an SDL window, an
+// keeps its own window behind the handle (a Win32 window, an X window, an
 // X window's id), and only the platform turns it back into one.
 #pragma once
 

@@ -420,14 +420,15 @@ class FramePacing : public AnimationRun, public testing::WithParamInterface<bool
 TEST_P(FramePacing, EveryFrameWaitsForItsSlotWhateverBecameOfItsPicture)
 {
     // A display whose presents fail (as one whose surface is missing) must
-    // not let the loop run free: each of the ten frames sleeps until its
-    // slot, one period after the one before.
+    // not let the loop run free: each of the first nine frames sleeps until
+    // its slot, one period after the one before; the tenth, drawn after the
+    // event that ended the run, is drawn at once.
     headlessRun.presentsFail = GetParam();
     ASSERT_TRUE(run(10));
     EXPECT_EQ(headlessRun.framesPresented, 10u);
     EXPECT_EQ(recorder.frames.size(), GetParam() ? 0u : 10u);
-    EXPECT_EQ(headlessRun.sleeps, 10u);
-    EXPECT_EQ(headlessRun.steadyNanoseconds, 10 * framePeriodNanoseconds);
+    EXPECT_EQ(headlessRun.sleeps, 9u);
+    EXPECT_EQ(headlessRun.steadyNanoseconds, 9 * framePeriodNanoseconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(PresentsFail, FramePacing, testing::Bool());
@@ -448,9 +449,10 @@ TEST_F(AnimationRun, AFrameLateByMoreThanAPeriodStartsANewSchedule)
     startHeadlessRun();
     ASSERT_TRUE(runAnimation(settings));
     // Frames 1 to 3 sleep to their slots; frame 4 is two periods late and
-    // starts at once, and frames 5 and 6 keep one period from it.
-    EXPECT_EQ(headlessRun.sleeps, 5u);
-    EXPECT_EQ(headlessRun.steadyNanoseconds, 8 * framePeriodNanoseconds);
+    // starts at once, and frame 5 keeps one period from it; frame 6, after
+    // the run has ended, waits for nothing.
+    EXPECT_EQ(headlessRun.sleeps, 4u);
+    EXPECT_EQ(headlessRun.steadyNanoseconds, 7 * framePeriodNanoseconds);
 }
 
 TEST_F(AnimationRun, ColourSignsFollowThePresetDraw)

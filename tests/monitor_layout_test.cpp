@@ -54,16 +54,48 @@ TEST(CoverWindows, WithoutThePrimaryFlagTheMonitorAtTheOriginIsThePrimary)
     EXPECT_TRUE(covers({monitor(800, 0, 800, 600), monitor(1600, 0, 800, 600)}).empty());
 }
 
-TEST(CoverWindows, MonitorsOverThePrimaryOrOfNoSizeAreLeftAlone)
+TEST(CoverWindows, MonitorsUnderThePrimaryOrOfNoSizeAreLeftAlone)
 {
     const auto places = covers({monitor(0, 0, 800, 600, true),
                                 monitor(0, 0, 800, 600),      // a copy of the primary
-                                monitor(400, 300, 800, 600),  // half over it
+                                monitor(100, 100, 400, 300),  // inside it
                                 monitor(800, 0, 0, 600),      // no width
                                 monitor(800, 0, 1024, -768),  // no height
                                 monitor(800, 0, 1024, 768)}); // just beside it
     ASSERT_EQ(places.size(), 1u);
     expectCover(places[0], {800, 0, 1024, 768});
+}
+
+// Every part of a monitor that no window covers gets a cover, and no cover
+// lies over the primary or over another cover.
+TEST(CoverWindows, WhatOverlappingMonitorsLeaveUncoveredIsCovered)
+{
+    struct Case {
+        const char* what;
+        std::vector<MonitorInfo> monitors;
+        std::vector<ScreenRect> expected;
+    };
+    const Case cases[] = {
+        {"an output's own monitor beside the left half it is split into, the right half not listed",
+         {monitor(0, 0, 800, 600, true), monitor(0, 0, 1600, 600)},
+         {{800, 0, 800, 600}}},
+        {"the output's own monitor listed before both halves",
+         {monitor(0, 0, 1600, 600), monitor(0, 0, 800, 600, true), monitor(800, 0, 800, 600)},
+         {{800, 0, 800, 600}}},
+        {"a monitor half over the primary: its parts below and right of it",
+         {monitor(0, 0, 800, 600, true), monitor(400, 300, 800, 600)},
+         {{400, 600, 800, 300}, {800, 300, 400, 300}}},
+        {"a monitor over the primary and one beside it: only what neither covers",
+         {monitor(0, 0, 800, 600, true), monitor(0, 0, 1200, 800), monitor(800, 0, 400, 600)},
+         {{800, 0, 400, 600}, {0, 600, 1200, 200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto places = covers(c.monitors);
+        ASSERT_EQ(places.size(), c.expected.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            expectCover(places[i], c.expected[i]);
+    }
 }
 
 TEST(CoverWindows, NoMorePlacesThanThereIsRoomFor)

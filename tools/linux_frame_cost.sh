@@ -6,8 +6,10 @@
 # seconds after a warm-up; a small preloaded counter counts its frames
 # (each clock_nanosleep, the saver's wait for its frame's slot, since a
 # picture repeated unchanged is not presented; XCopyArea, the per-frame
-# copy, for ifs) and its presents (SDL_RenderPresent and
-# SDL_UpdateWindowSurface[Rects]), and reads its CPU time with getrusage.
+# copy, for ifs) and its presents (the frames that send pictures to the X
+# server: XShmPutImage or XPutImage, or, in a build from before the X11
+# presenter, SDL_RenderPresent and SDL_UpdateWindowSurface[Rects]), and
+# reads its CPU time with getrusage.
 #
 #   tools/linux_frame_cost.sh [path/to/quillane] [seconds] [path/to/another/quillane]...
 #
@@ -64,6 +66,7 @@ cat >"$work/count.c" <<'EOF'
 #include <unistd.h>
 
 static volatile long frames, baseFrames, presents, basePresents;
+static int sentThisFrame; /* a frame's rectangles count as one present */
 static struct rusage base;
 
 static double cpu(const struct rusage* r)
@@ -88,7 +91,8 @@ __attribute__((constructor)) static void start(void) { signal(SIGUSR1, mark); si
         static ret(*real) params;                                     \
         if (!real) real = (ret(*) params)dlsym(RTLD_NEXT, #name);     \
         if (getenv("FRAME_FUNCTION") && strstr(getenv("FRAME_FUNCTION"), #name)) ++frames; \
-        if (strstr("SDL_RenderPresent SDL_UpdateWindowSurfaceRects SDL_UpdateWindowSurface", #name)) ++presents; \
+        if (strstr(#name, "clock_nanosleep")) sentThisFrame = 0;   \
+        if (strstr("SDL_RenderPresent SDL_UpdateWindowSurfaceRects SDL_UpdateWindowSurface XShmPutImage XPutImage", #name) && !sentThisFrame++) ++presents; \
         return real args;                                             \
     }
 #include <string.h>
@@ -96,6 +100,8 @@ typedef void* P;
 COUNTED(void, SDL_RenderPresent, (P r), (r))
 COUNTED(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n))
 COUNTED(int, SDL_UpdateWindowSurface, (P w), (w))
+COUNTED(int, XShmPutImage, (P d, unsigned long w, P gc, P i, int sx, int sy, int dx, int dy, unsigned wd, unsigned ht, int e), (d, w, gc, i, sx, sy, dx, dy, wd, ht, e))
+COUNTED(int, XPutImage, (P d, unsigned long w, P gc, P i, int sx, int sy, int dx, int dy, unsigned wd, unsigned ht), (d, w, gc, i, sx, sy, dx, dy, wd, ht))
 COUNTED(int, clock_nanosleep, (int c, int f, const void* t, void* r), (c, f, t, r))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
 EOF

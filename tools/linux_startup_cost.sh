@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up cost of the Linux saver beside xscreensaver's ifs hack, in one
 # run on the same servers: the time from the start to the first picture,
-# resident memory and threads a few seconds into the run, and the time
-# from a key press to the exit (tools/startup_probe.c measures each run
-# from the outside). Each program runs RUNS times on a 1024x768 Xvfb
+# resident memory, threads and shared libraries mapped a few seconds into
+# the run, and the time from a key press to the exit (tools/startup_probe.c
+# measures each run from the outside). Each program runs RUNS times on a 1024x768 Xvfb
 # without a window manager, under openbox and under evilwm; the medians
 # are printed; then, without a window manager, each draws as an
 # xscreensaver hack in a given 800x600 window.
@@ -11,9 +11,9 @@
 #   tools/linux_startup_cost.sh [path/to/quillane] [runs] [path/to/another/quillane]...
 #
 # Further builds (say, one from before a change) are measured beside the
-# first, each named by its file's directory. Without a GPU driver (as in
-# Xvfb) the saver takes its window-surface way; SDL_RENDER_DRIVER=opengl
-# in the environment measures the OpenGL renderer instead.
+# first, each named by its file's directory. The first picture is the first
+# pixel that is not black anywhere on the screen where it showed something
+# else before the start (tools/startup_probe.c).
 set -euo pipefail
 
 quillanes=("$(realpath "${1:-build/release/quillane}")")
@@ -66,15 +66,16 @@ measure() {
     done
     # In a given window the program draws over what the window shows: no
     # first picture to see (xlogo's own drawing), and no key of its own.
-    printf '%-28s %8s %9s %8s %9s   exit codes %s\n' "$name" \
+    printf '%-28s %8s %9s %8s %9s %9s   exit codes %s\n' "$name" \
         "$(awk -v given="${given_window:-}" '$1 != "-" && given == "" { print $1 }' "$work/lines" | median)" \
         "$(awk '$2 > 0 { printf "%.1f\n", $2 / 1024 }' "$work/lines" | median)" \
         "$(awk '{ print $3 }' "$work/lines" | median)" \
         "$(awk '$4 != "-" { print $4 }' "$work/lines" | median)" \
+        "$(awk '$6 != "" { print $6 }' "$work/lines" | median)" \
         "$(awk '{ print $5 }' "$work/lines" | sort -u | paste -sd,)"
 }
 
-printf '%-28s %8s %9s %8s %9s\n' "" "first ms" "RSS MB" "threads" "key ms"
+printf '%-28s %8s %9s %8s %9s %9s\n' "" "first ms" "RSS MB" "threads" "key ms" "libraries"
 for wm in none openbox evilwm; do
     start_x "$wm"
     echo "-- window manager: $wm"

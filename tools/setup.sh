@@ -8,7 +8,7 @@ source tools/lib/packages.sh
 packages=(
   cmake g++ make pkg-config
   libpng-dev libgtest-dev libbenchmark-dev
-  libsdl2-dev libfltk1.3-dev libx11-dev libxrandr-dev libfontconfig-dev
+  libfltk1.3-dev libx11-dev libxrandr-dev libxext-dev libfontconfig-dev
   libclang-rt-14-dev # FuzzedDataProvider.h, for the tests that replay the fuzz seeds
   python3 # fuzz/make_seeds.py, which the test fuzz.seeds runs
 )

@@ -3,12 +3,15 @@
  *
  *   startup_probe SECONDS PROGRAM ARGS...
  *
- * starts the program, watches the middle third of the screen until a pixel
- * that is not black appears there (its first picture), lets it run for
+ * starts the program, watches the whole screen until a pixel that is not
+ * black appears anywhere on it where the screen showed something else
+ * before the start (its first picture: a window already there, such as
+ * the one a hack is given, does not count), lets it run for
  * SECONDS, reads its resident memory (/proc/PID/smaps_rollup) and threads,
- * then presses a key (XTest, the key "q") and waits for it to exit. Prints
- * one line: first-picture ms, resident KiB, threads, key-to-exit ms, exit
- * code; "-" for what did not happen. */
+ * and the shared libraries it has mapped (/proc/PID/maps), then presses a
+ * key (XTest, the key "q") and waits for it to exit. Prints one line:
+ * first-picture ms, resident KiB, threads, key-to-exit ms, exit code,
+ * libraries; "-" for what did not happen. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -46,20 +49,55 @@ static long status_field(pid_t pid, const char* file, const char* name)
     return value;
 }
 
-static int lit(Display* d, Window root, int x, int y, int w, int h)
+/* A pixel's colour, read straight from a 32-bit image (the poll is hot). */
+static unsigned long colour(XImage* image, int i, int j)
 {
-    XImage* image = XGetImage(d, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (image->bits_per_pixel == 32)
+        return ((const unsigned*)(image->data + (size_t)j * image->bytes_per_line))[i] & 0xFFFFFF;
+    return XGetPixel(image, i, j) & 0xFFFFFF;
+}
+
+static int lit(Display* d, Window root, int w, int h, XImage* before)
+{
+    XImage* image = XGetImage(d, root, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
     if (!image)
         return 0;
     int found = 0;
-    for (int j = 0; j < h && !found; j += 2)
-        for (int i = 0; i < w; ++i)
-            if (XGetPixel(image, i, j) & 0xFFFFFF) {
+    for (int j = 0; j < h && !found; ++j)
+        for (int i = 0; i < w; ++i) {
+            const unsigned long p = colour(image, i, j);
+            if (p && (!before || p != colour(before, i, j))) {
                 found = 1;
                 break;
             }
+        }
     XDestroyImage(image);
     return found;
+}
+
+/* The shared libraries (files named *.so*) the process has mapped. */
+static int mapped_libraries(pid_t pid)
+{
+    char path[64], line[4096];
+    static char seen[512][256];
+    int count = 0;
+    snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
+    FILE* maps = fopen(path, "r");
+    if (!maps)
+        return -1;
+    while (fgets(line, sizeof line, maps)) {
+        const char* file = strchr(line, '/');
+        if (!file || !strstr(file, ".so"))
+            continue;
+        line[strcspn(line, "\n")] = '\0';
+        int known = 0;
+        for (int i = 0; i < count && !known; ++i)
+            known = strncmp(seen[i], file, sizeof seen[i] - 1) == 0;
+        if (!known && count < 512)
+            snprintf(seen[count++], sizeof seen[0], "%s", file);
+    }
+    fclose(maps);
+    return count;
 }
 
 /* The exit code, or -1 when the program did not end within a second. */
@@ -93,6 +131,7 @@ int main(int argc, char** argv)
     const Window root = DefaultRootWindow(d);
     const int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
     const double seconds = atof(argv[1]);
+    XImage* before = XGetImage(d, root, 0, 0, (unsigned)sw, (unsigned)sh, AllPlanes, ZPixmap);
     const double start = now_ms();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -101,7 +140,7 @@ int main(int argc, char** argv)
     }
     double first = -1;
     while (now_ms() - start < 5000) {
-        if (lit(d, root, sw / 3, sh / 3, sw / 3, sh / 3)) {
+        if (lit(d, root, sw, sh, before)) {
             first = now_ms() - start;
             break;
         }
@@ -114,6 +153,7 @@ int main(int argc, char** argv)
     usleep((useconds_t)(seconds * 1e6));
     const long rss = status_field(pid, "smaps_rollup", "Rss:");
     const long threads = status_field(pid, "status", "Threads:");
+    const int libraries = mapped_libraries(pid);
     const unsigned key = XKeysymToKeycode(d, XK_q);
     const double pressed = now_ms();
     fakeKey(d, key, True, CurrentTime);
@@ -131,9 +171,9 @@ int main(int argc, char** argv)
         printf("%.0f ", first);
     printf("%ld %ld ", rss, threads);
     if (code < 0)
-        printf("- -\n");
+        printf("- - %d\n", libraries);
     else
-        printf("%.1f %d\n", ended - pressed, code);
+        printf("%.1f %d %d\n", ended - pressed, code, libraries);
     XCloseDisplay(d);
     return 0;
 }

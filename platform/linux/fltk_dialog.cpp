@@ -50,7 +50,7 @@
 #include "platform/entry_points.h"
 #include "platform/linux/dialog_units.h"
 #include "platform/linux/icon_image.h"
-#include "platform/linux/sdl_host_window.h"
+#include "platform/linux/x11_host_window.h"
 #include "platform/linux/fltk_dialog.h"
 
 extern char** environ;

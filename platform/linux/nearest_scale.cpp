@@ -110,7 +110,7 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
                 return chunkDiffers(row, shownRow, x, c1);
         };
         const int32_t top = scaled.rowStart[pictureY + r], bottom = scaled.rowStart[pictureY + r + 1];
-        uint32_t* out = page + static_cast<size_t>(view.y + top) * pageStride + view.x;
+        uint32_t* out = page + static_cast<ptrdiff_t>(view.y + top) * pageStride + view.x;
         const Pixel* sourceRow = row - pictureX;
         // The row in chunks of a few pixels, each tested whole (without a
         // branch per pixel); each run of changed chunks has its first page
@@ -157,6 +157,30 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
     }
 }
 
+// Calls visit(row, column) for each listed pixel of the image (both lists,
+// repeats and all) that lies in the visible part.
+template <typename Visit>
+void visitListedPixels(const FrameImage& image, const VisiblePart& part, Visit visit)
+{
+    const int32_t w = image.width;
+    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
+    // index / w as a multiplication: exact while index * w stays below 2^42.
+    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
+    const auto visitList = [&](const int32_t* list, int32_t count) {
+        for (int32_t k = 0; k < count; ++k) {
+            const auto i = static_cast<uint32_t>(list[k]);
+            if (i >= total)
+                continue;
+            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
+            const int32_t c = static_cast<int32_t>(i) - r * w;
+            if (c >= part.c0 && c < part.c1 && r >= part.r0 && r < part.r1)
+                visit(r, c);
+        }
+    };
+    visitList(image.changes.cleared, image.changes.clearedCount);
+    visitList(image.changes.written, image.changes.writtenCount);
+}
+
 // Where the image lists every pixel its picture may have changed since the
 // one the page shows: each listed pixel is marked in a bit map of the
 // picture, and the marked pixels are then scaled row by row, each onto its
@@ -172,30 +196,17 @@ void redrawListed(const ScaledView& scaled, const FrameImage& image, int32_t pic
     const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
     if (part.empty())
         return;
-    const int32_t c0 = part.c0, c1 = part.c1, r0 = part.r0, r1 = part.r1;
+    const int32_t r0 = part.r0, r1 = part.r1;
     const int32_t words = wordsPerRow(w);
     uint64_t* marks = shown.listedPixels.data();
-    const uint32_t total = static_cast<uint32_t>(w) * static_cast<uint32_t>(image.height);
-    // index / w as a multiplication: exact while index * w stays below 2^42.
-    const uint64_t reciprocal = (uint64_t{1} << 42) / static_cast<uint64_t>(w) + 1;
-    const auto mark = [&](const int32_t* list, int32_t count) {
-        for (int32_t k = 0; k < count; ++k) {
-            const auto i = static_cast<uint32_t>(list[k]);
-            if (i >= total)
-                continue;
-            const auto r = static_cast<int32_t>((i * reciprocal) >> 42);
-            const int32_t c = static_cast<int32_t>(i) - r * w;
-            if (c >= c0 && c < c1 && r >= r0 && r < r1)
-                marks[static_cast<size_t>(r) * words + (c >> 6)] |= uint64_t{1} << (c & 63);
-        }
-    };
-    mark(image.changes.cleared, image.changes.clearedCount);
-    mark(image.changes.written, image.changes.writtenCount);
+    visitListedPixels(image, part, [&](int32_t r, int32_t c) {
+        marks[static_cast<size_t>(r) * words + (c >> 6)] |= uint64_t{1} << (c & 63);
+    });
 
     const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
     const int32_t pageStride = pagePitch / 4;
     const int32_t* columnStart = scaled.columnStart.data() + pictureX;
-    uint32_t* origin = page + static_cast<size_t>(scaled.view.y) * pageStride + scaled.view.x;
+    uint32_t* origin = page + static_cast<ptrdiff_t>(scaled.view.y) * pageStride + scaled.view.x;
     int lastBand = -1;
     for (int32_t r = r0; r < r1; ++r) {
         uint64_t* rowMarks = marks + static_cast<size_t>(r) * words;
@@ -234,11 +245,79 @@ void redrawListed(const ScaledView& scaled, const FrameImage& image, int32_t pic
     }
 }
 
+// Listed changes shown 1:1: scattered pixel by pixel they would cost more
+// than copying their rows. Each band of picture rows gets the columns
+// between its leftmost and rightmost listed pixel of each of its listed
+// rows copied in order (pixels that did not change are copied as they
+// are), and sends the rectangle around them. A row is marked in the first
+// bit of its marks, which the copy clears again.
+template <typename Pixel>
+void copyListedRows(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
+                    ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed)
+{
+    const auto* pixels = static_cast<const Pixel*>(image.pixels);
+    const int32_t w = image.width;
+    const VisiblePart part = visiblePart(scaled, image, pictureX, pictureY);
+    if (part.empty())
+        return;
+    const int32_t r0 = part.r0, r1 = part.r1;
+    const int32_t words = wordsPerRow(w);
+    uint64_t* marks = shown.listedPixels.data();
+    const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
+    int32_t left[maxChangedRects], right[maxChangedRects], top[maxChangedRects], bottom[maxChangedRects];
+    for (int b = 0; b < maxChangedRects; ++b) {
+        left[b] = top[b] = INT32_MAX;
+        right[b] = bottom[b] = -1;
+    }
+    visitListedPixels(image, part, [&](int32_t r, int32_t c) {
+        marks[static_cast<size_t>(r) * words] |= 1;
+        const int32_t b = (r - r0) / bandRows;
+        left[b] = c < left[b] ? c : left[b];
+        right[b] = c > right[b] ? c : right[b];
+        top[b] = r < top[b] ? r : top[b];
+        bottom[b] = r > bottom[b] ? r : bottom[b];
+    });
+
+    const int32_t pageStride = pagePitch / 4;
+    const int32_t* columnStart = scaled.columnStart.data() + pictureX;
+    uint32_t* origin = page + static_cast<ptrdiff_t>(scaled.view.y) * pageStride + scaled.view.x;
+    for (int b = 0; b < maxChangedRects; ++b) {
+        if (right[b] < 0)
+            continue;
+        for (int32_t r = top[b]; r <= bottom[b]; ++r) {
+            uint64_t& rowMark = marks[static_cast<size_t>(r) * words];
+            if (!(rowMark & 1))
+                continue;
+            rowMark &= ~uint64_t{1};
+            // 1:1, the span's page pixels follow each other as its picture pixels do.
+            const Pixel* in = pixels + static_cast<size_t>(w) * r + left[b];
+            uint32_t* out = origin + static_cast<size_t>(scaled.rowStart[pictureY + r]) * pageStride +
+                            columnStart[left[b]];
+            const int32_t n = right[b] + 1 - left[b];
+            if constexpr (sizeof(Pixel) == 4)
+                std::memcpy(out, in, static_cast<size_t>(n) * 4);
+            else
+                for (int32_t c = 0; c < n; ++c)
+                    out[c] = widen(in[c]);
+        }
+        const int32_t x = columnStart[left[b]], y = scaled.rowStart[pictureY + top[b]];
+        changed.rect[changed.count++] = {scaled.view.x + x, scaled.view.y + y, columnStart[right[b] + 1] - x,
+                                         scaled.rowStart[pictureY + bottom[b] + 1] - y};
+    }
+}
+
+bool shownOneToOne(const ScaledView& scaled)
+{
+    return scaled.view.width == scaled.modeWidth && scaled.view.height == scaled.modeHeight;
+}
+
 template <typename Pixel>
 void redrawBy(bool listed, const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
               ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed)
 {
-    if (listed)
+    if (listed && shownOneToOne(scaled))
+        copyListedRows<Pixel>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+    else if (listed)
         redrawListed<Pixel>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
     else if (shown.valid && shown.holdsPicture)
         redraw<Pixel, ChangeSource::compared>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);

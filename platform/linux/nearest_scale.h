@@ -1,4 +1,4 @@
-// Platform: Linux (the SDL display's window-surface way); plain C++, no
+// Platform: Linux (the X11 display's window image); plain C++, no
 // platform headers.
 //
 // Provides: the display mode's screen scaled onto a larger page with
@@ -14,7 +14,7 @@
 // the one shown 8 pixels at a time, and each changed run of a source row is
 // scaled once and its page row copied to the rows that repeat it. The page is 32-bit 0x00RRGGBB; a 16-bit
 // picture (RGB565) is widened on the way, each channel with its high bits
-// repeated into the low ones, as SDL widens it.
+// repeated into the low ones (a 16-bit screen narrows it back exactly).
 //
 // The view is where the display letterboxes the mode's screen on the page.
 //
@@ -49,8 +49,7 @@ struct ChangedRects {
 };
 
 // The mode's W x H screen scaled as large as it fits into a page of
-// pageWidth x pageHeight and centred (the letterbox), as SDL's logical size
-// places it.
+// pageWidth x pageHeight and centred (the letterbox).
 PageRect letterbox(int32_t pageWidth, int32_t pageHeight, int32_t modeWidth, int32_t modeHeight);
 
 // False when a side is not positive. The view may be smaller than the mode
@@ -74,7 +73,11 @@ void freeShownPicture(ShownPicture& shown);
 // Draws onto the page what changed between shown and image (all of the
 // picture when shown is not valid), with image's top-left corner at
 // (pictureX, pictureY) of the mode's screen, and makes shown equal to image.
-// The page is pagePitch bytes a row and holds the whole view. Parts of the
-// picture outside the mode's screen are left out.
+// The page is pagePitch bytes a row and holds the page pixels that the
+// picture's visible part maps to: the whole view, or only the picture's own
+// rectangle of it (the view's corner then moved left and up by the
+// rectangle's, off the page). Parts of the picture outside the mode's
+// screen are left out. Shown 1:1, listed changes are copied a row span at
+// a time instead of pixel by pixel.
 void redrawChangedPicture(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
                           ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed);

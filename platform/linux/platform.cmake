@@ -1,9 +1,9 @@
-# The Linux platform: SDL2 on X11 for the display and input, FLTK 1.3 for the
-# settings dialog, the settings in a per-user directory of files, and the
-# program quillane. With QUILLANE_DESKTOP off (a renderer-and-tests build,
-# such as the arm64 cross build) only the store is built, and SDL2, X11 and
-# FLTK are not needed.
-option(QUILLANE_DESKTOP "Build the desktop program quillane (SDL2, X11, FLTK)" ON)
+# The Linux platform: Xlib (with RandR and MIT-SHM) for the windows, the
+# display and input, FLTK 1.3 for the settings dialog, the settings in a
+# per-user directory of files, and the program quillane. With
+# QUILLANE_DESKTOP off (a renderer-and-tests build, such as the arm64 cross
+# build) only the store is built, and X11 and FLTK are not needed.
+option(QUILLANE_DESKTOP "Build the desktop program quillane (X11, FLTK)" ON)
 
 # The per-user store, the single-instance lock and the pacing are the POSIX
 # ones (platform/posix). The user's directories are the store's and the
@@ -15,9 +15,9 @@ if(NOT QUILLANE_DESKTOP)
 endif()
 
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
+pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 # FLTK 1.3 has no pkg-config file on Debian: its fltk-config gives the flags.
@@ -31,21 +31,21 @@ add_library(quillane_linux OBJECT
   ${quillane_posix_sources}
   platform/linux/single_instance.cpp
   platform/linux/given_window.cpp
-  platform/linux/gpu_driver.cpp
   platform/linux/x11_errors.cpp
   platform/linux/x11_foreground.cpp
-  platform/linux/sdl_keys.cpp
-  platform/linux/sdl_host_window.cpp
+  platform/linux/x11_keys.cpp
+  platform/linux/x11_host_window.cpp
   platform/linux/icon_image.cpp
   platform/linux/nearest_scale.cpp
-  platform/linux/sdl_display.cpp
+  platform/linux/x11_picture_image.cpp
+  platform/linux/x11_display.cpp
   platform/linux/fltk_dialog.cpp
   platform/linux/dialog_units.cpp
   platform/linux/x11_picture_windows.cpp
   platform/linux/x11_monitors.cpp
 )
-target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::SDL2 PkgConfig::X11
-                      PkgConfig::XRANDR PkgConfig::FONTCONFIG)
+target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::X11
+                      PkgConfig::XRANDR PkgConfig::XEXT PkgConfig::FONTCONFIG)
 set_source_files_properties(platform/linux/fltk_dialog.cpp PROPERTIES COMPILE_OPTIONS "${FLTK_CXXFLAGS}")
 
 add_executable(quillane platform/linux/main.cpp platform/linux/program_information.cpp)

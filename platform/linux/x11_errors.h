@@ -12,7 +12,7 @@
 #include <cstdint>
 
 // Installs the recording handler in place of whatever handler is current
-// (Xlib's, SDL's or FLTK's). Harmless to call more than once.
+// (Xlib's or FLTK's). Harmless to call more than once.
 void installX11ErrorHandler();
 
 // The window whose BadWindow or BadDrawable errors count as its loss.

@@ -11,26 +11,16 @@
 // foreground is not named as the taskbar (start-up only compares the
 // taskbar with the foreground window).
 //
-// Libraries: Xlib.
+// Libraries: Xlib, on the process's one connection (x11_host_window.h).
 #include "platform/startup_services.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cstdint>
 
-#include "platform/linux/x11_errors.h"
+#include "platform/linux/x11_host_window.h"
 
 namespace {
-
-struct Connection {
-    Display* display = XOpenDisplay(nullptr);
-    Connection() { installX11ErrorHandler(); }
-    ~Connection()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
 
 ForegroundWindow handleOf(Window window)
 {
@@ -93,11 +83,11 @@ bool isDock(Display* display, Window window)
 
 ForegroundWindow foregroundWindow()
 {
-    Connection connection;
-    if (!connection.display)
+    Display* display = x11Connection();
+    if (!display)
         return nullptr;
     bool managed;
-    return handleOf(activeWindow(connection.display, managed));
+    return handleOf(activeWindow(display, managed));
 }
 
 // The dock that has the foreground, so that start-up's comparison forgets
@@ -105,22 +95,21 @@ ForegroundWindow foregroundWindow()
 // taskbar with nothing else.
 ForegroundWindow taskbarWindow()
 {
-    Connection connection;
-    if (!connection.display)
+    Display* display = x11Connection();
+    if (!display)
         return nullptr;
     bool managed;
-    const Window active = activeWindow(connection.display, managed);
-    return active && isDock(connection.display, active) ? handleOf(active) : nullptr;
+    const Window active = activeWindow(display, managed);
+    return active && isDock(display, active) ? handleOf(active) : nullptr;
 }
 
 void setForegroundWindow(ForegroundWindow handle)
 {
     if (!handle)
         return;
-    Connection connection;
-    if (!connection.display)
+    Display* display = x11Connection();
+    if (!display)
         return;
-    Display* display = connection.display;
     const Window window = windowOf(handle);
     bool managed;
     activeWindow(display, managed);

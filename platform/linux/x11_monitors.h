@@ -5,7 +5,7 @@
 // --setmonitor included), and where a window lies on the desktop.
 //
 // Limits: a server without RandR 1.5 lists none: the caller falls back to
-// SDL's list of displays.
+// the screen as one monitor.
 //
 // Libraries: Xlib, Xrandr.
 #pragma once

@@ -1,14 +1,14 @@
 // Platform: Linux (X11; run by hand or as an xscreensaver hack).
 //
 // Provides: the picture windows' contract on Linux. The displays beside the
-// primary (SDL lists them through RandR) each get a cover window: a black
+// primary (listed through RandR) each get a cover window: a black
 // override-redirect window over the display, as xscreensaver makes its own,
-// so that no window manager frames, moves, stacks or focuses it. SDL adopts
-// it as a foreign window, which brings its key and pointer events to the
-// host window's event loop, and gives it a window surface that the X server
-// reads through shared memory: each picture is copied there at its place
-// and only its rectangle is sent; a picture repeated unchanged is not sent
-// again until the window is exposed. The black around the picture is the
+// so that no window manager frames, moves, stacks or focuses it. It is made
+// on the host window's connection, so its key and pointer events reach the
+// host window's event loop, and has an image of its size that the X server
+// reads through shared memory where it can (x11_picture_image.h): each
+// picture is copied there at its place and only its rectangle is sent; a
+// picture repeated unchanged is not sent again until the window is exposed. The black around the picture is the
 // window's background, which the X server repaints itself.
 //
 // There is no preview inside another program's window: xscreensaver hands
@@ -20,16 +20,17 @@
 // a desktop whose pixels are not 32 bits gets its pictures converted on the
 // way.
 //
-// Libraries: SDL2 (foreign windows, window surfaces), Xlib.
+// Libraries: Xlib, MIT-SHM.
 #include "platform/picture_window.h"
 #include "platform/linux/x11_picture_windows.h"
 
-#include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cstring>
 
-#include "platform/linux/sdl_host_window.h"
+#include "platform/linux/x11_host_window.h"
 #include "platform/linux/x11_monitors.h"
+#include "platform/linux/x11_picture_image.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ struct CoverRecord {
     bool inUse = false;
     bool lost = false;            // another client destroyed it
     Window xWindow = 0;
-    SDL_Window* window = nullptr; // SDL's view of it: its events and its surface
+    GC gc = nullptr;
+    X11PictureImage image;        // the window's pixels on the client side
     // The picture on the window (its changes serial, 0 for none since the X
     // server last repainted the window black) and its place.
     uint32_t shownSerial = 0;
@@ -46,19 +48,6 @@ struct CoverRecord {
 };
 
 CoverRecord covers[coverWindowCapacity];
-bool watchingCovers = false;
-
-// An exposed or resized cover shows black where its picture was.
-int watchCovers(void*, SDL_Event* event)
-{
-    if (event->type != SDL_WINDOWEVENT || (event->window.event != SDL_WINDOWEVENT_EXPOSED &&
-                                           event->window.event != SDL_WINDOWEVENT_SIZE_CHANGED))
-        return 1;
-    for (CoverRecord& record : covers)
-        if (record.inUse && SDL_GetWindowID(record.window) == event->window.windowID)
-            record.shownSerial = 0;
-    return 1;
-}
 
 CoverRecord* freeRecord()
 {
@@ -138,31 +127,18 @@ bool coverWindowDestroyed(unsigned long xWindow)
     return false;
 }
 
+void coverWindowExposed(unsigned long xWindow)
+{
+    for (CoverRecord& record : covers)
+        if (record.inUse && record.xWindow == xWindow)
+            record.shownSerial = 0;
+}
+
 GivenWindow existingWindow(uintptr_t) { return nullptr; }
 
 PictureWindow createPreviewWindow(GivenWindow, int32_t&, int32_t&) { return nullptr; }
 
 bool previewWindowOpen(PictureWindow) { return false; }
-
-namespace {
-
-// SDL's displays, where the X server lists no monitors: the primary is the
-// display the host window went full-screen on.
-int32_t listSdlDisplays(SDL_Window* host, MonitorInfo* monitors, int32_t capacity)
-{
-    const int shown = SDL_GetWindowDisplayIndex(host);
-    const int count = SDL_GetNumVideoDisplays();
-    int32_t listed = 0;
-    for (int i = 0; i < count && listed < capacity; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0)
-            continue;
-        monitors[listed++] = MonitorInfo{ScreenRect{bounds.x, bounds.y, bounds.w, bounds.h}, i == shown};
-    }
-    return listed;
-}
-
-} // namespace
 
 // The monitors as the X server has them now. The primary, which the cover
 // windows leave to the host window, is the monitor where the host window
@@ -170,17 +146,30 @@ int32_t listSdlDisplays(SDL_Window* host, MonitorInfo* monitors, int32_t capacit
 // one RandR calls primary.
 int32_t listMonitors(MonitorInfo* monitors, int32_t capacity)
 {
-    SDL_Window* host = sdlHostWindow();
-    if (!host || hostWindowIsForeign())
-        return 0;
     Display* display = hostX11Display();
-    const int32_t listed = listX11Monitors(display, monitors, capacity);
-    if (listed <= 0)
-        return listSdlDisplays(host, monitors, capacity);
+    if (!display || hostWindowIsForeign())
+        return 0;
     ScreenRect shown;
     if (!x11WindowArea(display, hostX11WindowId(), shown))
-        return listed;
+        return 0;
+    const int32_t listed = listX11Monitors(display, monitors, capacity);
+    if (listed <= 0) {
+        // A server without RandR's monitors: its one screen.
+        if (capacity <= 0)
+            return 0;
+        const int screen = DefaultScreen(display);
+        monitors[0] = MonitorInfo{ScreenRect{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)}, true};
+        return 1;
+    }
+    // The monitor the window covers exactly, else the first that holds its
+    // centre (an output's own monitor and the half of it the window
+    // covers both hold it).
     int32_t holder = -1;
+    for (int32_t i = 0; i < listed && holder < 0; ++i) {
+        const ScreenRect& a = monitors[i].area;
+        if (a.left == shown.left && a.top == shown.top && a.width == shown.width && a.height == shown.height)
+            holder = i;
+    }
     for (int32_t i = 0; i < listed && holder < 0; ++i)
         if (holdsCentreOf(monitors[i].area, shown))
             holder = i;
@@ -199,22 +188,14 @@ PictureWindow createCoverWindow(const ScreenRect& area)
     const Window xWindow = makeXWindow(display, area);
     if (!xWindow)
         return nullptr;
-    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<uintptr_t>(xWindow)));
-    if (!window) {
-        // Without SDL its input would not reach the run: better no cover.
-        XDestroyWindow(display, xWindow);
-        XSync(display, False);
-        return nullptr;
-    }
-    *record = CoverRecord{true, false, xWindow, window};
-    if (!watchingCovers)
-        SDL_AddEventWatch(watchCovers, nullptr);
-    watchingCovers = true;
-    // Copied straight to the X server through shared memory; SDL would
-    // otherwise put a renderer of its own behind the surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    *record = CoverRecord{};
+    record->inUse = true;
+    record->xWindow = xWindow;
+    record->gc = XCreateGC(display, xWindow, 0, nullptr);
     // Made now, so that no frame has to; without it the window stays black.
-    SDL_GetWindowSurface(window);
+    const int screen = DefaultScreen(display);
+    makePictureImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), area.width, area.height,
+                     record->image);
     return record;
 }
 
@@ -231,31 +212,28 @@ void showPicture(PictureWindow handle, const FrameImage& image, int32_t x, int32
     record->shownY = y;
     if (repeated)
         return;
-    SDL_Surface* surface = SDL_GetWindowSurface(record->window);
-    if (!surface) {
+    X11PictureImage& shown = record->image;
+    if (!shown.page) {
         record->shownSerial = 0;
         return;
     }
     // The part of the picture that lies on the window.
     const int64_t left = x > 0 ? x : 0;
     const int64_t top = y > 0 ? y : 0;
-    const int64_t right = int64_t{x} + image.width < surface->w ? int64_t{x} + image.width : surface->w;
-    const int64_t bottom = int64_t{y} + image.height < surface->h ? int64_t{y} + image.height : surface->h;
+    const int64_t right = int64_t{x} + image.width < shown.width ? int64_t{x} + image.width : shown.width;
+    const int64_t bottom = int64_t{y} + image.height < shown.height ? int64_t{y} + image.height : shown.height;
     if (right <= left || bottom <= top)
         return;
-    const int pitch = image.width * 4;
-    const auto* source = static_cast<const uint8_t*>(image.pixels) + (top - y) * pitch + (left - x) * 4;
-    auto* target = static_cast<uint8_t*>(surface->pixels) + top * surface->pitch +
-                   left * surface->format->BytesPerPixel;
     const int width = static_cast<int>(right - left);
     const int height = static_cast<int>(bottom - top);
-    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, source, pitch, surface->format->format, target,
-                          surface->pitch) != 0) {
-        record->shownSerial = 0;
-        return;
-    }
-    const SDL_Rect shown{static_cast<int>(left), static_cast<int>(top), width, height};
-    SDL_UpdateWindowSurfaceRects(record->window, &shown, 1);
+    Display* display = hostX11Display();
+    waitForPictureImage(display, shown);
+    const auto* source = static_cast<const uint32_t*>(image.pixels);
+    for (int64_t row = top; row < bottom; ++row)
+        std::memcpy(shown.page + row * (shown.pitch / 4) + left,
+                    source + (row - y) * image.width + (left - x), static_cast<size_t>(width) * 4);
+    const PageRect sent{static_cast<int32_t>(left), static_cast<int32_t>(top), width, height};
+    sendPictureRects(display, record->xWindow, record->gc, shown, &sent, 1, 0, 0);
 }
 
 void destroyPictureWindow(PictureWindow handle)
@@ -263,18 +241,14 @@ void destroyPictureWindow(PictureWindow handle)
     auto* record = static_cast<CoverRecord*>(handle);
     if (!record || !record->inUse)
         return;
-    // SDL lets go of a foreign window without touching it.
-    SDL_DestroyWindow(record->window);
-    if (Display* display = hostX11Display(); display && !record->lost) {
-        XDestroyWindow(display, record->xWindow);
-        XSync(display, False);
+    if (Display* display = hostX11Display()) {
+        freePictureImage(display, record->image);
+        if (record->gc)
+            XFreeGC(display, record->gc);
+        if (!record->lost) {
+            XDestroyWindow(display, record->xWindow);
+            XSync(display, False);
+        }
     }
     *record = CoverRecord{};
-    bool anyInUse = false;
-    for (const CoverRecord& other : covers)
-        anyInUse = anyInUse || other.inUse;
-    if (watchingCovers && !anyInUse) {
-        SDL_DelEventWatch(watchCovers, nullptr);
-        watchingCovers = false;
-    }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test of a standalone run on two displays: Xorg with the dummy
-# driver gives two RandR monitors (SDL lists displays through RandR), a
+# driver gives two RandR monitors (the saver lists them through RandR), a
 # primary of 960x600 at the origin and a second of 1024x768 right of it.
 # `quillane /s` must cover both: the primary shows the mode letterboxed and
 # scaled, the second a figure of its own at its own size (on a monitor of
@@ -202,6 +202,13 @@ for wm in "" evilwm; do
     sleep 0.5
     xrandr --output DUMMY1 --pos 0x600
     check "$label: the second monitor moved below the primary is covered there ($(layout))" wait_for 5 each_monitor_covered
+    if [ -z "$wm" ]; then
+        # A move alone (the screen keeps its size): RandR tells only of a CRTC's change.
+        xrandr --output DUMMY0 --pos 64x0
+        check "$label: the primary moved right, the screen's size unchanged, is covered there ($(layout))" wait_for 5 each_monitor_covered
+        xrandr --output DUMMY0 --pos 0x0
+        check "$label: ...and again once back ($(layout))" wait_for 5 each_monitor_covered
+    fi
     xrandr --addmode DUMMY2 960x600 2>/dev/null
     xrandr --output DUMMY2 --mode 960x600 --pos 960x0
     check "$label: a third monitor added is covered ($(layout))" wait_for 5 each_monitor_covered

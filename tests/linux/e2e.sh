@@ -10,8 +10,6 @@
 # QUILLANE_E2E_CASES=dialog those of the dialog only, and any other text the
 # cases whose title holds it (QUILLANE_E2E_CASES=fonts, ='a given window');
 # the titles are the texts after "case_wanted run" or "case_wanted dialog".
-# With SDL_RENDER_DRIVER set (SDL's own variable) the saver draws through
-# that SDL renderer, and the cases check that it does.
 set -uo pipefail
 
 quillane=$(realpath "${1:-build/release/quillane}")
@@ -68,15 +66,19 @@ stop_x() {
 # program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
 # $QUILLANE_E2E_FRAMES gets a line "f" for every frame (the frame pacer's
 # sleep until its slot, an absolute clock_nanosleep) and "p" for every
-# picture presented (a picture repeated unchanged is not presented again).
+# frame that sends pictures (a picture repeated unchanged is not sent
+# again), however many rectangles it sends.
 cat >"$work/presents.c" <<'EOF'
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
+static int sentThisFrame;
 static void count(char what)
 {
+    if (what == 'f') sentThisFrame = 0;
+    if (what == 'p' && sentThisFrame++) return;
     static FILE* frames;
     if (!frames) frames = fopen(getenv("QUILLANE_E2E_FRAMES"), "a");
     if (frames) { fputc(what, frames); fputc('\n', frames); fflush(frames); }
@@ -106,25 +108,23 @@ static void note(const char* way)
         return real args;                                         \
     }
 typedef void* P;
-WAY(void, SDL_RenderPresent, (P r), (r), "renderer")
-WAY(int, SDL_UpdateWindowSurfaceRects, (P w, const void* r, int n), (w, r, n), "window surface")
-WAY(int, SDL_UpdateWindowSurface, (P w), (w), "window surface")
+typedef unsigned long W;
+WAY(int, XShmPutImage, (P d, W w, P gc, P i, int sx, int sy, int dx, int dy, unsigned wd, unsigned ht, int e),
+    (d, w, gc, i, sx, sy, dx, dy, wd, ht, e), "window image")
+WAY(int, XPutImage, (P d, W w, P gc, P i, int sx, int sy, int dx, int dy, unsigned wd, unsigned ht),
+    (d, w, gc, i, sx, sy, dx, dy, wd, ht), "window image")
 EOF
 cc -shared -fPIC -O2 -o "$work/presents.so" "$work/presents.c" -ldl || exit 1
-expected_way="window surface"
-[ -n "${SDL_RENDER_DRIVER:-}" ] && expected_way=renderer
+expected_way="window image"
 # start_traced ARGS...: start, noting the ways the pictures take in $presents.
 start_traced() {
     presents=$case_dir/presents.$RANDOM frames=$case_dir/frames.$RANDOM
     QUILLANE_E2E_PRESENTS=$presents QUILLANE_E2E_FRAMES=$frames LD_PRELOAD=$work/presents.so start "$@"
 }
 drawn_by_expected_way() { [ "$(sort -u "$presents" 2>/dev/null)" = "$expected_way" ]; }
-# The OpenGL libraries mapped into the program: none on the window-surface
-# way (no driver is loaded only to be rejected), the driver through the renderer.
+# The OpenGL libraries mapped into the program: none (it draws through X alone).
 gl_libraries() { grep -oE '(libGL[A-Za-z_]*|[a-z_]*_dri|libLLVM[^/]*)\.so[.0-9]*' "/proc/$app_pid/maps" 2>/dev/null | sort -u | paste -sd,; }
-gl_loaded_as_expected() {
-    if [ "$expected_way" = renderer ]; then [ -n "$(gl_libraries)" ]; else [ -z "$(gl_libraries)" ]; fi
-}
+gl_loaded_as_expected() { [ -z "$(gl_libraries)" ]; }
 # frame_rates SECONDS: the frames and the pictures presented per second over
 # that time ("FRAMES PRESENTS"), as counted by start_traced's library and the clock.
 frame_rates() {
@@ -165,7 +165,7 @@ for case in "q 81" "Escape 27" "F5 116"; do
     check "the saver window is shown" wait_for 5 saver_shown
     wait_for 5 test -s "$presents"; sleep 1
     check "the pictures reach the screen by the $expected_way alone (got $(sort -u "$presents" | paste -sd,))" drawn_by_expected_way
-    check "OpenGL is loaded only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
+    check "no OpenGL is loaded (mapped: $(gl_libraries))" gl_loaded_as_expected
     read -r fps pps < <(frame_rates 3)
     check "it runs at 60 frames a second and presents at least 30 pictures (got $fps and $pps)" sixty_a_second "$fps" "$pps"
     shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
@@ -201,7 +201,7 @@ xdotool mousemove 400 300
 XSCREENSAVER_WINDOW=$root start /s
 sleep 1.5
 check "no window of its own is shown" not saver_shown
-check "OpenGL is loaded in the given window only for the renderer (mapped: $(gl_libraries))" gl_loaded_as_expected
+check "no OpenGL is loaded in the given window (mapped: $(gl_libraries))" gl_loaded_as_expected
 shot "$case_dir/a.png"; sleep 0.5; shot "$case_dir/b.png"
 check "the picture is drawn into the given window ($(lit_pixels "$case_dir/a.png") pixels lit)" shows_figure "$case_dir/a.png"
 check "the picture in the given window changes" [ "$(differing_pixels "$case_dir/a.png" "$case_dir/b.png")" -gt 100 ]
@@ -475,6 +475,22 @@ for how in alt-tab new-window; do
     check "$how: the saver window is gone" not saver_shown
     [ "$how" = new-window ] && { kill "$newer_pid"; wait "$newer_pid" 2>/dev/null; }
     kill "$logo_pid"; wait "$logo_pid" 2>/dev/null
+    stop_x
+done
+fi
+
+if case_wanted run "a lock screen that grabs the keyboard (i3lock -n) ends the run with 0, with a window manager or without"; then
+for wm in "" openbox; do
+    start_x 1024x768 $wm
+    start /s
+    check "lock${wm:+ under $wm}: the saver window is shown" wait_for 5 saver_shown
+    sleep 1
+    i3lock -n -c 000000 >/dev/null 2>&1 &
+    lock_pid=$!
+    finish 3
+    check "lock${wm:+ under $wm}: the run ends with 0 (got $rc)" [ "$rc" = 0 ]
+    check "lock${wm:+ under $wm}: the saver window is gone" not saver_shown
+    kill "$lock_pid" 2>/dev/null; wait "$lock_pid" 2>/dev/null
     stop_x
 done
 fi

@@ -20,7 +20,8 @@ struct Geometry {
 
 // Default Zoom 80 pictures on common screens; a tie-heavy 2.25 scale; a
 // preview pane smaller than the mode; an odd view; 1:1; 16 bits; a picture
-// larger than the mode's screen (a Zoom above 100 from the store).
+// larger than the mode's screen (a Zoom above 100 from the store); 1:1 at
+// 16 bits, and with a picture larger than the mode's screen.
 const Geometry geometries[] = {
     {640, 480, {240, 0, 1440, 1080}, 1920, 1080, 512, 384, 64, 48, 32},
     {320, 240, {240, 0, 1440, 1080}, 1920, 1080, 256, 192, 32, 24, 32},
@@ -31,14 +32,16 @@ const Geometry geometries[] = {
     {800, 600, {0, 32, 1279, 959}, 1280, 1024, 640, 480, 80, 60, 32},
     {640, 480, {0, 0, 640, 480}, 640, 480, 512, 384, 64, 48, 32},
     {320, 240, {1, 2, 997, 611}, 1000, 615, 480, 360, -80, -60, 32},
+    {640, 480, {0, 0, 640, 480}, 640, 480, 512, 384, 64, 48, 16},
+    {320, 240, {0, 0, 320, 240}, 320, 240, 480, 360, -80, -60, 32},
 };
 
 uint32_t widened(uint32_t pixel, int32_t bits)
 {
     if (bits == 32)
         return pixel;
-    // Each channel's bits written twice over and cut to 8 bits, as SDL's
-    // own conversions widen RGB565: 0 stays 0, the largest value gives 255.
+    // Each channel's bits written twice over and cut to 8 bits, as the
+    // display has always widened RGB565: 0 stays 0, the largest value gives 255.
     const uint32_t r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
     return (r * 33 >> 2) << 16 | (g * 65 >> 4) << 8 | (b * 33 >> 2);
 }
