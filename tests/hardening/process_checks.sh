@@ -62,18 +62,18 @@ run_case() {
   case $mode in
     saver)
       check "$name: the saver window appears" wait_for 10 saver_shown
-      xdotool key --window "$(window_named Quillane)" q 2>/dev/null
+      key_in "$(window_named Quillane)" q 2>/dev/null
       expected=81 ;;
     cancel|ok)
       check "$name: the settings dialog appears" wait_for 10 dialog_shown
-      xdotool key --window "$(dialog_window)" "$([ "$mode" = ok ] && echo Return || echo Escape)" 2>/dev/null
+      key_in "$(dialog_window)" "$([ "$mode" = ok ] && echo Return || echo Escape)" 2>/dev/null
       if [ "$mode" = ok ] && refuses_save "$setup"; then
         check "$name: OK that cannot save says so in a message box" wait_for 10 failure_shown
         check "$name: the dialog stays open" dialog_shown
-        xdotool key --window "$(failure_box)" Return 2>/dev/null
+        key_in "$(failure_box)" Return 2>/dev/null
         check "$name: Return closes the message box" wait_for 5 not failure_shown
         check "$name: the dialog is still open after it" dialog_shown
-        xdotool key --window "$(dialog_window)" Escape 2>/dev/null
+        key_in "$(dialog_window)" Escape 2>/dev/null
       fi ;;
   esac
   if wait_for 10 sh -c "! kill -0 $app_pid"; then

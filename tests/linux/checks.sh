@@ -45,6 +45,14 @@ finish() {
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 
+# key_in WINDOW KEY: the key pressed in the window and let go, as a user's
+# key. xdotool's own "key --window" sends the release as an event to the
+# window when the focus is no longer there (the press ended the program),
+# and the X server then holds the key down for good: the next press of it
+# on that server is lost. The release here always goes through the
+# keyboard itself.
+key_in() { xdotool keydown --window "$1" "$2"; xdotool keyup "$2"; }
+
 # stop_pids: the processes in the array pids, the last started first.
 stop_pids() {
     local i

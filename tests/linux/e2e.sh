@@ -558,7 +558,7 @@ for ending in Return TERM; do
     check "$ending: the failure text goes to standard error" grep -qx "Direct Draw Init Failed (80070057)" "$out"
     check "$ending: the program waits for the message" alive
     if [ "$ending" = Return ]; then
-        xdotool key --window "$box" Return 2>/dev/null
+        key_in "$box" Return 2>/dev/null
         finish 3
         check "after the message: exit 0 (got $rc)" [ "$rc" = 0 ]
     else
@@ -960,7 +960,7 @@ text_dark=$(dark_pixels "$case_dir/box.png" "$((box_w * 85 / 100))x$((box_h * 65
 check "the message box's lines are written ($text_dark dark pixels)" [ "$text_dark" -gt 500 ]
 expected="quillane: Не удалось сохранить настройки. $reason $store: $why"
 check "the message says why (got '$(tail -n 1 "$out")')" grep -qxF "$expected" "$out"
-xdotool key --window "$box" Return 2>/dev/null
+key_in "$box" Return 2>/dev/null
 check "Return closes the message box" wait_for 3 not box_shown
 check "the dialog is still open" dialog_shown
 check "the program still runs" alive
