@@ -4,6 +4,7 @@
 # is installed by tools/tools.cmake.
 include(GNUInstallDirs)
 install(TARGETS quillane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quillane-dialog LIBRARY DESTINATION ${QUILLANE_DIALOG_MODULE_DIR})
 install(FILES resources/quillane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The xscreensaver description, made from the settings table.
