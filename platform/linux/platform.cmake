@@ -36,6 +36,7 @@ add_library(quillane_linux OBJECT
   platform/linux/x11_foreground.cpp
   platform/linux/x11_keys.cpp
   platform/linux/x11_host_window.cpp
+  platform/linux/x11_blank_cursor.cpp
   platform/linux/icon_image.cpp
   platform/linux/nearest_scale.cpp
   platform/linux/x11_picture_image.cpp
@@ -47,12 +48,18 @@ add_library(quillane_linux OBJECT
 target_link_libraries(quillane_linux PUBLIC quillane_app quillane_icon_pixels PkgConfig::X11
                       PkgConfig::XRANDR PkgConfig::XEXT)
 
-# Where the installation puts the dialog module, relative to the program's
-# own directory: the program finds it there wherever it is installed.
+# Where the installation puts the dialog module (a private one: under the
+# multiarch library directory where there is one, as Debian keeps them, and
+# outside the linker's own directories), relative to the program's own
+# directory: the program finds it there wherever it is installed.
 include(GNUInstallDirs)
-set(QUILLANE_DIALOG_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/quillane)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(QUILLANE_DIALOG_MODULE_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/quillane)
+else()
+  set(QUILLANE_DIALOG_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/quillane)
+endif()
 file(RELATIVE_PATH dialog_module_installed ${CMAKE_INSTALL_FULL_BINDIR}
-     ${CMAKE_INSTALL_FULL_LIBDIR}/quillane/quillane-dialog.so)
+     ${CMAKE_INSTALL_PREFIX}/${QUILLANE_DIALOG_MODULE_DIR}/quillane-dialog.so)
 set_source_files_properties(platform/linux/dialog_loader.cpp PROPERTIES
   COMPILE_DEFINITIONS "QUILLANE_DIALOG_MODULE_INSTALLED=\"${dialog_module_installed}\"")
 

@@ -31,6 +31,7 @@
 
 #include "platform/entry_points.h"
 #include "platform/linux/given_window.h"
+#include "platform/linux/x11_blank_cursor.h"
 #include "platform/linux/icon_image.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
@@ -587,15 +588,8 @@ void hideCursor()
 {
     if (!host.display || !host.window)
         return;
-    if (!host.blankCursor) {
-        char bits = 0;
-        const Pixmap pixmap = XCreateBitmapFromData(host.display, host.window, &bits, 1, 1);
-        if (!pixmap)
-            return;
-        XColor black{};
-        host.blankCursor = XCreatePixmapCursor(host.display, pixmap, pixmap, &black, &black, 0, 0);
-        XFreePixmap(host.display, pixmap);
-    }
+    if (!host.blankCursor)
+        host.blankCursor = makeBlankCursor(host.display, host.window);
     if (host.blankCursor)
         XDefineCursor(host.display, host.window, host.blankCursor);
 }

@@ -28,6 +28,7 @@
 #include <X11/Xutil.h>
 #include <cstring>
 
+#include "platform/linux/x11_blank_cursor.h"
 #include "platform/linux/x11_host_window.h"
 #include "platform/linux/x11_monitors.h"
 #include "platform/linux/x11_picture_image.h"
@@ -61,14 +62,7 @@ CoverRecord* freeRecord()
 // cover as over the host window.
 void hidePointer(Display* display, Window window)
 {
-    char bits = 0;
-    const Pixmap pixmap = XCreateBitmapFromData(display, window, &bits, 1, 1);
-    if (!pixmap)
-        return;
-    XColor black{};
-    const Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
-    XFreePixmap(display, pixmap);
-    if (cursor) {
+    if (const Cursor cursor = makeBlankCursor(display, window)) {
         XDefineCursor(display, window, cursor);
         XFreeCursor(display, cursor);
     }

@@ -725,6 +725,20 @@ check "OK writes the defaults" [ "$(for v in Quality Zoom LifeTimeOneFig Brightn
 stop_x
 fi
 
+if case_wanted dialog "a copy of the program away from its dialog module: /c says which file is missing and acts as Cancel"; then
+start_x 1024x768
+mkdir -p "$case_dir/alone"
+cp "$quillane" "$case_dir/alone/quillane"
+"$case_dir/alone/quillane" /c >"$case_dir/alone.out" 2>&1 &
+app_pid=$!
+finish 5
+check "it exits with 0 (got $rc)" [ "$rc" = 0 ]
+check "no dialog is shown" not dialog_shown
+check "one line names the missing module ($(head -c 300 "$case_dir/alone.out"))" \
+    [ "$(cat "$case_dir/alone.out")" = "quillane: the settings dialog cannot be loaded: $case_dir/alone/../lib/$(gcc -print-multiarch)/quillane/quillane-dialog.so is missing" ]
+stop_x
+fi
+
 twice() { awk -v a="$1" -v b="$2" 'BEGIN { r = b / a; exit !(r > 1.8 && r < 2.2) }'; }
 if case_wanted dialog "the dialog at 96 and 192 dpi (Xft.dpi): about twice as large, every text shown"; then
 declare -A dialog_size
