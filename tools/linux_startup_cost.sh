@@ -99,9 +99,9 @@ for wm in none openbox evilwm; do
         for q in "${quillanes[@]}"; do
             name=quillane
             [ ${#quillanes[@]} -gt 1 ] && name="quillane ($(basename "$(dirname "$q")"))"
-            XSCREENSAVER_WINDOW=$given given_window=yes measure "$name" "$q" /s
+            PROBE_NO_KEY=1 XSCREENSAVER_WINDOW=$given given_window=yes measure "$name" "$q" /s
         done
-        given_window=yes measure ifs "$ifs" -window-id "$given"
+        PROBE_NO_KEY=1 given_window=yes measure ifs "$ifs" -window-id "$given"
         kill "$logo"; wait "$logo" 2>/dev/null || true
     fi
     stop_x

@@ -154,13 +154,18 @@ int main(int argc, char** argv)
     const long rss = status_field(pid, "smaps_rollup", "Rss:");
     const long threads = status_field(pid, "status", "Threads:");
     const int libraries = mapped_libraries(pid);
+    /* In a given window the keys are the window's owner's (xlogo ends on
+     * "q"): the run ends on SIGTERM alone. */
+    const int keyed = getenv("PROBE_NO_KEY") == NULL;
     const unsigned key = XKeysymToKeycode(d, XK_q);
     const double pressed = now_ms();
-    fakeKey(d, key, True, CurrentTime);
-    fakeKey(d, key, False, CurrentTime);
-    XFlush(d);
+    if (keyed) {
+        fakeKey(d, key, True, CurrentTime);
+        fakeKey(d, key, False, CurrentTime);
+        XFlush(d);
+    }
     double ended = 0;
-    const int code = wait_exit(pid, &ended);
+    const int code = keyed ? wait_exit(pid, &ended) : -1;
     if (code < 0) {
         kill(pid, SIGTERM);
         waitpid(pid, NULL, 0);
