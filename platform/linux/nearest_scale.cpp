@@ -85,9 +85,11 @@ enum class ChangeSource {
     compared,   // the picture against the one shown, which it then becomes
 };
 
+// keep: the picture is copied as shown, for the next picture to be
+// compared with.
 template <typename Pixel, ChangeSource source>
 void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY, ShownPicture& shown,
-            uint32_t* page, int32_t pagePitch, ChangedRects& changed)
+            uint32_t* page, int32_t pagePitch, ChangedRects& changed, bool keep)
 {
     const PageRect& view = scaled.view;
     const auto* pixels = static_cast<const Pixel*>(image.pixels);
@@ -128,7 +130,8 @@ void redraw(const ScaledView& scaled, const FrameImage& image, int32_t pictureX,
                 x += chunkPixels;
             if (x > c1)
                 x = c1;
-            std::memcpy(shownRow + a, row + a, sizeof(Pixel) * static_cast<size_t>(x - a));
+            if (keep)
+                std::memcpy(shownRow + a, row + a, sizeof(Pixel) * static_cast<size_t>(x - a));
             const int32_t left = scaled.columnStart[pictureX + a], right = scaled.columnStart[pictureX + x];
             if (top == bottom || left == right)
                 continue;
@@ -311,18 +314,30 @@ bool shownOneToOne(const ScaledView& scaled)
     return scaled.view.width == scaled.modeWidth && scaled.view.height == scaled.modeHeight;
 }
 
+// Returns whether shown's copy now holds the picture. A picture drawn whole
+// is copied only when it lists no changes itself: the painter's pictures
+// list theirs, so the next one will too, and the copy's pages are never
+// touched (nor made resident) in such a run.
 template <typename Pixel>
-void redrawBy(bool listed, const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
+bool redrawBy(bool listed, const ScaledView& scaled, const FrameImage& image, int32_t pictureX, int32_t pictureY,
               ShownPicture& shown, uint32_t* page, int32_t pagePitch, ChangedRects& changed)
 {
-    if (listed && shownOneToOne(scaled))
+    if (listed && shownOneToOne(scaled)) {
         copyListedRows<Pixel>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
-    else if (listed)
+        return false;
+    }
+    if (listed) {
         redrawListed<Pixel>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
-    else if (shown.valid && shown.holdsPicture)
-        redraw<Pixel, ChangeSource::compared>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
-    else
-        redraw<Pixel, ChangeSource::everything>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
+        return false;
+    }
+    if (shown.valid && shown.holdsPicture) {
+        redraw<Pixel, ChangeSource::compared>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed,
+                                              true);
+        return true;
+    }
+    const bool keep = !image.changes.listed;
+    redraw<Pixel, ChangeSource::everything>(scaled, image, pictureX, pictureY, shown, page, pagePitch, changed, keep);
+    return keep;
 }
 
 // True when the image lists what changed since the picture that the page shows.
@@ -388,13 +403,12 @@ void redrawChangedPicture(const ScaledView& scaled, const FrameImage& image, int
         shown.listedPixels.size() != static_cast<size_t>(wordsPerRow(image.width)) * image.height)
         return;
     const bool listed = changesListed(image, shown);
-    if (image.bitsPerPixel == 32)
-        redrawBy<uint32_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
-    else
-        redrawBy<uint16_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
     // Redrawn from the lists, the copy is not kept up to date: a picture
     // without lists is then drawn whole.
-    shown.holdsPicture = !listed;
+    shown.holdsPicture =
+        image.bitsPerPixel == 32
+            ? redrawBy<uint32_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed)
+            : redrawBy<uint16_t>(listed, scaled, image, pictureX, pictureY, shown, page, pagePitch, changed);
     shown.valid = true;
     shown.serial = image.changes.serial;
 }

@@ -3,6 +3,7 @@
 // with each page pixel showing the screen pixel under its centre.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -284,6 +285,38 @@ TEST(NearestScale, ListsAndComparisonsTakeOverFromEachOther)
             run.redraw();
             ASSERT_TRUE(run.showsTheRule()) << "frame seed " << seed - 1;
         }
+    }
+}
+
+// The copy to compare with is written only where a comparison will need
+// it: a run whose pictures all list their changes, the first drawn whole
+// included, leaves it as it was made (never written, so never resident);
+// one unlisted picture, drawn whole, is kept for the next to be compared
+// with.
+TEST(NearestScale, TheCopyIsKeptOnlyForPicturesThatListNothing)
+{
+    const auto copyWritten = [](const ShownPicture& shown) {
+        const auto* bytes = static_cast<const uint8_t*>(shown.image.pixels);
+        const size_t size = frameImageBytes(shown.image);
+        return std::any_of(bytes, bytes + size, [](uint8_t b) { return b != 0; });
+    };
+    for (const Geometry& g : {geometries[0], geometries[3], geometries[8]}) {
+        SCOPED_TRACE(testing::Message() << g.modeWidth << "x" << g.modeHeight << "x" << g.bits);
+        ListedRun listedRun(g);
+        for (uint32_t seed = 40; seed < 44; ++seed) {
+            drawPoints(listedRun.image, seed, &listedRun.lists);
+            listedRun.redraw();
+            ASSERT_TRUE(listedRun.showsTheRule());
+        }
+        EXPECT_FALSE(copyWritten(listedRun.shown));
+        EXPECT_FALSE(listedRun.shown.holdsPicture);
+
+        ListedRun unlistedRun(g);
+        drawPoints(unlistedRun.image, 50, &unlistedRun.lists);
+        unlistedRun.image.changes.listed = false;
+        unlistedRun.redraw();
+        EXPECT_TRUE(copyWritten(unlistedRun.shown));
+        EXPECT_TRUE(unlistedRun.shown.holdsPicture);
     }
 }
 
