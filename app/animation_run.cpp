@@ -126,9 +126,11 @@ bool runAnimation(const Settings& settings, bool showFrameRate)
             updateCoverWindows(covers, settings, clock);
         }
         // The frame after the run has ended is drawn at once: nothing
-        // waits for it.
-        if (hostProcess.running)
-            waitForFrameSlot(pacer);
+        // waits for it. Input that comes while the frame waits for its
+        // slot is heard at once (a key ends the run then, not a slot
+        // later); the frame still starts at its slot.
+        if (hostProcess.running && !waitForFrameSlotOrHostEvent(pacer))
+            continue;
         const int64_t frameStart = showFrameRate ? steadyNanoseconds() : 0;
         drawAnimationFrame(animation);
         drawCoverFrames(covers);

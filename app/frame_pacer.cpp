@@ -1,6 +1,7 @@
 #include "app/frame_pacer.h"
 
 #include "platform/pacing.h"
+#include "platform/window.h"
 
 void startPacing(FramePacer& pacer)
 {
@@ -19,6 +20,15 @@ void waitForFrameSlot(FramePacer& pacer)
     } else {
         pacer.nextSlot += pacer.period;
     }
+}
+
+bool waitForFrameSlotOrHostEvent(FramePacer& pacer)
+{
+    if (steadyNanoseconds() < pacer.nextSlot && waitForHostEvents(pacer.nextSlot) &&
+        steadyNanoseconds() < pacer.nextSlot)
+        return false;
+    waitForFrameSlot(pacer);
+    return true;
 }
 
 void stopPacing(FramePacer&) { endPacedSleeps(); }

@@ -21,4 +21,8 @@ void startPacing(FramePacer& pacer);
 // by more than a period starts a new schedule instead of hurrying the frames
 // after it.
 void waitForFrameSlot(FramePacer& pacer);
+// The same, but woken by the window system (waitForHostEvents) before the
+// slot: false then, nothing booked, and the caller hears the event and
+// asks again; true once the slot has come and the next one is booked.
+bool waitForFrameSlotOrHostEvent(FramePacer& pacer);
 void stopPacing(FramePacer& pacer);

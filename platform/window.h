@@ -1,6 +1,7 @@
 // What the shared host code takes from the windowing platform. Each platform
 // provides these functions in its own file, chosen at link time.
 #pragma once
+#include <cstdint>
 
 #include "platform/host_events.h"
 
@@ -10,5 +11,10 @@
 // frame. Messages the program has no words for get the platform's own
 // default handling here.
 void pumpHostEvents();
+// Sleeps until steadyNanoseconds() (platform/pacing.h) reaches deadline or,
+// sooner, until the window system has something for pumpHostEvents; true
+// when it woke for that. A platform that cannot tell sleeps to the deadline
+// and returns false.
+bool waitForHostEvents(int64_t deadline);
 // Hides the mouse cursor.
 void hideCursor();

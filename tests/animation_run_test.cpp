@@ -455,6 +455,76 @@ TEST_F(AnimationRun, AFrameLateByMoreThanAPeriodStartsANewSchedule)
     EXPECT_EQ(headlessRun.steadyNanoseconds, 7 * framePeriodNanoseconds);
 }
 
+// Events that come while a frame waits for its slot, at the steady times
+// given: each wakes the wait, as the window system's input does.
+struct TimedEvents {
+    struct Timed {
+        int64_t at;
+        HostEvent event;
+    };
+    std::vector<Timed> events;
+    size_t next = 0;
+    std::vector<int64_t> presentedAt;
+};
+
+int64_t timedEventArrives(int64_t deadline, void* context)
+{
+    const auto* timed = static_cast<const TimedEvents*>(context);
+    return timed->next < timed->events.size() ? timed->events[timed->next].at : deadline;
+}
+
+bool timedEventDue(HeadlessEvent& event, void* context)
+{
+    auto* timed = static_cast<TimedEvents*>(context);
+    if (timed->next >= timed->events.size() || timed->events[timed->next].at > headlessRun.steadyNanoseconds)
+        return false;
+    event = {nullptr, timed->events[timed->next++].event};
+    return true;
+}
+
+void recordPresentTime(const FrameImage&, int32_t, int32_t, void* context)
+{
+    static_cast<TimedEvents*>(context)->presentedAt.push_back(headlessRun.steadyNanoseconds);
+}
+
+// A key that comes while a frame waits is heard then: the frame after it,
+// the last, is drawn at once, not at the slot. An event that ends nothing
+// changes no frame's time.
+TEST_F(AnimationRun, InputDuringTheWaitForASlotIsHeardAtOnce)
+{
+    constexpr int64_t p = framePeriodNanoseconds, ms = 1000000;
+    const HostEvent key{HostEventKind::keyPressed, 81};
+    const HostEvent exposed{HostEventKind::exposed};
+    struct Case {
+        const char* name;
+        std::vector<TimedEvents::Timed> events;
+        std::vector<int64_t> presentedAt;
+    };
+    const Case cases[] = {
+        {"a key 5 ms into the fourth frame's wait", {{3 * p + 5 * ms, key}}, {p, 2 * p, 3 * p, 3 * p + 5 * ms}},
+        {"an expose in the second wait, then a key in the fifth",
+         {{p + 3 * ms, exposed}, {4 * p + 1 * ms, key}},
+         {p, 2 * p, 3 * p, 4 * p, 4 * p + 1 * ms}},
+        {"a key as the first frame waits", {{2 * ms, key}}, {2 * ms}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startFreshProcess();
+        TimedEvents timed;
+        timed.events = c.events;
+        headlessRun.frameLimit = 1000;
+        headlessRun.present = recordPresentTime;
+        headlessRun.context = &timed;
+        headlessRun.nextEvent = timedEventDue;
+        headlessRun.eventArrives = timedEventArrives;
+        startHeadlessRun();
+        ASSERT_TRUE(runAnimation(settings));
+        EXPECT_EQ(hostProcess.exitCode, 81u); // each case ends with the key
+        EXPECT_EQ(timed.presentedAt, c.presentedAt);
+        headlessRun.eventArrives = nullptr;
+    }
+}
+
 TEST_F(AnimationRun, ColourSignsFollowThePresetDraw)
 {
     settings.onColor = 1;

@@ -65,6 +65,11 @@ struct HeadlessRun {
     // presented: it may report events itself, as a platform reports what it
     // learns while it takes a message (focus changes).
     void (*duringPump)(uint64_t framesPresented, void* context) = nullptr;
+    // When set, called by a wait for the host's events until deadline:
+    // the steady time at which the window system has something for the
+    // pump, when that is before the deadline (the wait wakes then), else
+    // the deadline or later (it sleeps to the deadline).
+    int64_t (*eventArrives)(int64_t deadline, void* context) = nullptr;
     // When set, called as the display opens (the mode switch): it may
     // report events itself, as a platform reports the focus changes that an
     // exclusive mode switch can bring.

@@ -54,6 +54,20 @@ void sleepUntil(int64_t deadline)
         headlessRun.steadyNanoseconds = deadline;
 }
 
+bool waitForHostEvents(int64_t deadline)
+{
+    if (headlessRun.eventArrives) {
+        const int64_t arrival = headlessRun.eventArrives(deadline, headlessRun.context);
+        if (arrival < deadline) {
+            if (arrival > headlessRun.steadyNanoseconds)
+                headlessRun.steadyNanoseconds = arrival;
+            return true;
+        }
+    }
+    sleepUntil(deadline);
+    return false;
+}
+
 void beginPacedSleeps()
 {
     // Not needed on this platform: simulated sleeps are exact.

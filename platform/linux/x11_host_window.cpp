@@ -26,17 +26,21 @@
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/entry_points.h"
 #include "platform/linux/given_window.h"
-#include "platform/linux/x11_blank_cursor.h"
 #include "platform/linux/icon_image.h"
+#include "platform/linux/x11_blank_cursor.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/linux/x11_monitors.h"
+#include "platform/linux/x11_picture_image.h"
 #include "platform/linux/x11_picture_windows.h"
+#include "platform/pacing.h"
 #include "platform/startup_services.h"
 #include "platform/window.h"
 
@@ -576,11 +580,41 @@ void pumpHostEvents()
     while (XPending(host.display)) {
         XEvent event;
         XNextEvent(host.display, &event);
+        if (takePictureImageCompletion(host.display, event))
+            continue;
         HostEvent reported;
         if (translate(event, reported)) {
             hostWindowEvent(reported);
             return;
         }
+    }
+}
+
+bool waitForHostEvents(int64_t deadline)
+{
+    if (!host.display) {
+        sleepUntil(deadline);
+        return false;
+    }
+    XFlush(host.display);
+    const int connection = ConnectionNumber(host.display);
+    for (;;) {
+        // Events already read, or waiting on the connection.
+        if (XEventsQueued(host.display, QueuedAfterReading) > 0)
+            return true;
+        const int64_t left = deadline - steadyNanoseconds();
+        if (left <= 0)
+            return false;
+        const timespec timeout{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+        pollfd readable{connection, POLLIN, 0};
+        const int ready = ppoll(&readable, 1, &timeout, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            sleepUntil(deadline);
+            return false;
+        }
+        // A connection that broke: the pump hears of it.
+        if (ready > 0 && (readable.revents & (POLLHUP | POLLERR)))
+            return true;
     }
 }
 

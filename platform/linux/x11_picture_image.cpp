@@ -194,8 +194,33 @@ bool makePictureImage(Display* display, Visual* visual, int depth, int32_t width
     return true;
 }
 
+namespace {
+
+// The windows whose shared image the X server has said it has read, as the
+// event loop took those events: the images and cover windows there are.
+struct Completions {
+    static constexpr int capacity = 16;
+    unsigned long window[capacity] = {};
+    int count = 0;
+};
+Completions completions;
+
+// Forgets a completion of window's; true when there was one.
+bool forgetCompletion(unsigned long window)
+{
+    for (int i = 0; i < completions.count; ++i)
+        if (completions.window[i] == window) {
+            completions.window[i] = completions.window[--completions.count];
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
 void freePictureImage(Display* display, X11PictureImage& image)
 {
+    forgetCompletion(image.window);
     if (image.ownPage)
         std::free(image.page);
     if (image.image) {
@@ -219,6 +244,8 @@ void sendPictureRects(Display* display, unsigned long window, GC gc, X11PictureI
     for (int i = 0; i < count; ++i)
         if (rects[i].width > 0 && rects[i].height > 0)
             last = i;
+    // What the server said before is of images sent before.
+    forgetCompletion(window);
     for (int i = 0; i <= last; ++i) {
         const PageRect& r = rects[i];
         if (r.width <= 0 || r.height <= 0)
@@ -259,6 +286,8 @@ void waitForPictureImage(Display* display, X11PictureImage& image)
     if (!image.awaited)
         return;
     image.awaited = false;
+    if (forgetCompletion(image.window))
+        return;
     Awaited awaited{XShmGetEventBase(display) + ShmCompletion, image.window};
     XEvent event;
     if (XCheckIfEvent(display, &event, isCompletionOf, reinterpret_cast<XPointer>(&awaited)))
@@ -268,4 +297,15 @@ void waitForPictureImage(Display* display, X11PictureImage& image)
     // will say no more of it.
     XSync(display, False);
     XCheckIfEvent(display, &event, isCompletionOf, reinterpret_cast<XPointer>(&awaited));
+}
+
+bool takePictureImageCompletion(Display* display, const XEvent& event)
+{
+    if (event.type != XShmGetEventBase(display) + ShmCompletion)
+        return false;
+    const unsigned long window = reinterpret_cast<const XShmCompletionEvent&>(event).drawable;
+    forgetCompletion(window);
+    if (completions.count < Completions::capacity)
+        completions.window[completions.count++] = window;
+    return true;
 }

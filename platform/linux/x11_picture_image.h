@@ -54,3 +54,7 @@ void sendPictureRects(Display* display, unsigned long window, GC gc, X11PictureI
 // image (at once when it has already said so, as it has by the next frame;
 // else after a round trip).
 void waitForPictureImage(Display* display, X11PictureImage& image);
+// Takes note of an event that says the X server has read a shared image
+// (for the wait above, when the connection's events are taken before it
+// asks); false for any other event.
+bool takePictureImageCompletion(Display* display, const XEvent& event);

@@ -55,6 +55,14 @@ void postQuitMessage() {}
 // hostWindowEvent: a key pressed (its Windows virtual-key code), the pointer moved, the focus lost or gained,
 // the monitors changed, the window exposed, a close asked for (Alt+F4, a close box), the window gone.
 void pumpHostEvents() {}
+// Sleeps until the deadline or until the window system has an event; true
+// when the event came first (a platform that cannot tell: false, asleep to
+// the deadline).
+bool waitForHostEvents(int64_t deadline)
+{
+    sleepUntil(deadline);
+    return false;
+}
 // Hides the mouse cursor for the rest of the run.
 void hideCursor() {}
 

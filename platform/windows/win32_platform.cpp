@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "platform/entry_points.h"
+#include "platform/pacing.h"
 #include "platform/window.h"
 #include "platform/windows/win32_host.h"
 
@@ -24,6 +25,14 @@ void pumpHostEvents()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+// The frame loop's pump takes one message a frame: a message that comes
+// during the sleep waits for the next frame, as it always has here.
+bool waitForHostEvents(int64_t deadline)
+{
+    sleepUntil(deadline);
+    return false;
 }
 
 void hideCursor() { ShowCursor(FALSE); }
