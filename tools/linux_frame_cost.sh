@@ -4,8 +4,9 @@
 # settings, beside xscreensaver's ifs hack at its defaults on the same
 # server (Debian xscreensaver-data-extra). Each program runs for a few
 # seconds after a warm-up; a small preloaded counter counts its frames
-# (each clock_nanosleep, the saver's wait for its frame's slot, since a
-# picture repeated unchanged is not presented; XCopyArea, the per-frame
+# (each clock_nanosleep, the saver's wait for its frame's slot, or each
+# such wait in ppoll that ran out, since a picture repeated unchanged is
+# not presented; XCopyArea, the per-frame
 # copy, for ifs) and its presents (the frames that send pictures to the X
 # server: XShmPutImage or XPutImage, or, in a build from before the X11
 # presenter, SDL_RenderPresent and SDL_UpdateWindowSurface[Rects]), and
@@ -104,6 +105,21 @@ COUNTED(int, XShmPutImage, (P d, unsigned long w, P gc, P i, int sx, int sy, int
 COUNTED(int, XPutImage, (P d, unsigned long w, P gc, P i, int sx, int sy, int dx, int dy, unsigned wd, unsigned ht), (d, w, gc, i, sx, sy, dx, dy, wd, ht))
 COUNTED(int, clock_nanosleep, (int c, int f, const void* t, void* r), (c, f, t, r))
 COUNTED(int, XCopyArea, (P d, unsigned long s, unsigned long t, P gc, int x, int y, unsigned w, unsigned h, int dx, int dy), (d, s, t, gc, x, y, w, h, dx, dy))
+/* The X11 saver waits for its frame's slot in ppoll on its connection,
+ * woken early by events (and then waiting again): a frame is a wait that
+ * ran out. */
+#include <poll.h>
+int ppoll(struct pollfd* fds, nfds_t n, const struct timespec* t, const sigset_t* s)
+{
+    static int (*real)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
+    if (!real) real = (int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*))dlsym(RTLD_NEXT, "ppoll");
+    const int ready = real(fds, n, t, s);
+    if (ready == 0 && getenv("FRAME_FUNCTION") && strstr(getenv("FRAME_FUNCTION"), "ppoll")) {
+        ++frames;
+        sentThisFrame = 0;
+    }
+    return ready;
+}
 EOF
 cc -shared -fPIC -O2 -o "$work/count.so" "$work/count.c" -ldl
 
@@ -154,7 +170,7 @@ measure() {
 export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/Software/Quillane"
 modes=("320x240 32" "640x480 32" "800x600 32" "640x480 16")
-frame_functions=clock_nanosleep
+frame_functions='clock_nanosleep ppoll'
 # Screens of the mode's own size (no scaling), then 1920x1080 and 3840x2160 desktops.
 for res in 0 1 2 3; do
     set -- ${modes[$res]}

@@ -65,7 +65,8 @@ stop_x() {
 # The ways a picture can reach the screen, as a preloaded library sees the
 # program call them: each change of way adds a line to $QUILLANE_E2E_PRESENTS.
 # $QUILLANE_E2E_FRAMES gets a line "f" for every frame (the frame pacer's
-# sleep until its slot, an absolute clock_nanosleep) and "p" for every
+# wait for its slot: an absolute clock_nanosleep, or a ppoll of the X
+# connection that ran out, as events may wake it before) and "p" for every
 # frame that sends pictures (a picture repeated unchanged is not sent
 # again), however many rectangles it sends.
 cat >"$work/presents.c" <<'EOF'
@@ -89,6 +90,15 @@ int clock_nanosleep(clockid_t clock, int flags, const struct timespec* until, st
     if (!real) real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "clock_nanosleep");
     if (flags == TIMER_ABSTIME) count('f');
     return real(clock, flags, until, left);
+}
+#include <poll.h>
+int ppoll(struct pollfd* fds, nfds_t n, const struct timespec* timeout, const sigset_t* mask)
+{
+    static int (*real)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*);
+    if (!real) real = (int (*)(struct pollfd*, nfds_t, const struct timespec*, const sigset_t*))dlsym(RTLD_NEXT, "ppoll");
+    const int ready = real(fds, n, timeout, mask);
+    if (ready == 0 && timeout) count('f');
+    return ready;
 }
 static void note(const char* way)
 {
