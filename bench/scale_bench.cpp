@@ -1,5 +1,6 @@
 // The Linux display's nearest-neighbour scaler: the default picture (Zoom 80)
-// of each mode on 1920x1080 and 3840x2160 screens, letterboxed, redrawn
+// of each mode on 1920x1080 and 3840x2160 screens, letterboxed, and on a
+// screen of the mode's own size (shown 1:1), redrawn
 // where it changed between two painted frames of a morph (found by
 // comparing pictures, and from the painter's lists), and redrawn whole
 // (as after a new window surface).
@@ -30,6 +31,7 @@ struct ScaleCase {
 constexpr ScaleCase scaleCases[] = {
     {0, 1920, 1080}, {1, 1920, 1080}, {2, 1920, 1080}, {3, 1920, 1080},
     {0, 3840, 2160}, {1, 3840, 2160}, {2, 3840, 2160}, {3, 3840, 2160},
+    {0, 320, 240},   {1, 640, 480},   {2, 800, 600},   {3, 640, 480}, // shown 1:1
 };
 
 struct Scene {

@@ -266,7 +266,10 @@ void copyListedRows(const ScaledView& scaled, const FrameImage& image, int32_t p
     const int32_t r0 = part.r0, r1 = part.r1;
     const int32_t words = wordsPerRow(w);
     uint64_t* marks = shown.listedPixels.data();
-    const int32_t bandRows = (r1 - r0 + maxChangedRects - 1) / maxChangedRects;
+    // Bands of a power of two rows: a shift, not a division, for each listed pixel.
+    int32_t bandShift = 0;
+    while ((int64_t{maxChangedRects} << bandShift) < r1 - r0)
+        ++bandShift;
     int32_t left[maxChangedRects], right[maxChangedRects], top[maxChangedRects], bottom[maxChangedRects];
     for (int b = 0; b < maxChangedRects; ++b) {
         left[b] = top[b] = INT32_MAX;
@@ -274,7 +277,7 @@ void copyListedRows(const ScaledView& scaled, const FrameImage& image, int32_t p
     }
     visitListedPixels(image, part, [&](int32_t r, int32_t c) {
         marks[static_cast<size_t>(r) * words] |= 1;
-        const int32_t b = (r - r0) / bandRows;
+        const int32_t b = (r - r0) >> bandShift;
         left[b] = c < left[b] ? c : left[b];
         right[b] = c > right[b] ? c : right[b];
         top[b] = r < top[b] ? r : top[b];
